@@ -1,0 +1,50 @@
+// mergefield-sim: the game without a window, stepped at a fixed frame duration.
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "engine/headless_host.h"
+#include "platform/log.h"
+#include "scene/game_scene.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"mergefield-sim: plays mergefield without a window, frame by frame, at a fixed "
+                 "frame duration and with seeded random numbers"};
+    std::string data_dir;
+    uint64_t seed = 1;
+    int fps = 60;
+    int64_t frames = 60;
+    app.add_option("--data-dir", data_dir,
+                   "folder of the player's profile (default: $XDG_DATA_HOME/mergefield, or "
+                   "~/.local/share/mergefield)");
+    app.add_option("--seed", seed, "seed of the game's random numbers; a seed repeats a run")
+        ->capture_default_str();
+    app.add_option("--fps", fps, "frames per second of game time")
+        ->check(CLI::Range(1, 1000))
+        ->capture_default_str();
+    app.add_option("--frames", frames, "number of frames to step")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // CLI11 prints its own message; unknown options and bad values exit with status 2.
+        int code = app.exit(e);
+        return e.get_exit_code() == 0 ? 0 : (code == 0 ? 0 : 2);
+    }
+
+    mf::SceneRegistry scenes;
+    mf::RegisterScenes(scenes);
+    mf::HeadlessHost host(scenes, mf::HeadlessOptions{.fps = fps, .seed = seed});
+    host.Boot(mf::kGameSceneIndex);
+    host.StepFrames(frames);
+
+    mf::World& world = host.world();
+    std::printf("mergefield-sim: %lld frames (%.2f s of game time) in scene %d, %zu objects\n",
+                static_cast<long long>(world.time().frame()), world.time().time(),
+                world.scene_index(), world.object_count());
+    return 0;
+}

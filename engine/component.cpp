@@ -1,0 +1,37 @@
+#include "platform/component.h"
+
+#include "platform/world.h"
+
+namespace mf {
+
+Transform& Component::transform() const { return object_->transform(); }
+
+World& Component::world() const { return object_->world(); }
+
+void Component::set_enabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!object_->active_in_hierarchy()) return;
+    if (enabled)
+        world().ComponentActivated(*this);
+    else
+        world().ComponentDeactivated(*this);
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    MF_ASSERT(!destroying_, "starting a routine on a component that is being destroyed");
+    MF_ASSERT(object_->active_in_hierarchy(),
+              "starting a routine on an inactive object: activate the object first");
+    return world().routines().Start(*this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle& handle) {
+    world().routines().Stop(handle);
+    handle = {};
+}
+
+void Component::StopAllRoutines() {
+    if (routine_count_ > 0) world().routines().StopAll(*this);
+}
+
+}  // namespace mf

@@ -1,0 +1,35 @@
+#include "engine/headless_host.h"
+
+#include <cmath>
+
+namespace mf {
+
+HeadlessHost::HeadlessHost(const SceneRegistry& scenes, HeadlessOptions options)
+    : frame_seconds_(1.0f / static_cast<float>(options.fps > 0 ? options.fps : 60)),
+      world_(&scenes),
+      clock_(world_.time(), options.clock_start_milliseconds, options.utc_offset_seconds) {
+    world_.random().Seed(options.seed);
+    world_.time().set_clock(&clock_);
+}
+
+void HeadlessHost::Boot(int build_index) {
+    booted_ = true;
+    world_.BootScene(build_index);
+}
+
+void HeadlessHost::StepFrame() {
+    if (!booted_) Boot(0);
+    world_.Step(frame_seconds_);
+}
+
+void HeadlessHost::StepFrames(int64_t frames) {
+    for (int64_t i = 0; i < frames; ++i) StepFrame();
+}
+
+void HeadlessHost::StepSeconds(double seconds) {
+    if (seconds <= 0) return;
+    auto frames = static_cast<int64_t>(std::ceil(seconds / frame_seconds_ - 1e-6));
+    StepFrames(frames);
+}
+
+}  // namespace mf

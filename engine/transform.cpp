@@ -1,0 +1,56 @@
+#include "platform/transform.h"
+
+#include "platform/scene_object.h"
+
+namespace mf {
+
+Transform* Transform::parent() const {
+    SceneObject* p = owner_->parent();
+    return p ? &p->transform() : nullptr;
+}
+
+Vec3 Transform::position() const {
+    const Transform* p = parent();
+    return p ? p->TransformPoint(local_position_) : local_position_;
+}
+
+void Transform::set_position(Vec3 world) {
+    const Transform* p = parent();
+    local_position_ = p ? p->InverseTransformPoint(world) : world;
+}
+
+Quat Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? p->rotation() * local_rotation_ : local_rotation_;
+}
+
+void Transform::set_rotation(Quat world) {
+    const Transform* p = parent();
+    local_rotation_ = p ? p->rotation().Inverse() * world : world;
+}
+
+Vec3 Transform::lossy_scale() const {
+    const Transform* p = parent();
+    return p ? mf::Scale(p->lossy_scale(), local_scale_) : local_scale_;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    return rotation() * mf::Scale(lossy_scale(), local) + position();
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    Vec3 unrotated = rotation().Inverse() * (world - position());
+    Vec3 s = lossy_scale();
+    auto safe = [](float v, float by) { return by != 0 ? v / by : 0.0f; };
+    return {safe(unrotated.x, s.x), safe(unrotated.y, s.y), safe(unrotated.z, s.z)};
+}
+
+void Transform::LookAt(Vec3 world_target) {
+    Vec3 dir = (world_target - position()).Normalized();
+    if (dir.Length() == 0) return;
+    float yaw = std::atan2(dir.x, dir.z) * kRadToDeg;
+    float pitch = -std::asin(dir.y) * kRadToDeg;
+    set_rotation(Quat::Euler({pitch, yaw, 0}));
+}
+
+}  // namespace mf

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ref.h"
+#include "platform/routine.h"
+
+namespace mf {
+
+class SceneObject;
+class Transform;
+class World;
+
+// A behaviour attached to a scene object. The engine calls the steps below; a component never
+// calls its own steps. Order among components in one step is the order they were added.
+class Component : public Tracked {
+public:
+    ~Component() override = default;
+
+    SceneObject& object() const { return *object_; }
+    Transform& transform() const;
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    void set_enabled(bool enabled);
+    // Enabled and its object active in the hierarchy: the condition for frame steps.
+    bool active_and_enabled() const;
+    // Destroy was called on it or on its object; it goes at the end of the frame.
+    bool destroying() const { return destroying_; }
+
+    // Runs the routine's first step now, then once per wait until it ends. It stops for good
+    // when stopped, or when this component is destroyed or its object deactivated.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle& handle);
+    void StopAllRoutines();
+
+protected:
+    Component() = default;
+
+    // Creation: once, when the component is made (after its template is fully built), or at
+    // the first activation of an object created inactive.
+    virtual void OnCreate() {}
+    // Before its first frame step.
+    virtual void OnStart() {}
+    // Once per frame while active and enabled.
+    virtual void OnFrame() {}
+    // The object became active in the hierarchy, or the component was enabled.
+    virtual void OnActivate() {}
+    // The object became inactive in the hierarchy, or the component was disabled.
+    virtual void OnDeactivate() {}
+    // At the end of the frame in which it was destroyed, if its creation step ran.
+    virtual void OnDestroy() {}
+
+private:
+    friend class SceneObject;
+    friend class World;
+    friend class Routines;
+
+    SceneObject* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool in_start_queue_ = false;
+    bool destroying_ = false;
+    uint32_t routine_count_ = 0;
+};
+
+}  // namespace mf

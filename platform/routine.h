@@ -1,0 +1,174 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "platform/ref.h"
+
+namespace mf {
+
+class Component;
+class Routines;
+
+// A multi-frame behaviour written as a C++20 coroutine:
+//
+//   Routine Blink(SceneObject& target) {
+//       target.SetActive(false);
+//       co_await WaitSeconds{0.5f};
+//       target.SetActive(true);
+//   }
+//   StartRoutine(Blink(object()));
+//
+// A routine does nothing until a component starts it; the first step runs inside that call.
+// `co_await` of another Routine runs it to its end before continuing.
+class Routine {
+public:
+    struct promise_type;
+    using Handle = std::coroutine_handle<promise_type>;
+
+    struct FinalAwaiter {
+        bool await_ready() noexcept { return false; }
+        std::coroutine_handle<> await_suspend(Handle finished) noexcept;
+        void await_resume() noexcept {}
+    };
+
+    struct promise_type {
+        Routines* scheduler = nullptr;
+        uint32_t task = 0;
+        std::coroutine_handle<> continuation;
+
+        Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::terminate(); }
+    };
+
+    Routine() = default;
+    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine& operator=(Routine&& other) noexcept {
+        if (this != &other) {
+            if (handle_) handle_.destroy();
+            handle_ = std::exchange(other.handle_, {});
+        }
+        return *this;
+    }
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() {
+        if (handle_) handle_.destroy();
+    }
+
+    bool valid() const { return static_cast<bool>(handle_); }
+    bool done() const { return !handle_ || handle_.done(); }
+
+    // Awaiting a child routine: it starts at once in the parent's task.
+    bool await_ready() const noexcept { return done(); }
+    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    void await_resume() const noexcept {}
+
+private:
+    friend class Routines;
+    explicit Routine(Handle handle) : handle_(handle) {}
+    Handle release() { return std::exchange(handle_, {}); }
+
+    Handle handle_;
+};
+
+// Resume on the next frame.
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle waiting) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Resume once this many seconds of game time have passed.
+struct WaitSeconds {
+    float seconds = 0;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle waiting) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Resume once this many seconds of real time have passed, whatever the time scale.
+struct WaitRealSeconds {
+    float seconds = 0;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle waiting) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Names one started routine; stale once the routine has ended or been stopped.
+struct RoutineHandle {
+    uint32_t index = 0;
+    uint32_t generation = 0;
+    explicit operator bool() const { return index != 0; }
+};
+
+// The scheduler of every routine in a world. Components reach it through StartRoutine.
+class Routines {
+public:
+    Routines();
+    Routines(const Routines&) = delete;
+    Routines& operator=(const Routines&) = delete;
+    ~Routines();
+
+    RoutineHandle Start(Component& owner, Routine routine);
+    void Stop(RoutineHandle handle);
+    void StopAll(const Component& owner);
+    bool Running(RoutineHandle handle) const;
+    std::size_t running_count() const { return live_count_; }
+
+    // The resume step of the frame loop.
+    void Resume(int64_t frame, double game_time, double real_time);
+
+private:
+    friend struct NextFrame;
+    friend struct WaitSeconds;
+    friend struct WaitRealSeconds;
+    friend struct Routine::FinalAwaiter;
+    friend class Routine;
+
+    enum class Wait : uint8_t { None, Frame, GameTime, RealTime };
+
+    struct Task {
+        Routine::Handle root;
+        Routine::Handle leaf;
+        Ref<Component> owner;
+        Component* owner_raw = nullptr;
+        Wait wait = Wait::None;
+        int64_t resume_frame = 0;
+        double until = 0;
+        uint32_t generation = 1;
+        uint32_t next_free = 0;
+        bool in_use = false;
+        bool running = false;
+        bool stop_requested = false;
+    };
+
+    void Suspend(Routine::Handle waiting, Wait wait, double seconds);
+    void RunStep(uint32_t index);
+    void Finish(uint32_t index);
+    uint32_t Allocate();
+
+    std::vector<Task> tasks_;
+    uint32_t free_head_ = 0;
+    std::size_t live_count_ = 0;
+    // Clock of the current frame, for the waits that suspend during it.
+    int64_t frame_ = 0;
+    double game_time_ = 0;
+    double real_time_ = 0;
+
+public:
+    // Called by the world at the start of each frame so waits measure from the right time.
+    void SetClock(int64_t frame, double game_time, double real_time) {
+        frame_ = frame;
+        game_time_ = game_time;
+        real_time_ = real_time;
+    }
+};
+
+}  // namespace mf
