@@ -231,6 +231,9 @@ void World::FlushDestroyed() {
             for (std::size_t i = first; i < doomed.size(); ++i)
                 for (SceneObject* child : doomed[i]->children_) doomed.push_back(child);
         }
+        // Only this round's objects go now; those destroyed by the steps below wait a round
+        // so that their own destroy steps run first.
+        for (SceneObject* object : doomed) object->deleting_ = true;
         // Tweens and timers aimed at these go stale with their handles and drop themselves.
         auto run_destroy_step = [](Component& c) {
             c.StopAllRoutines();
@@ -252,13 +255,13 @@ void World::FlushDestroyed() {
 
         for (Component* c : components) {
             SceneObject& owner = *c->object_;
-            if (owner.destroying_) continue;  // goes with its object below
+            if (owner.deleting_) continue;  // goes with its object below
             std::erase_if(owner.components_, [c](const auto& held) { return held.get() == c; });
         }
         for (SceneObject* root : objects)
-            if (root->parent_ && !root->parent_->destroying_)
+            if (root->parent_ && !root->parent_->deleting_)
                 std::erase(root->parent_->children_, root);
-        std::erase_if(objects_, [](const auto& o) { return o->destroying_; });
+        std::erase_if(objects_, [](const auto& o) { return o->deleting_; });
     }
 }
 

@@ -105,6 +105,7 @@ private:
     bool active_self_ = true;
     bool active_in_hierarchy_ = true;
     bool destroying_ = false;
+    bool deleting_ = false;
     bool keep_across_loads_ = false;
     Transform transform_{*this};
     SceneObject* parent_ = nullptr;
