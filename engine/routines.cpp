@@ -167,8 +167,10 @@ void Routines::Resume(int64_t frame, double game_time, double real_time) {
             continue;
         }
         if (frame < task.resume_frame) continue;
-        if (task.wait == Wait::GameTime && game_time < task.until) continue;
-        if (task.wait == Wait::RealTime && real_time < task.until) continue;
+        // A hair of tolerance, so that frame times summed in floats end on the expected frame.
+        constexpr double kTolerance = 1e-5;
+        if (task.wait == Wait::GameTime && game_time + kTolerance < task.until) continue;
+        if (task.wait == Wait::RealTime && real_time + kTolerance < task.until) continue;
         RunStep(i);
     }
 }
