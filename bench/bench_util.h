@@ -11,8 +11,7 @@ namespace mf::bench {
 // Counts the heap allocations of the timed loop and reports them per iteration.
 class AllocationReport {
 public:
-    explicit AllocationReport(benchmark::State& state)
-        : state_(state), start_(AllocationCount()) {}
+    explicit AllocationReport(benchmark::State& state) : state_(state), start_(AllocationCount()) {}
     ~AllocationReport() {
         state_.counters["allocs_per_iter"] = benchmark::Counter(
             static_cast<double>(AllocationCount() - start_), benchmark::Counter::kAvgIterations);

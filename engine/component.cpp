@@ -4,9 +4,13 @@
 
 namespace mf {
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+    return object_->transform();
+}
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+    return object_->world();
+}
 
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;

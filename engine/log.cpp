@@ -23,19 +23,27 @@ spdlog::logger& Logger() {
 
 spdlog::level::level_enum ToSpdlog(Level level) {
     switch (level) {
-        case Level::Debug: return spdlog::level::debug;
-        case Level::Info: return spdlog::level::info;
-        case Level::Warning: return spdlog::level::warn;
-        case Level::Error: return spdlog::level::err;
+        case Level::Debug:
+            return spdlog::level::debug;
+        case Level::Info:
+            return spdlog::level::info;
+        case Level::Warning:
+            return spdlog::level::warn;
+        case Level::Error:
+            return spdlog::level::err;
     }
     return spdlog::level::info;
 }
 
 }  // namespace
 
-void SetEnabled(bool enabled) { g_enabled.store(enabled, std::memory_order_relaxed); }
+void SetEnabled(bool enabled) {
+    g_enabled.store(enabled, std::memory_order_relaxed);
+}
 
-bool Enabled() { return g_enabled.load(std::memory_order_relaxed); }
+bool Enabled() {
+    return g_enabled.load(std::memory_order_relaxed);
+}
 
 void Write(Level level, std::string_view message) {
     if (!Enabled()) return;

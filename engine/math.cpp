@@ -53,7 +53,9 @@ Vec3 Quat::operator*(Vec3 v) const {
     return v + t * w + Cross(u, t);
 }
 
-float Dot(Quat a, Quat b) { return a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z; }
+float Dot(Quat a, Quat b) {
+    return a.w * b.w + a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 Quat Slerp(Quat a, Quat b, float t) {
     float cos_theta = Dot(a, b);

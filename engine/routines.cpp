@@ -11,8 +11,7 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) no
     if (promise.continuation) {
         // Back to the parent in the same task; the parent's co_await expression frees us.
         Routines& scheduler = *promise.scheduler;
-        scheduler.tasks_[promise.task].leaf =
-            Handle::from_address(promise.continuation.address());
+        scheduler.tasks_[promise.task].leaf = Handle::from_address(promise.continuation.address());
         return promise.continuation;
     }
     return std::noop_coroutine();
@@ -149,8 +148,8 @@ void Routines::StopAll(const Component& owner) {
 }
 
 bool Routines::Running(RoutineHandle handle) const {
-    return handle.index != 0 && handle.index < tasks_.size() &&
-           tasks_[handle.index].in_use && tasks_[handle.index].generation == handle.generation &&
+    return handle.index != 0 && handle.index < tasks_.size() && tasks_[handle.index].in_use &&
+           tasks_[handle.index].generation == handle.generation &&
            !tasks_[handle.index].stop_requested;
 }
 

@@ -6,8 +6,7 @@
 
 namespace mf {
 
-SceneObject::SceneObject(World& world, std::string name)
-    : world_(&world), name_(std::move(name)) {}
+SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -49,9 +48,8 @@ void SceneObject::SetParent(SceneObject* parent, bool keep_world) {
         transform_.set_rotation(rotation);
         Vec3 parent_scale = parent_ ? parent_->transform_.lossy_scale() : Vec3::One();
         auto safe = [](float v, float by) { return by != 0 ? v / by : v; };
-        transform_.set_local_scale(
-            {safe(scale.x, parent_scale.x), safe(scale.y, parent_scale.y),
-             safe(scale.z, parent_scale.z)});
+        transform_.set_local_scale({safe(scale.x, parent_scale.x), safe(scale.y, parent_scale.y),
+                                    safe(scale.z, parent_scale.z)});
     }
     UpdateActiveInHierarchy(parent_ ? parent_->active_in_hierarchy_ : true);
 }
@@ -112,7 +110,9 @@ void SceneObject::Destroy() {
     world_->MarkDestroyed(*this);
 }
 
-void SceneObject::KeepAcrossLoads() { root().keep_across_loads_ = true; }
+void SceneObject::KeepAcrossLoads() {
+    root().keep_across_loads_ = true;
+}
 
 bool SceneObject::kept_across_loads() const {
     const SceneObject* at = this;

@@ -37,9 +37,13 @@ void Time::Advance(float real_seconds) {
     time_ += delta_;
 }
 
-int64_t Time::UtcNowMilliseconds() const { return clock_ ? clock_->UtcNowMilliseconds() : 0; }
+int64_t Time::UtcNowMilliseconds() const {
+    return clock_ ? clock_->UtcNowMilliseconds() : 0;
+}
 
-int32_t Time::UtcOffsetSeconds() const { return clock_ ? clock_->UtcOffsetSeconds() : 0; }
+int32_t Time::UtcOffsetSeconds() const {
+    return clock_ ? clock_->UtcOffsetSeconds() : 0;
+}
 
 LocalDateTime Time::LocalNow() const {
     int64_t ms = UtcNowMilliseconds();

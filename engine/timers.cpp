@@ -10,8 +10,7 @@ Timers::Timers() {
     order_.reserve(64);
 }
 
-TimerHandle Timers::After(const Tracked& owner, float seconds, TweenCallback call,
-                          TimeMode mode) {
+TimerHandle Timers::After(const Tracked& owner, float seconds, TweenCallback call, TimeMode mode) {
     MF_ASSERT(static_cast<bool>(call), "a timer needs something to call");
     uint32_t index = free_head_;
     if (index != 0) {
@@ -34,8 +33,7 @@ TimerHandle Timers::After(const Tracked& owner, float seconds, TweenCallback cal
 }
 
 bool Timers::Pending(TimerHandle handle) const {
-    return handle.index != 0 && handle.index < records_.size() &&
-           records_[handle.index].in_use &&
+    return handle.index != 0 && handle.index < records_.size() && records_[handle.index].in_use &&
            records_[handle.index].generation == handle.generation;
 }
 

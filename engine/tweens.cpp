@@ -10,7 +10,9 @@
 namespace mf {
 namespace {
 
-float& Component3(Vec3& v, Axis axis) { return axis == Axis::X ? v.x : axis == Axis::Y ? v.y : v.z; }
+float& Component3(Vec3& v, Axis axis) {
+    return axis == Axis::X ? v.x : axis == Axis::Y ? v.y : v.z;
+}
 
 void Store(float* out, Vec3 v) {
     out[0] = v.x;
@@ -25,8 +27,12 @@ void Store(float* out, Quat q) {
     out[3] = q.z;
 }
 
-Vec3 LoadVec3(const float* in) { return {in[0], in[1], in[2]}; }
-Quat LoadQuat(const float* in) { return {in[0], in[1], in[2], in[3]}; }
+Vec3 LoadVec3(const float* in) {
+    return {in[0], in[1], in[2]};
+}
+Quat LoadQuat(const float* in) {
+    return {in[0], in[1], in[2], in[3]};
+}
 
 }  // namespace
 
@@ -60,7 +66,9 @@ TweenHandle& TweenHandle::OnComplete(TweenCallback callback) {
     return *this;
 }
 
-bool TweenHandle::active() const { return tweens_ && tweens_->Find(index_, generation_); }
+bool TweenHandle::active() const {
+    return tweens_ && tweens_->Find(index_, generation_);
+}
 
 void TweenHandle::Kill(bool complete) {
     Tweens::Record* r = tweens_ ? tweens_->Find(index_, generation_) : nullptr;
@@ -88,8 +96,7 @@ Tweens::Record* Tweens::Find(uint32_t index, uint32_t generation) {
     return r.in_use && !r.killed && r.generation == generation ? &r : nullptr;
 }
 
-TweenHandle Tweens::Make(Kind kind, const Tracked& target, uint32_t object_slot,
-                         float duration) {
+TweenHandle Tweens::Make(Kind kind, const Tracked& target, uint32_t object_slot, float duration) {
     uint32_t index = free_head_;
     if (index != 0) {
         free_head_ = records_[index].next_free;
@@ -202,8 +209,12 @@ void Tweens::Begin(Record& r) {
     }();
     Transform& t = object.transform();
     switch (r.kind) {
-        case Kind::Position: Store(r.from, t.position()); break;
-        case Kind::LocalPosition: Store(r.from, t.local_position()); break;
+        case Kind::Position:
+            Store(r.from, t.position());
+            break;
+        case Kind::LocalPosition:
+            Store(r.from, t.local_position());
+            break;
         case Kind::PositionAxis: {
             Vec3 p = t.position();
             r.from[0] = Component3(p, r.axis);
@@ -214,17 +225,26 @@ void Tweens::Begin(Record& r) {
             r.from[0] = Component3(p, r.axis);
             break;
         }
-        case Kind::Rotation: Store(r.from, t.rotation()); break;
-        case Kind::LocalRotation: Store(r.from, t.local_rotation()); break;
-        case Kind::Scale: Store(r.from, t.local_scale()); break;
+        case Kind::Rotation:
+            Store(r.from, t.rotation());
+            break;
+        case Kind::LocalRotation:
+            Store(r.from, t.local_rotation());
+            break;
+        case Kind::Scale:
+            Store(r.from, t.local_scale());
+            break;
         case Kind::AnchoredPosition: {
             Vec2 p = static_cast<RectTransform*>(target)->anchored_position;
             r.from[0] = p.x;
             r.from[1] = p.y;
             break;
         }
-        case Kind::Fill: r.from[0] = static_cast<Image*>(target)->fill_amount; break;
-        case Kind::Value: break;  // given when made
+        case Kind::Fill:
+            r.from[0] = static_cast<Image*>(target)->fill_amount;
+            break;
+        case Kind::Value:
+            break;  // given when made
     }
     if (r.speed_based) {
         float speed = r.duration;
@@ -236,11 +256,15 @@ float Tweens::Distance(const Record& r) {
     switch (r.kind) {
         case Kind::Position:
         case Kind::LocalPosition:
-        case Kind::Scale: return (LoadVec3(r.to) - LoadVec3(r.from)).Length();
+        case Kind::Scale:
+            return (LoadVec3(r.to) - LoadVec3(r.from)).Length();
         case Kind::Rotation:
-        case Kind::LocalRotation: return Angle(LoadQuat(r.from), LoadQuat(r.to));
-        case Kind::AnchoredPosition: return Vec2{r.to[0] - r.from[0], r.to[1] - r.from[1]}.Length();
-        default: return std::fabs(r.to[0] - r.from[0]);
+        case Kind::LocalRotation:
+            return Angle(LoadQuat(r.from), LoadQuat(r.to));
+        case Kind::AnchoredPosition:
+            return Vec2{r.to[0] - r.from[0], r.to[1] - r.from[1]}.Length();
+        default:
+            return std::fabs(r.to[0] - r.from[0]);
     }
 }
 
@@ -262,7 +286,9 @@ void Tweens::Apply(Record& r, float eased) {
     }
     Transform& t = static_cast<SceneObject*>(target)->transform();
     switch (r.kind) {
-        case Kind::Position: t.set_position(Lerp(LoadVec3(r.from), LoadVec3(r.to), eased)); break;
+        case Kind::Position:
+            t.set_position(Lerp(LoadVec3(r.from), LoadVec3(r.to), eased));
+            break;
         case Kind::LocalPosition:
             t.set_local_position(Lerp(LoadVec3(r.from), LoadVec3(r.to), eased));
             break;
@@ -278,12 +304,17 @@ void Tweens::Apply(Record& r, float eased) {
             t.set_local_position(p);
             break;
         }
-        case Kind::Rotation: t.set_rotation(Slerp(LoadQuat(r.from), LoadQuat(r.to), eased)); break;
+        case Kind::Rotation:
+            t.set_rotation(Slerp(LoadQuat(r.from), LoadQuat(r.to), eased));
+            break;
         case Kind::LocalRotation:
             t.set_local_rotation(Slerp(LoadQuat(r.from), LoadQuat(r.to), eased));
             break;
-        case Kind::Scale: t.set_local_scale(Lerp(LoadVec3(r.from), LoadVec3(r.to), eased)); break;
-        default: break;
+        case Kind::Scale:
+            t.set_local_scale(Lerp(LoadVec3(r.from), LoadVec3(r.to), eased));
+            break;
+        default:
+            break;
     }
 }
 

@@ -14,7 +14,9 @@ float SceneLoad::progress() const {
     return world_->load_.serial == serial_ ? world_->load_.progress : 0;
 }
 
-bool SceneLoad::done() const { return world_ && serial_ <= world_->loads_completed_; }
+bool SceneLoad::done() const {
+    return world_ && serial_ <= world_->loads_completed_;
+}
 
 bool SceneLoad::allow_activation() const {
     return world_ && world_->load_.serial == serial_ && world_->load_.allow_activation;
@@ -90,7 +92,9 @@ std::vector<SceneObject*> World::RootObjects() const {
     return roots;
 }
 
-void World::RemoveSystem(EngineSystem& system) { std::erase(systems_, &system); }
+void World::RemoveSystem(EngineSystem& system) {
+    std::erase(systems_, &system);
+}
 
 // --- component lifecycle
 
@@ -143,8 +147,8 @@ void World::ComponentDeactivated(Component& component) {
     // Routines end with their object's activity, not with the component's enabled flag.
     if (!component.object_->active_in_hierarchy()) component.StopAllRoutines();
     if (component.destroying_) return;
-    bool was_enabled = component.object_->active_in_hierarchy() ? !component.enabled_
-                                                                : component.enabled_;
+    bool was_enabled =
+        component.object_->active_in_hierarchy() ? !component.enabled_ : component.enabled_;
     if (was_enabled) component.OnDeactivate();
 }
 
@@ -284,7 +288,7 @@ SceneLoad World::LoadSceneAsync(int build_index) {
               "no scene with this build index: register it in the SceneRegistry given to the "
               "World");
     ++load_serial_;
-    load_ = PendingLoad{true, true, build_index, background_load_frames_ <= 0 ? 0.9f : 0.0f,
+    load_ = PendingLoad{true, true,        build_index, background_load_frames_ <= 0 ? 0.9f : 0.0f,
                         true, load_serial_};
     return SceneLoad(this, load_serial_);
 }

@@ -16,7 +16,8 @@ Routine CommonCoroutine::Move(Transform& trans, Vec3 worldPosition, float sec) {
         if (!object) co_return;
         // A zero duration lands at once; a negative one never gets there.
         t = sec == 0 ? 1.0f : std::min(1.0f, t + time.delta() / sec);
-        object->transform().set_position(start + (worldPosition - start) * std::clamp(t, 0.0f, 1.0f));
+        object->transform().set_position(start +
+                                         (worldPosition - start) * std::clamp(t, 0.0f, 1.0f));
         co_await NextFrame{};
     }
 }

@@ -25,10 +25,10 @@ struct TagDefine {
 
     // All of them, in their declared order.
     static constexpr std::array<std::string_view, 15> kAll = {
-        Untagged,    Player,        Ground,     Enemy,    EnemyBullet,
-        Brick,       BrickFacing,   BrickFacingNotOver,   Item_Scale,
-        Item_Bullet, Item_Star,     Item_EggYoshi,        Player_Bullet,
-        MainCamera,  Deadline,
+        Untagged,      Player,      Ground,      Enemy,
+        EnemyBullet,   Brick,       BrickFacing, BrickFacingNotOver,
+        Item_Scale,    Item_Bullet, Item_Star,   Item_EggYoshi,
+        Player_Bullet, MainCamera,  Deadline,
     };
 };
 

@@ -7,6 +7,6 @@ namespace mf::detail {
                                int line);
 }  // namespace mf::detail
 
-#define MF_ASSERT(condition, message)                                                    \
-    ((condition) ? static_cast<void>(0)                                                  \
+#define MF_ASSERT(condition, message)   \
+    ((condition) ? static_cast<void>(0) \
                  : ::mf::detail::AssertFailed(#condition, message, __FILE__, __LINE__))

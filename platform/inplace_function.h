@@ -21,9 +21,8 @@ public:
     InplaceFunction(std::nullptr_t) {}
 
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, InplaceFunction> &&
-                 std::is_invocable_r_v<R, std::decay_t<F>&, Args...>)
-    InplaceFunction(F&& f) {
+    requires(!std::is_same_v<std::decay_t<F>, InplaceFunction> &&
+             std::is_invocable_r_v<R, std::decay_t<F>&, Args...>) InplaceFunction(F&& f) {
         using D = std::decay_t<F>;
         static_assert(sizeof(D) <= Capacity,
                       "callable too large for InplaceFunction: capture a handle or a pointer "

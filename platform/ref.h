@@ -71,12 +71,10 @@ public:
     }
     Ref(T& object) : Ref(&object) {}
     template <class U>
-        requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>) Ref(const Ref<U>& other)
+        : Ref(static_cast<T*>(other.get())) {}
 
-    T* get() const {
-        return static_cast<T*>(detail::SlotTable::Resolve(index_, generation_));
-    }
+    T* get() const { return static_cast<T*>(detail::SlotTable::Resolve(index_, generation_)); }
     T* operator->() const {
         T* object = get();
         MF_ASSERT(object != nullptr,

@@ -93,8 +93,16 @@ private:
     friend class TweenHandle;
 
     enum class Kind : uint8_t {
-        Position, LocalPosition, PositionAxis, LocalPositionAxis, Rotation, LocalRotation,
-        Scale, AnchoredPosition, Fill, Value
+        Position,
+        LocalPosition,
+        PositionAxis,
+        LocalPositionAxis,
+        Rotation,
+        LocalRotation,
+        Scale,
+        AnchoredPosition,
+        Fill,
+        Value
     };
 
     struct Record {

@@ -177,8 +177,7 @@ private:
 template <class T>
 T* World::FindComponent(bool include_inactive) const {
     for (const auto& object : objects_) {
-        if (object->destroying() || (!include_inactive && !object->active_in_hierarchy()))
-            continue;
+        if (object->destroying() || (!include_inactive && !object->active_in_hierarchy())) continue;
         if (T* found = object->GetComponent<T>()) return found;
     }
     return nullptr;
@@ -188,8 +187,7 @@ template <class T>
 std::vector<T*> World::FindComponents(bool include_inactive) const {
     std::vector<T*> found;
     for (const auto& object : objects_) {
-        if (object->destroying() || (!include_inactive && !object->active_in_hierarchy()))
-            continue;
+        if (object->destroying() || (!include_inactive && !object->active_in_hierarchy())) continue;
         for (std::size_t i = 0; i < object->component_count(); ++i)
             if (auto* c = dynamic_cast<T*>(&object->component(i)); c && !c->destroying())
                 found.push_back(c);

@@ -10,8 +10,9 @@
 #include "scene/game_scene.h"
 
 int main(int argc, char** argv) {
-    CLI::App app{"mergefield-sim: plays mergefield without a window, frame by frame, at a fixed "
-                 "frame duration and with seeded random numbers"};
+    CLI::App app{
+        "mergefield-sim: plays mergefield without a window, frame by frame, at a fixed "
+        "frame duration and with seeded random numbers"};
     std::string data_dir;
     uint64_t seed = 1;
     int fps = 60;

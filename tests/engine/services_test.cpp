@@ -90,8 +90,8 @@ TEST(Time, LocalClockMovesWithRealTimeAndAppliesTheOffset) {
 }
 
 TEST(Math, EulerAnglesRoundTrip) {
-    const Vec3 cases[] = {{0, 0, 0}, {30, 0, 0}, {0, 90, 0}, {10, 20, 30}, {50, 180, 0},
-                          {0, 0, 270}, {89, 45, 0}};
+    const Vec3 cases[] = {{0, 0, 0},    {30, 0, 0},  {0, 90, 0}, {10, 20, 30},
+                          {50, 180, 0}, {0, 0, 270}, {89, 45, 0}};
     for (Vec3 e : cases) {
         Quat q = Quat::Euler(e);
         Quat back = Quat::Euler(q.EulerAngles());

@@ -93,9 +93,9 @@ TEST_F(TweenTest, ATweenWhoseTargetIsGoneIsDroppedWithItsCallback) {
     bool completed = false;
     float last = -1;
     SceneObject& owner = world.CreateObject("owner");
-    world.tweens()
-        .Value(owner, 0, 1, 0.5f, [&last](float v) { last = v; })
-        .OnComplete([&] { completed = true; });
+    world.tweens().Value(owner, 0, 1, 0.5f, [&last](float v) { last = v; }).OnComplete([&] {
+        completed = true;
+    });
     world.tweens().Move(transform, {1, 1, 1}, 0.5f).OnComplete([&] { completed = true; });
     Frames(1);
     owner.Destroy();

@@ -90,10 +90,12 @@ TEST(World, DestroyingSelfParentOrSiblingDuringAFrameStepIsSafe) {
         std::vector<const char*> survivors;
     };
     const std::vector<Case> cases = {
-        {"self", [](SceneObject& s, SceneObject&, SceneObject&) { return &s; },
+        {"self",
+         [](SceneObject& s, SceneObject&, SceneObject&) { return &s; },
          {"parent", "sibling"}},
         {"parent", [](SceneObject&, SceneObject& p, SceneObject&) { return &p; }, {}},
-        {"sibling", [](SceneObject&, SceneObject&, SceneObject& b) { return &b; },
+        {"sibling",
+         [](SceneObject&, SceneObject&, SceneObject& b) { return &b; },
          {"parent", "self"}},
     };
     for (const Case& c : cases) {
@@ -179,9 +181,9 @@ TEST(World, FrameLoopRunsItsStepsInOrder) {
         co_await NextFrame{};
         out.push_back("routine:resume");
     }(log));
-    world.tweens()
-        .Value(object, 0, 1, 0, [](float) {})
-        .OnComplete([&log] { log.push_back("tween:complete"); });
+    world.tweens().Value(object, 0, 1, 0, [](float) {}).OnComplete([&log] {
+        log.push_back("tween:complete");
+    });
     world.timers().After(object, 0, [&log] { log.push_back("timer"); });
     recorder.on_frame = [&](Recorder&) {
         victim.Destroy();
@@ -190,9 +192,9 @@ TEST(World, FrameLoopRunsItsStepsInOrder) {
     host.StepFrame();
 
     const std::vector<std::string> expected = {
-        "c:create", "c:activate", "routine:first", "queue", "c:start", "system:fixed",
-        "system:input", "c:frame", "routine:resume", "tween:complete", "timer", "victim:destroy",
-        "c:destroy", "scene:build",
+        "c:create",     "c:activate",     "routine:first", "queue",          "c:start",
+        "system:fixed", "system:input",   "c:frame",       "routine:resume", "tween:complete",
+        "timer",        "victim:destroy", "c:destroy",     "scene:build",
     };
     EXPECT_EQ(log, expected);
 }
