@@ -60,10 +60,12 @@ public:
         Attach(std::move(made));
         return ref;
     }
+    // Components destroyed this frame are still found: their fields stay readable until the
+    // end of the frame.
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* found = dynamic_cast<T*>(c.get()); found && !c->destroying_) return found;
+            if (auto* found = dynamic_cast<T*>(c.get())) return found;
         return nullptr;
     }
     // This object first, then its descendants depth first; inactive ones only if asked.
