@@ -53,16 +53,9 @@ Routines::~Routines() {
 }
 
 uint32_t Routines::Allocate() {
-    uint32_t index = free_head_;
-    if (index != 0) {
-        free_head_ = tasks_[index].next_free;
-    } else {
-        index = static_cast<uint32_t>(tasks_.size());
-        tasks_.emplace_back();
-    }
+    uint32_t index = free_.Take(tasks_);
     Task& task = tasks_[index];
     task.in_use = true;
-    task.next_free = 0;
     ++live_count_;
     return index;
 }
@@ -119,8 +112,7 @@ void Routines::Finish(uint32_t index) {
     task.in_use = false;
     task.stop_requested = false;
     ++task.generation;
-    task.next_free = free_head_;
-    free_head_ = index;
+    free_.Give(tasks_, index);
     --live_count_;
     if (owner_alive && owner->routine_count_ > 0) --owner->routine_count_;
     // Frees the whole chain: a parent's frame owns the child it awaits.

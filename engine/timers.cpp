@@ -12,13 +12,7 @@ Timers::Timers() {
 
 TimerHandle Timers::After(const Tracked& owner, float seconds, TweenCallback call, TimeMode mode) {
     MF_ASSERT(static_cast<bool>(call), "a timer needs something to call");
-    uint32_t index = free_head_;
-    if (index != 0) {
-        free_head_ = records_[index].next_free;
-    } else {
-        index = static_cast<uint32_t>(records_.size());
-        records_.emplace_back();
-    }
+    uint32_t index = free_.Take(records_);
     Record& r = records_[index];
     r.owner = Ref<Tracked>(const_cast<Tracked*>(&owner));
     r.call = std::move(call);
@@ -26,7 +20,6 @@ TimerHandle Timers::After(const Tracked& owner, float seconds, TweenCallback cal
     r.created_frame = frame_;
     r.mode = mode;
     r.in_use = true;
-    r.next_free = 0;
     order_.push_back(index);
     ++live_count_;
     return TimerHandle{index, r.generation};
@@ -90,8 +83,7 @@ void Timers::Advance(int64_t frame, float game_delta, float real_delta) {
     if (!released) return;
     std::erase_if(order_, [this](uint32_t index) {
         if (records_[index].in_use) return false;
-        records_[index].next_free = free_head_;
-        free_head_ = index;
+        free_.Give(records_, index);
         return true;
     });
 }

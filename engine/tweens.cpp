@@ -97,13 +97,7 @@ Tweens::Record* Tweens::Find(uint32_t index, uint32_t generation) {
 }
 
 TweenHandle Tweens::Make(Kind kind, const Tracked& target, uint32_t object_slot, float duration) {
-    uint32_t index = free_head_;
-    if (index != 0) {
-        free_head_ = records_[index].next_free;
-    } else {
-        index = static_cast<uint32_t>(records_.size());
-        records_.emplace_back();
-    }
+    uint32_t index = free_.Take(records_);
     Record& r = records_[index];
     uint32_t generation = r.generation;
     r = Record{};
@@ -416,8 +410,7 @@ void Tweens::Advance(int64_t frame, float game_delta, float real_delta) {
             if (!r.killed) return false;
             r.in_use = false;
             r.killed = false;
-            r.next_free = free_head_;
-            free_head_ = index;
+            free_.Give(records_, index);
             return true;
         });
         dead_in_order_ = 0;

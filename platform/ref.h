@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/assert.h"
+#include "platform/free_list.h"
 
 namespace mf {
 
@@ -35,7 +36,7 @@ public:
 
 private:
     static inline std::vector<Slot> slots_{1};
-    static inline uint32_t free_head_ = 0;
+    static inline FreeList<Slot> free_;
 };
 
 }  // namespace detail

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/free_list.h"
 #include "platform/ref.h"
 
 namespace mf {
@@ -155,7 +156,7 @@ private:
     uint32_t Allocate();
 
     std::vector<Task> tasks_;
-    uint32_t free_head_ = 0;
+    FreeList<Task> free_;
     std::size_t live_count_ = 0;
     // Clock of the current frame, for the waits that suspend during it.
     int64_t frame_ = 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/free_list.h"
 #include "platform/inplace_function.h"
 #include "platform/ref.h"
 #include "platform/tween.h"
@@ -53,7 +54,7 @@ private:
 
     std::vector<Record> records_;
     std::vector<uint32_t> order_;
-    uint32_t free_head_ = 0;
+    FreeList<Record> free_;
     std::size_t live_count_ = 0;
     int64_t frame_ = 0;
 };

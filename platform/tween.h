@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/easing.h"
+#include "platform/free_list.h"
 #include "platform/inplace_function.h"
 #include "platform/math.h"
 #include "platform/ref.h"
@@ -138,7 +139,7 @@ private:
 
     std::vector<Record> records_;
     std::vector<uint32_t> order_;  // live tweens in the order they were made
-    uint32_t free_head_ = 0;
+    FreeList<Record> free_;
     std::size_t live_count_ = 0;
     std::size_t dead_in_order_ = 0;
     int64_t frame_ = 0;
