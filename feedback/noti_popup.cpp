@@ -31,10 +31,13 @@ void NotiPopup::ShowNoti(std::string_view noti, bool success) {
         text->color = success ? successColor : failColor;
     }
     if (tweenDelay) world().timers().Cancel(tweenDelay);
-    tweenDelay = world().timers().After(*this, kHideSeconds, [this] { Hide(); }, TimeMode::Real);
+    tweenDelay = world().timers().After(
+        *this, kHideSeconds, [this] { Hide(); }, TimeMode::Real);
 }
 
-void NotiPopup::ShowAdsNotAvailable() { ShowNoti("Load failed! Please try again", false); }
+void NotiPopup::ShowAdsNotAvailable() {
+    ShowNoti("Load failed! Please try again", false);
+}
 
 void NotiPopup::Hide() {
     tweenDelay = {};

@@ -5,7 +5,9 @@
 
 namespace mf {
 
-void ButtonEffectLogic::OnCreate() { initScale = transform().local_scale(); }
+void ButtonEffectLogic::OnCreate() {
+    initScale = transform().local_scale();
+}
 
 void ButtonEffectLogic::OnPointerDown() {
     Button::OnPointerDown();
@@ -36,7 +38,10 @@ void ButtonEffectLogic::OnPointerExit() {
 void ButtonEffectLogic::ScaleUp() {
     if (!hasEffect) return;
     transform().set_local_scale(initScale);
-    world().tweens().Scale(transform(), initScale * kPressedScale, kEffectSeconds).SetEase(Ease::InBounce);
+    world()
+        .tweens()
+        .Scale(transform(), initScale * kPressedScale, kEffectSeconds)
+        .SetEase(Ease::InBounce);
 }
 
 void ButtonEffectLogic::ScaleDown() {

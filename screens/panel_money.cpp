@@ -27,7 +27,9 @@ void WriteDigits(Text& text, int64_t value) {
 
 }  // namespace
 
-void PanelMoney::OnCreate() { StartRoutine(InitNextFrame()); }
+void PanelMoney::OnCreate() {
+    StartRoutine(InitNextFrame());
+}
 
 Routine PanelMoney::InitNextFrame() {
     co_await NextFrame{};
@@ -41,7 +43,9 @@ void PanelMoney::Init() {
     if (Text* text = txtCoinFake.get()) text->set_text(Utils::GetNumberAroundString(coins));
 }
 
-void PanelMoney::CountCoin(int64_t totalValue) { StartRoutine(IECountCoin(totalValue)); }
+void PanelMoney::CountCoin(int64_t totalValue) {
+    StartRoutine(IECountCoin(totalValue));
+}
 
 int64_t PanelMoney::CountStep(float diff) {
     struct Band {
@@ -49,9 +53,14 @@ int64_t PanelMoney::CountStep(float diff) {
         int64_t step;
     };
     static constexpr Band kBands[] = {
-        {100'000'000, 100'000'000}, {10'000'000, 1'000'000}, {1'000'000, 100'000},
-        {100'000, 10'000},          {10'000, 1'000},         {1'000, 200},
-        {100, 100},                 {10, 10},
+        {100'000'000, 100'000'000},
+        {10'000'000, 1'000'000},
+        {1'000'000, 100'000},
+        {100'000, 10'000},
+        {10'000, 1'000},
+        {1'000, 200},
+        {100, 100},
+        {10, 10},
     };
     for (const Band& band : kBands)
         if (diff >= band.from) return band.step;
@@ -129,8 +138,8 @@ void PanelMoney::SpawnEffect(Vec3 pos) {
 
 void PanelMoney::Animated(Vec3 collectedPos) {
     SpawnEffect(collectedPos);
-    world().timers().After(*this, kFlyDelay, [this, collectedPos] { Fly(collectedPos); },
-                           TimeMode::Real);
+    world().timers().After(
+        *this, kFlyDelay, [this, collectedPos] { Fly(collectedPos); }, TimeMode::Real);
 }
 
 void PanelMoney::Fly(Vec3 collectedPos) {
@@ -161,7 +170,8 @@ void PanelMoney::Launch(const Ref<SceneObject>& coin, Vec3 scatter, float delay)
                     SceneObject* flying = coin.get();
                     SceneObject* icon = Coin.get();
                     if (!flying) return;
-                    Vec3 target = icon ? icon->transform().position() : flying->transform().position();
+                    Vec3 target =
+                        icon ? icon->transform().position() : flying->transform().position();
                     float seconds = world().random().Range(minDuration, maxDuration);
                     world()
                         .tweens()

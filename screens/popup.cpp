@@ -28,6 +28,8 @@ void Popup::Hide() {
     Click();
 }
 
-bool Popup::visible() const { return object().active_self(); }
+bool Popup::visible() const {
+    return object().active_self();
+}
 
 }  // namespace mf

@@ -49,15 +49,21 @@ constexpr int64_t kTrillion = 1'000'000'000'000;
 
 }  // namespace
 
-std::string Utils::GetNumberAroundString(int32_t value) { return AroundString(value, kNoLimit); }
+std::string Utils::GetNumberAroundString(int32_t value) {
+    return AroundString(value, kNoLimit);
+}
 
-std::string Utils::GetNumberAroundString(int64_t value) { return AroundString(value, kTrillion); }
+std::string Utils::GetNumberAroundString(int64_t value) {
+    return AroundString(value, kTrillion);
+}
 
 int32_t Utils::GetNumberAround(int32_t value) {
     return static_cast<int32_t>(Around(value, kNoLimit));
 }
 
-int64_t Utils::GetNumberAround(int64_t value) { return Around(value, kTrillion); }
+int64_t Utils::GetNumberAround(int64_t value) {
+    return Around(value, kTrillion);
+}
 
 std::string Utils::GetNumberFormat(int32_t value) {
     // In 64 bits, so that the smallest value has a magnitude to print.
