@@ -3,6 +3,10 @@
 #include <cstdint>
 
 #include "engine/fixed_clock.h"
+#include "engine/pointer_input.h"
+#include "engine/recorded_audio.h"
+#include "engine/recording_vibrator.h"
+#include "engine/ui_event_system.h"
 #include "platform/scene_registry.h"
 #include "platform/world.h"
 
@@ -16,7 +20,8 @@ struct HeadlessOptions {
 };
 
 // The host without a window: a fixed frame duration, a seeded random service and a fixed
-// clock, stepped frame by frame by tests, the scenario runner and the bot.
+// clock, stepped frame by frame by tests, the scenario runner and the bot. The pointer comes
+// from a script (or direct calls), audio is recorded, the vibrator only records.
 class HeadlessHost {
 public:
     explicit HeadlessHost(const SceneRegistry& scenes, HeadlessOptions options = {});
@@ -32,10 +37,21 @@ public:
     // Whole frames until at least this much game time has passed.
     void StepSeconds(double seconds);
 
+    PointerInput& input() { return input_; }
+    const RecordedAudio& audio() const { return audio_; }
+    RecordedAudio& audio() { return audio_; }
+    RecordingVibrator& vibrator() { return vibrator_; }
+    UiEventSystem& event_system() { return ui_; }
+
 private:
     float frame_seconds_;
+    // Services that components may still reach while the world tears down outlive it.
+    PointerInput input_;
+    RecordedAudio audio_;
+    RecordingVibrator vibrator_;
     World world_;
     FixedClock clock_;
+    UiEventSystem ui_;
     bool booted_ = false;
 };
 

@@ -1,5 +1,10 @@
 #include "platform/rect_transform.h"
 
+#include <algorithm>
+
+#include "platform/canvas.h"
+#include "platform/scene_object.h"
+
 namespace mf {
 
 // With the anchors spanning (anchor_max - anchor_min) of the parent, the rectangle's corners
@@ -24,6 +29,73 @@ void RectTransform::set_offset_max(Vec2 offset) {
     Vec2 min = offset_min();
     size_delta = offset - min;
     anchored_position = {min.x + size_delta.x * pivot.x, min.y + size_delta.y * pivot.y};
+}
+
+}  // namespace mf
+
+namespace mf {
+
+// Canvas point = local point * scale + offset, per axis.
+struct RectTransform::Mapping {
+    Vec2 scale{1, 1};
+    Vec2 offset{};
+    Vec2 Apply(Vec2 p) const { return {p.x * scale.x + offset.x, p.y * scale.y + offset.y}; }
+};
+
+void RectTransform::Stretch() {
+    anchor_min = {0, 0};
+    anchor_max = {1, 1};
+    anchored_position = {};
+    size_delta = {};
+}
+
+RectTransform* RectTransform::parent_rect() const {
+    if (object().GetComponent<Canvas>()) return nullptr;
+    SceneObject* parent = object().parent();
+    return parent ? parent->GetComponent<RectTransform>() : nullptr;
+}
+
+Rect RectTransform::LayoutRect() const {
+    const RectTransform* parent = parent_rect();
+    if (!parent) {
+        if (const Canvas* canvas = object().GetComponent<Canvas>())
+            return {{0, 0}, canvas->canvas_size()};
+        return {offset_min(), offset_max()};
+    }
+    Rect p = parent->LayoutRect();
+    Vec2 span = p.size();
+    Vec2 a_min{p.min.x + span.x * anchor_min.x, p.min.y + span.y * anchor_min.y};
+    Vec2 a_max{p.min.x + span.x * anchor_max.x, p.min.y + span.y * anchor_max.y};
+    return {a_min + offset_min(), a_max + offset_max()};
+}
+
+RectTransform::Mapping RectTransform::ToCanvas() const {
+    // The root of a canvas is the canvas itself: its own scale is the scale factor's business.
+    if (object().GetComponent<Canvas>()) return {};
+    Rect r = LayoutRect();
+    Vec2 p{r.min.x + r.size().x * pivot.x, r.min.y + r.size().y * pivot.y};
+    Vec3 s = object().transform().local_scale();
+    // own(q) = p + (q - p) * s
+    Mapping own{{s.x, s.y}, {p.x - p.x * s.x, p.y - p.y * s.y}};
+    const RectTransform* parent = parent_rect();
+    if (!parent) return own;
+    Mapping up = parent->ToCanvas();
+    return {{up.scale.x * own.scale.x, up.scale.y * own.scale.y}, up.Apply(own.offset)};
+}
+
+Rect RectTransform::CanvasRect() const {
+    Rect r = LayoutRect();
+    Mapping m = ToCanvas();
+    Vec2 a = m.Apply(r.min);
+    Vec2 b = m.Apply(r.max);
+    return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
+}
+
+Rect RectTransform::ScreenRect() const {
+    Rect r = CanvasRect();
+    const Canvas* canvas = object().GetComponentInParent<Canvas>();
+    if (!canvas) return r;
+    return {canvas->CanvasToScreen(r.min), canvas->CanvasToScreen(r.max)};
 }
 
 }  // namespace mf

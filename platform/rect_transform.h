@@ -5,9 +5,24 @@
 
 namespace mf {
 
+// An axis-aligned rectangle; min is the lower-left corner.
+struct Rect {
+    Vec2 min{};
+    Vec2 max{};
+
+    Vec2 size() const { return max - min; }
+    Vec2 center() const { return (min + max) * 0.5f; }
+    bool Contains(Vec2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
+};
+
 // The rectangle of an interface element, placed against its parent's rectangle: anchors and
 // pivot in 0..1 of the parent, the anchored position of the pivot from the anchor point, and
 // the size added to the anchors' span (offsets of the corners).
+//
+// Layout is in canvas units (the canvas's reference pixels); the object's local scale scales
+// the rectangle and its children about the pivot. Rotation does not take part in layout.
 class RectTransform : public Component {
 public:
     Vec2 anchor_min{0.5f, 0.5f};
@@ -21,6 +36,22 @@ public:
     Vec2 offset_max() const;
     void set_offset_min(Vec2 offset);
     void set_offset_max(Vec2 offset);
+
+    // Stretches the rectangle over the whole parent.
+    void Stretch();
+    // The parent's rectangle, or nullptr at the root of a canvas (or outside one).
+    RectTransform* parent_rect() const;
+    // Where the rectangle lies in its canvas, scales of the chain applied; canvas units with
+    // the origin at the canvas's lower-left corner.
+    Rect CanvasRect() const;
+    // The same in screen pixels (bottom-left origin), through the canvas's scale factor.
+    Rect ScreenRect() const;
+
+private:
+    struct Mapping;
+    // The rectangle before this object's own scale, in the space its parent lays out in.
+    Rect LayoutRect() const;
+    Mapping ToCanvas() const;
 };
 
 }  // namespace mf

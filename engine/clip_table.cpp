@@ -1,0 +1,59 @@
+#include "engine/clip_table.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace mf {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool ParseLine(std::string_view line, AudioClip& clip) {
+    std::size_t space = line.find_first_of(" \t");
+    if (space == std::string_view::npos) return false;
+    std::string length(Trim(line.substr(space)));
+    char* end = nullptr;
+    float seconds = std::strtof(length.c_str(), &end);
+    if (end == length.c_str() || *end != '\0' || !std::isfinite(seconds) || seconds <= 0)
+        return false;
+    clip = {std::string(line.substr(0, space)), seconds};
+    return true;
+}
+
+}  // namespace
+
+bool ClipTable::Parse(std::string_view text, std::string& error) {
+    std::vector<AudioClip> parsed;
+    int line_number = 0;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = Trim(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++line_number;
+        if (line.empty() || line.front() == '#') continue;
+        AudioClip clip;
+        if (!ParseLine(line, clip)) {
+            error = "clips.txt line " + std::to_string(line_number) +
+                    ": expected a clip name and a length in seconds above 0";
+            return false;
+        }
+        parsed.push_back(std::move(clip));
+    }
+    clips_ = std::move(parsed);
+    return true;
+}
+
+const AudioClip* ClipTable::Find(std::string_view name) const {
+    for (const AudioClip& clip : clips_)
+        if (clip.name == name) return &clip;
+    return nullptr;
+}
+
+}  // namespace mf

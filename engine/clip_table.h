@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio.h"
+
+namespace mf {
+
+// The sound clips named in content/sounds/clips.txt: "name length" per line, '#' comments.
+// Clips never move once loaded, so scenes keep pointers to them.
+class ClipTable {
+public:
+    // Replaces the table; on a bad line keeps nothing and says which line and why.
+    bool Parse(std::string_view text, std::string& error);
+    const AudioClip* Find(std::string_view name) const;
+    std::size_t size() const { return clips_.size(); }
+
+private:
+    std::vector<AudioClip> clips_;
+};
+
+}  // namespace mf

@@ -1,0 +1,13 @@
+#include "engine/recorded_audio.h"
+
+#include "platform/audio_source.h"
+#include "platform/world.h"
+
+namespace mf {
+
+void RecordedAudio::PlayOneShot(const AudioSource& source, const AudioClip& clip) {
+    played_.push_back({clip.name, source.volume, source.mute, source.world().time().frame(),
+                       source.slot_index()});
+}
+
+}  // namespace mf

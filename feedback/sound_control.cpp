@@ -1,0 +1,54 @@
+#include "feedback/sound_control.h"
+
+#include <string_view>
+
+#include "platform/key_value_store.h"
+#include "platform/scene_object.h"
+#include "platform/world.h"
+
+namespace mf {
+namespace {
+
+// The profile's sound setting: 1 on, 0 off; any other value counts as on.
+constexpr std::string_view kSoundKey = "sound";
+constexpr int32_t kSoundDefault = 1;
+
+}  // namespace
+
+void SoundControl::OnCreate() {
+    if (instance && instance.get() != this) {
+        object().Destroy();
+        return;
+    }
+    instance = this;
+    queue_sources = sound_sources;
+    queue_head_ = 0;
+}
+
+bool SoundControl::SoundOn() const {
+    return world().services().Get<KeyValueStore>().GetInt(kSoundKey, kSoundDefault) != 0;
+}
+
+void SoundControl::PlayShot(const AudioClip* clip, float volume) {
+    if (!SoundOn() || queue_sources.empty()) return;
+    AudioSource* player = queue_sources[queue_head_].get();
+    queue_head_ = (queue_head_ + 1) % queue_sources.size();
+    // A missing clip or player is a scene fault: stay silent rather than stop the game.
+    if (!player || !clip) return;
+    player->volume = volume;
+    player->PlayOneShot(*clip);
+}
+
+void SoundControl::ChangeSoundVolume() {
+    bool mute = !SoundOn();
+    for (const Ref<AudioSource>& source : sound_sources)
+        if (AudioSource* player = source.get()) player->mute = mute;
+}
+
+const AudioClip* SoundControl::AnimalDies(int tier_value) const {
+    if (tier_value < 0 || static_cast<std::size_t>(tier_value) >= animal_dies.size())
+        return nullptr;
+    return animal_dies[static_cast<std::size_t>(tier_value)];
+}
+
+}  // namespace mf

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace mf {
+
+// The names of the numbered layers of the build; an unnamed layer has an empty name.
+struct LayerNames {
+    static constexpr int kCount = 32;
+    static constexpr int kUi = 5;
+
+    // The layer with this name, or -1 when no layer has it.
+    static constexpr int NameToLayer(std::string_view name) {
+        if (name.empty()) return -1;
+        for (int i = 0; i < kCount; ++i)
+            if (kNames[i] == name) return i;
+        return -1;
+    }
+    static constexpr std::string_view LayerToName(int layer) {
+        return layer >= 0 && layer < kCount ? kNames[layer] : std::string_view{};
+    }
+
+private:
+    static constexpr std::array<std::string_view, kCount> kNames = {
+        "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "",      "", "MapObject",
+        "",        "Ground",        "Triggers",       "", "",      "",   "Enemy",
+    };
+};
+
+}  // namespace mf

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/easing.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+#include "platform/template.h"
+#include "platform/text.h"
+#include "screens/currency.h"
+
+namespace mf {
+
+class SceneObject;
+
+// The coin panel: the balance in full and abbreviated. A change counts from the shown value
+// to the new one in at most about a hundred quick steps; earned coins burst out around where
+// they were earned and fly into the panel's coin icon. It never writes the balance.
+class PanelMoney : public Component {
+public:
+    mf::currency currency = mf::currency::coin;
+    Ref<Text> txtCoin;
+    Ref<Text> txtCoinFake;
+    // The coin icon: what the flying coins look like and where they fly to.
+    Ref<SceneObject> Coin;
+    // How a copy of the icon is built; the scene sets it next to Coin.
+    Template coin_template;
+    int32_t maxClone = 10;
+    float distance = 1;
+    float minDuration = 0.5f;
+    float maxDuration = 1;
+    Ease easeType = Ease::InBack;
+    std::deque<Ref<SceneObject>> effectQueueCoin;
+
+    void Init();
+    void CountCoin(int64_t totalValue);
+    Routine IECountCoin(int64_t totalValue);
+    void Effect(Vec3 posCollect);
+    void SpawnEffect(Vec3 pos);
+    void Animated(Vec3 collectedPos);
+
+    // The count step for a difference between shown and target values.
+    static int64_t CountStep(float diff);
+
+protected:
+    void OnCreate() override;
+
+private:
+    struct PooledCoin {
+        Ref<SceneObject> object;
+        bool busy = false;
+    };
+
+    Routine InitNextFrame();
+    void Show(int64_t value);
+    int64_t ShownValue() const;
+    SceneObject* TakeFreeCoin();
+    void Release(const Ref<SceneObject>& coin);
+    void Fly(Vec3 collectedPos);
+    void Launch(const Ref<SceneObject>& coin, Vec3 scatter, float delay);
+
+    // Copies are reused once hidden; bursts that overlap make more.
+    std::vector<PooledCoin> pool_;
+};
+
+}  // namespace mf

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/pointer_input.h"
+#include "engine/ui_event_system.h"
+#include "platform/world.h"
+#include "tests/support/ui_builder.h"
+
+namespace mf {
+namespace {
+
+std::vector<std::string> Names(const std::vector<UiHit>& hits) {
+    std::vector<std::string> names;
+    for (const UiHit& hit : hits) names.push_back(hit.object ? hit.object->name() : "<gone>");
+    return names;
+}
+
+class InterfaceHits : public ::testing::Test {
+protected:
+    World world;
+    PointerInput input;
+    UiEventSystem events{world, input};
+    std::vector<UiHit> hits;
+};
+
+TEST_F(InterfaceHits, OverlappingElementsComeTopmostFirstWithTheirLayers) {
+    SceneObject& back = test::MakeCanvas(world, "Back", 0);
+    test::MakeImage(back, "panel", {500, 500}, {400, 400}, LayerNames::kUi);
+    test::MakeImage(back, "badge", {600, 600}, {200, 200}, 8);
+    SceneObject& front = test::MakeCanvas(world, "Front", 1);
+    test::MakeImage(front, "toast", {650, 650}, {100, 100}, 0);
+
+    events.RaycastAll({650, 650}, hits);
+    EXPECT_EQ(Names(hits), (std::vector<std::string>{"toast", "badge", "panel"}));
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].layer, 0);
+    EXPECT_EQ(hits[0].sort_order, 1);
+    EXPECT_EQ(hits[1].layer, 8);
+    EXPECT_EQ(hits[2].layer, LayerNames::kUi);
+
+    events.RaycastAll({350, 350}, hits);
+    EXPECT_EQ(Names(hits), (std::vector<std::string>{"panel"}));
+    events.RaycastAll({900, 100}, hits);
+    EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(InterfaceHits, HiddenAndNonTargetElementsAreNotHit) {
+    SceneObject& canvas = test::MakeCanvas(world, "Canvas");
+    test::MakeImage(canvas, "hidden", {500, 500}, {200, 200}).SetActive(false);
+    test::MakeImage(canvas, "decor", {500, 500}, {200, 200}).GetComponent<Image>()->raycast_target =
+        false;
+    SceneObject& parent = test::MakeImage(canvas, "closed", {500, 500}, {200, 200});
+    test::MakeImage(parent, "inside", {100, 100}, {50, 50});
+    parent.SetActive(false);
+
+    events.RaycastAll({500, 500}, hits);
+    EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(InterfaceHits, ChildrenFollowTheirParentsAnchorsAndScale) {
+    SceneObject& canvas = test::MakeCanvas(world, "Canvas");
+    SceneObject& panel = test::MakeImage(canvas, "panel", {540, 960}, {400, 400});
+    SceneObject& corner = world.CreateObject("corner", &panel);
+    RectTransform& rect = corner.AddComponent<RectTransform>();
+    corner.AddComponent<Image>();
+    rect.anchor_min = rect.anchor_max = {1, 1};  // the panel's top-right corner
+    rect.pivot = {1, 1};
+    rect.size_delta = {100, 50};
+
+    Rect r = rect.CanvasRect();
+    EXPECT_FLOAT_EQ(r.min.x, 640);
+    EXPECT_FLOAT_EQ(r.min.y, 1110);
+    EXPECT_FLOAT_EQ(r.max.x, 740);
+    EXPECT_FLOAT_EQ(r.max.y, 1160);
+
+    // Halving the panel about its centre pulls the corner in with it.
+    panel.transform().set_local_scale({0.5f, 0.5f, 1});
+    r = rect.CanvasRect();
+    EXPECT_FLOAT_EQ(r.min.x, 590);
+    EXPECT_FLOAT_EQ(r.max.x, 640);
+    EXPECT_FLOAT_EQ(r.max.y, 1060);
+    events.RaycastAll({700, 1130}, hits);
+    EXPECT_TRUE(hits.empty());
+}
+
+TEST(CanvasScale, FollowsWidthHeightOrTheirBlend) {
+    struct Case {
+        Vec2 screen;
+        float match;
+        float expected;
+    };
+    const Case cases[] = {
+        {{540, 960}, 0, 0.5f},  {{540, 960}, 1, 0.5f},  {{1080, 960}, 0, 1},
+        {{1080, 960}, 1, 0.5f}, {{2160, 960}, 0.5f, 1}, {{1080, 1920}, 0.3f, 1},
+        {{0, 0}, 0, 1},
+    };
+    World world;
+    SceneObject& root = world.CreateObject("Canvas");
+    Canvas& canvas = root.AddComponent<Canvas>();
+    canvas.reference_resolution = {1080, 1920};
+    for (const Case& c : cases) {
+        canvas.screen_size = c.screen;
+        canvas.match_width_or_height = c.match;
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " match " << c.match);
+        EXPECT_NEAR(canvas.scale_factor(), c.expected, 1e-5f);
+    }
+}
+
+TEST(CanvasScale, ScreenPointsMapThroughTheFactor) {
+    World world;
+    PointerInput input;
+    UiEventSystem events{world, input};
+    SceneObject& root = test::MakeCanvas(world, "Canvas", 0, {1080, 1920});
+    root.GetComponent<Canvas>()->screen_size = {540, 960};  // half-size phone
+    test::MakeImage(root, "button", {540, 960}, {200, 200});
+    std::vector<UiHit> hits;
+    events.RaycastAll({270, 480}, hits);
+    EXPECT_EQ(hits.size(), 1u);
+    events.RaycastAll({540, 960}, hits);
+    EXPECT_TRUE(hits.empty());
+}
+
+}  // namespace
+}  // namespace mf
