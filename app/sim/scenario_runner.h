@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/headless_host.h"
+#include "platform/key_value_store.h"
+
+namespace mf {
+
+// Plays a scenario script in the headless host: one command a line, '#' starts a comment.
+//
+//   store int KEY VALUE | store string KEY TEXT   write a profile key
+//   frames N | seconds S                           advance time (the scene boots at the first)
+//   click NAME                                     tap the visible button named NAME
+//   drag FROM TO|off                               drag the unit on cell FROM to a cell
+//   ad rewarded complete|fail | ad interstitial shown|none
+//   dump                                           print the state as one line of JSON
+//
+// The first bad line stops the run with "FILE:LINE: message"; every command before it has
+// taken effect (each store write is durable when its command ends).
+class ScenarioRunner {
+public:
+    ScenarioRunner(HeadlessHost& host, KeyValueStore& store, std::ostream& out);
+
+    // Returns 0 when every line ran, 2 at the first bad line (its message written to err).
+    int Run(std::istream& script, std::string_view file_name, std::ostream& err);
+
+    // The state as one line of JSON.
+    std::string Dump();
+
+private:
+    // An empty result means the command ran; otherwise it is the error message.
+    std::string Execute(std::string_view line);
+    std::string Store(const std::vector<std::string>& words, std::string_view line);
+    std::string Click(std::string_view name);
+    void StepFrames(int64_t frames);
+
+    HeadlessHost& host_;
+    KeyValueStore& store_;
+    std::ostream& out_;
+    std::size_t sounds_dumped_ = 0;
+};
+
+}  // namespace mf
