@@ -6,10 +6,12 @@
 #include <string>
 
 #include "app/sim/profile_command.h"
+#include "app/sim/run_command.h"
 #include "data/content_loader.h"
 #include "data/game_content.h"
 #include "engine/data_folder.h"
 #include "engine/headless_host.h"
+#include "engine/memory_store.h"
 #include "engine/profile_store.h"
 #include "platform/log.h"
 #include "scene/game_scene.h"
@@ -37,6 +39,9 @@ int main(int argc, char** argv) {
     app.add_option("--content-dir", content_dir, "folder of stats.json and levels.json")
         ->capture_default_str();
     mf::ProfileCommand profile_command(app);
+    mf::RunCommand run_command(app);
+    // Options of the program may also follow a subcommand: `run FILE --seed 7`.
+    app.fallthrough();
 
     try {
         app.parse(argc, argv);
@@ -53,14 +58,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mergefield-sim: %s\n", content_error.c_str());
         return 2;
     }
-    mf::ProfileStore::Opened profile =
-        mf::ProfileStore::Open(mf::DataFolder::FromEnvironment(data_dir));
+    mf::ProfileStore::Opened profile;
+    if (run_command.requested() && run_command.memory())
+        profile.store = std::make_unique<mf::MemoryStore>();
+    else
+        profile = mf::ProfileStore::Open(mf::DataFolder::FromEnvironment(data_dir));
     if (profile_command.requested()) return profile_command.Run(*profile.store, profile.persistent);
 
     mf::SceneRegistry scenes;
     mf::RegisterScenes(scenes);
     mf::HeadlessHost host(scenes, mf::HeadlessOptions{.fps = fps, .seed = seed});
     host.world().services().Provide<mf::KeyValueStore>(profile.store.get());
+    if (run_command.requested()) return run_command.Run(host, *profile.store);
     host.Boot(mf::kGameSceneIndex);
     host.StepFrames(frames);
 

@@ -220,7 +220,8 @@ std::string ScenarioRunner::Dump() {
     World& world = host_.world();
     Json dump;
     dump["frame"] = world.time().frame();
-    dump["time"] = world.time().time();
+    // Rounded to the microsecond: float frame times summed would show noise in the last digits.
+    dump["time"] = std::round(world.time().time() * 1e6) / 1e6;
     dump["scene_loads"] = world.scene_load_count();
     dump["profile"] = ProfileJson(store_);
     dump["level"] = nullptr;  // no level flow in the scene yet

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/headless_host.h"
+#include "engine/memory_store.h"
 #include "feedback/vibration.h"
-#include "tests/support/memory_store.h"
 #include "tests/support/sound_scene.h"
 
 namespace mf {
@@ -25,7 +25,7 @@ protected:
 
     SceneRegistry scenes;
     HeadlessHost host{scenes};
-    test::MemoryStore store;
+    MemoryStore store;
     SoundControl* sound = nullptr;
 };
 

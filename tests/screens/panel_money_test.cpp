@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/headless_host.h"
-#include "tests/support/memory_store.h"
+#include "engine/memory_store.h"
 #include "tests/support/sound_scene.h"
 
 namespace mf {
@@ -53,7 +53,7 @@ protected:
 
     SceneRegistry scenes;
     HeadlessHost host{scenes};
-    test::MemoryStore store;
+    MemoryStore store;
     PanelMoney* panel = nullptr;
 };
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/headless_host.h"
-#include "tests/support/memory_store.h"
+#include "engine/memory_store.h"
 #include "tests/support/sound_scene.h"
 
 namespace mf {
@@ -31,7 +31,7 @@ protected:
 
     SceneRegistry scenes;
     HeadlessHost host{scenes};
-    test::MemoryStore store;
+    MemoryStore store;
     Popup* popup = nullptr;
 };
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+#include "engine/headless_host.h"
+#include "platform/key_value_store.h"
+
+namespace mf {
+
+// `mergefield-sim run FILE|-`: plays a scenario script (see docs/scenarios.md).
+class RunCommand {
+public:
+    // Registers the subcommand on `app`; the object must outlive the parse.
+    explicit RunCommand(CLI::App& app);
+
+    bool requested() const { return run_->parsed(); }
+    // The profile lives in memory only: nothing is read from or written to the data folder.
+    bool memory() const { return memory_; }
+    // The exit status: 0, or 2 for an unreadable script or a bad line.
+    int Run(HeadlessHost& host, KeyValueStore& store) const;
+
+private:
+    CLI::App* run_;
+    std::string file_;
+    bool memory_ = false;
+};
+
+}  // namespace mf

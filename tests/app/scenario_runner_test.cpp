@@ -1,0 +1,121 @@
+#include "app/sim/scenario_runner.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+
+#include "engine/memory_store.h"
+#include "platform/button.h"
+#include "platform/text.h"
+#include "tests/support/ui_builder.h"
+
+namespace mf {
+namespace {
+
+using Json = nlohmann::json;
+
+// A scene with one button that counts its clicks into a text, and a hidden button.
+int g_clicks = 0;
+
+void BuildButtonScene(World& world) {
+    SceneObject& canvas = test::MakeCanvas(world, "canvas");
+    SceneObject& button = test::MakeImage(canvas, "btn_count", {200, 200}, {100, 100});
+    button.AddComponent<Button>().onClick.AddListener([] { ++g_clicks; });
+    SceneObject& label = test::MakeImage(canvas, "txt_count", {600, 200}, {100, 50});
+    label.AddComponent<Text>().text = "zero";
+    SceneObject& hidden = test::MakeImage(canvas, "btn_hidden", {800, 800}, {100, 100});
+    hidden.AddComponent<Button>();
+    hidden.SetActive(false);
+}
+
+class ScenarioRunnerTest : public ::testing::Test {
+protected:
+    ScenarioRunnerTest() {
+        scenes.Register(0, "buttons", BuildButtonScene);
+        g_clicks = 0;
+    }
+    int Run(const std::string& script) {
+        std::istringstream in(script);
+        return runner.Run(in, "test.txt", err);
+    }
+    std::vector<Json> Dumps() const {
+        std::vector<Json> dumps;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);) dumps.push_back(Json::parse(line));
+        return dumps;
+    }
+
+    SceneRegistry scenes;
+    HeadlessHost host{scenes};
+    MemoryStore store;
+    std::ostringstream out, err;
+    ScenarioRunner runner{host, store, out};
+};
+
+TEST_F(ScenarioRunnerTest, StoreLinesBeforeTheFirstStepPrepareTheProfile) {
+    ASSERT_EQ(Run("store int coin 250\n"
+                  "store string current_team {\"positions\": []}  # spaces kept\n"
+                  "dump\n"
+                  "frames 2\n"
+                  "dump\n"),
+              0)
+        << err.str();
+    std::vector<Json> dumps = Dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0]["frame"], 0);
+    EXPECT_EQ(dumps[0]["scene_loads"], 0) << "nothing boots before the first time step";
+    EXPECT_EQ(dumps[1]["scene_loads"], 1);
+    EXPECT_EQ(dumps[1]["frame"], 2);
+    EXPECT_EQ(dumps[1]["profile"]["coin"], 250);
+    EXPECT_EQ(dumps[1]["profile"]["current_team"], "{\"positions\": []}");
+}
+
+TEST_F(ScenarioRunnerTest, SecondsAdvanceWholeFramesOfGameTime) {
+    ASSERT_EQ(Run("seconds 0.5\ndump\nseconds 0.01\ndump\n"), 0) << err.str();
+    std::vector<Json> dumps = Dumps();
+    EXPECT_EQ(dumps[0]["frame"], 30);
+    EXPECT_DOUBLE_EQ(dumps[0]["time"].get<double>(), 0.5);
+    EXPECT_EQ(dumps[1]["frame"], 31);
+}
+
+TEST_F(ScenarioRunnerTest, ClickPressesTheVisibleButtonThroughThePointer) {
+    ASSERT_EQ(Run("frames 1\nclick btn_count\nclick btn_count\ndump\n"), 0) << err.str();
+    EXPECT_EQ(g_clicks, 2);
+    Json dump = Dumps().at(0);
+    EXPECT_EQ(dump["ui"]["visible"], (Json{"btn_count", "canvas", "txt_count"}));
+    EXPECT_EQ(dump["ui"]["texts"]["txt_count"], "zero");
+}
+
+TEST_F(ScenarioRunnerTest, ABadLineStopsTheRunAndNamesItsLine) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"frames 1\nclick btn_hidden\n", "test.txt:2: no visible button named 'btn_hidden'"},
+        {"# comment\n\nwarp 3\n", "test.txt:3: unknown command 'warp'"},
+        {"frames -1\n", "test.txt:1: frames takes one whole number"},
+        {"frames 1.5\n", "test.txt:1: frames takes one whole number"},
+        {"seconds soon\n", "test.txt:1: seconds takes one number"},
+        {"store int coin 3000000000\n", "test.txt:1: store int coin: the value must be one 32-bit"},
+        {"store float coin 1\n", "test.txt:1: store takes 'int KEY VALUE'"},
+        {"dump now\n", "test.txt:1: dump takes nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        err.str("");
+        EXPECT_EQ(Run(c.script), 2);
+        EXPECT_EQ(err.str().rfind(c.message, 0), 0u) << err.str();
+    }
+}
+
+TEST_F(ScenarioRunnerTest, TheStoreKeepsWhatRanBeforeTheBadLine) {
+    EXPECT_EQ(Run("store int coin 5\nstore int level_unlock x\nstore int coin 9\n"), 2);
+    EXPECT_EQ(store.GetInt("coin", -1), 5);
+    EXPECT_FALSE(store.HasKey("level_unlock"));
+}
+
+}  // namespace
+}  // namespace mf
