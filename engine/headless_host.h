@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/fixed_clock.h"
+#include "platform/physics.h"
 #include "platform/scene_registry.h"
 #include "platform/world.h"
 
@@ -32,10 +33,14 @@ public:
     // Whole frames until at least this much game time has passed.
     void StepSeconds(double seconds);
 
+    Physics& physics() { return physics_; }
+
 private:
     float frame_seconds_;
     World world_;
     FixedClock clock_;
+    // After the world: it joins the world's frame loop, and lets go of it first.
+    Physics physics_{world_};
     bool booted_ = false;
 };
 
