@@ -90,9 +90,13 @@ void PhysicsBody::Sync() {
     Placement place = Place(*collider, scale);
     if (!shape_ || shape_kind_ != collider->kind() || dimensions_ != place.dimensions)
         BuildShape(collider->kind(), place.dimensions);
-    Vec3 center = position + rotation * Scale(scale, place.center);
-    object.setWorldTransform(btTransform(ToBt(rotation * place.turn), ToBt(center)));
     layer = collider->object().layer();
+    Vec3 center = position + rotation * Scale(scale, place.center);
+    // A broken transform must not reach the broad phase: the collider stays where it was.
+    if (!std::isfinite(center.x + center.y + center.z) ||
+        !std::isfinite(rotation.w + rotation.x + rotation.y + rotation.z))
+        return;
+    object.setWorldTransform(btTransform(ToBt(rotation * place.turn), ToBt(center)));
 }
 
 void PhysicsBody::BuildShape(ColliderKind kind, const btVector3& dimensions) {

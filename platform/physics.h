@@ -115,7 +115,7 @@ struct Contact {
 // stay in every later step they still do (the begin step excluded), and an end in the first
 // step they no longer do. A collider that is disabled, deactivated or destroyed stops
 // touching at once: no report names it as touching after that, and its pairs end in the next
-// fixed step, told to every listener that saw their begin and is still there.
+// fixed step, told to the listeners still there on each side that was told the begin.
 class ContactListener {
 public:
     virtual ~ContactListener() = default;

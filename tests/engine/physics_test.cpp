@@ -243,6 +243,22 @@ TEST_F(PhysicsTest, CollidersFollowTheirParentsWorldTransform) {
     EXPECT_EQ(host_.physics().contact_count(), 0);
 }
 
+TEST_F(PhysicsTest, ShapesFollowScaleAndFieldChangesBetweenSteps) {
+    SceneObject& arrow = Sphere("arrow", {0, 0, 0});
+    Sphere("target", {0.9f, 0, 0});
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 1);
+    arrow.transform().set_local_scale({0.5f, 0.5f, 0.5f});  // radius 0.25: apart
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 0);
+    arrow.GetComponent<SphereCollider>()->shape.radius = 1;  // scaled: 0.5 again
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 1);
+    arrow.transform().set_position({NAN, 0, 0});  // a broken transform leaves it in place
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 1);
+}
+
 TEST_F(PhysicsTest, DisabledCollidersEndTheirContactsAndTouchNothingUntilEnabled) {
     SceneObject& a = Sphere("a", {0, 0, 0});
     SceneObject& b = Sphere("b", {0.5f, 0, 0});
