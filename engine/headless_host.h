@@ -7,6 +7,7 @@
 #include "engine/recorded_audio.h"
 #include "engine/recording_vibrator.h"
 #include "engine/ui_event_system.h"
+#include "platform/physics.h"
 #include "platform/scene_registry.h"
 #include "platform/world.h"
 
@@ -42,6 +43,7 @@ public:
     RecordedAudio& audio() { return audio_; }
     RecordingVibrator& vibrator() { return vibrator_; }
     UiEventSystem& event_system() { return ui_; }
+    Physics& physics() { return physics_; }
 
 private:
     float frame_seconds_;
@@ -52,6 +54,8 @@ private:
     World world_;
     FixedClock clock_;
     UiEventSystem ui_;
+    // After the world: it joins the world's frame loop, and lets go of it first.
+    Physics physics_{world_};
     bool booted_ = false;
 };
 
