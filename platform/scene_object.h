@@ -115,8 +115,4 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
-inline bool Component::active_and_enabled() const {
-    return enabled_ && object_->active_in_hierarchy();
-}
-
 }  // namespace mf
