@@ -12,6 +12,10 @@ World& Component::world() const {
     return object_->world();
 }
 
+bool Component::active_and_enabled() const {
+    return enabled_ && object_->active_in_hierarchy();
+}
+
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

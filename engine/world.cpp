@@ -216,7 +216,7 @@ void World::RunFixedSteps() {
 void World::RunFrameSteps() {
     // Only the start pass adds to frame_list_, so its size is fixed during this loop.
     for (Component* c : frame_list_)
-        if (!c->destroying_ && c->active_and_enabled()) c->OnFrame();
+        if (!c->destroying_ && c->enabled_ && c->object_->active_in_hierarchy()) c->OnFrame();
 }
 
 void World::FlushDestroyed() {
