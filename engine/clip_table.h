@@ -16,6 +16,7 @@ public:
     bool Parse(std::string_view text, std::string& error);
     const AudioClip* Find(std::string_view name) const;
     std::size_t size() const { return clips_.size(); }
+    const AudioClip& clip(std::size_t index) const { return clips_[index]; }
 
 private:
     std::vector<AudioClip> clips_;
