@@ -13,7 +13,10 @@ constexpr float kMinDepth = 1e-6f;
 }  // namespace
 
 Camera* Camera::main(const World& world) {
-    for (Camera* camera : world.FindComponents<Camera>())
+    // Kept between calls (main thread only), so asking every frame allocates nothing.
+    static std::vector<Camera*> cameras;
+    world.FindComponents(cameras);
+    for (Camera* camera : cameras)
         if (camera->active_and_enabled() && camera->object().CompareTag("MainCamera"))
             return camera;
     return nullptr;

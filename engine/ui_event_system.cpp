@@ -24,11 +24,11 @@ bool IsRaycastTarget(const SceneObject& object) {
 
 void UiEventSystem::RaycastAll(Vec2 screen_point, std::vector<UiHit>& hits) const {
     hits.clear();
-    std::vector<Canvas*> canvases = world_.FindComponents<Canvas>();
-    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    world_.FindComponents(canvases_);
+    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
         return a->sort_order > b->sort_order;
     });
-    for (const Canvas* canvas : canvases) {
+    for (const Canvas* canvas : canvases_) {
         if (!canvas->enabled()) continue;
         std::size_t first = hits.size();
         Collect(canvas->object(), *canvas, canvas->ScreenToCanvas(screen_point), hits);

@@ -34,6 +34,7 @@ private:
     World& world_;
     const Input& input_;
     std::vector<UiHit> hits_;
+    mutable std::vector<Canvas*> canvases_;  // reused by every hit test
     Ref<Button> hovered_;
     Ref<Button> pressed_;
 };

@@ -66,6 +66,9 @@ public:
     T* FindComponent(bool include_inactive = false) const;
     template <class T>
     std::vector<T*> FindComponents(bool include_inactive = false) const;
+    // The same into a list the caller keeps, so that a search every frame allocates nothing.
+    template <class T>
+    void FindComponents(std::vector<T*>& found, bool include_inactive = false) const;
     std::size_t object_count() const { return objects_.size(); }
     std::vector<SceneObject*> RootObjects() const;
 
@@ -186,13 +189,19 @@ T* World::FindComponent(bool include_inactive) const {
 template <class T>
 std::vector<T*> World::FindComponents(bool include_inactive) const {
     std::vector<T*> found;
+    FindComponents(found, include_inactive);
+    return found;
+}
+
+template <class T>
+void World::FindComponents(std::vector<T*>& found, bool include_inactive) const {
+    found.clear();
     for (const auto& object : objects_) {
         if (object->destroying() || (!include_inactive && !object->active_in_hierarchy())) continue;
         for (std::size_t i = 0; i < object->component_count(); ++i)
             if (auto* c = dynamic_cast<T*>(&object->component(i)); c && !c->destroying())
                 found.push_back(c);
     }
-    return found;
 }
 
 }  // namespace mf
