@@ -2,18 +2,12 @@
 
 #include <string_view>
 
+#include "data/player_profile.h"
 #include "platform/key_value_store.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
 
 namespace mf {
-namespace {
-
-// The profile's sound setting: 1 on, 0 off; any other value counts as on.
-constexpr std::string_view kSoundKey = "sound";
-constexpr int32_t kSoundDefault = 1;
-
-}  // namespace
 
 void SoundControl::OnCreate() {
     if (instance && instance.get() != this) {
@@ -26,7 +20,8 @@ void SoundControl::OnCreate() {
 }
 
 bool SoundControl::SoundOn() const {
-    return world().services().Get<KeyValueStore>().GetInt(kSoundKey, kSoundDefault) != 0;
+    // 1 on, 0 off; any other stored value counts as on.
+    return PlayerProfile(world().services().Get<KeyValueStore>()).sound() != 0;
 }
 
 void SoundControl::PlayShot(const AudioClip* clip, float volume) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "data/player_profile.h"
 #include "feedback/sound_control.h"
 #include "platform/key_value_store.h"
 #include "platform/scene_object.h"
@@ -13,7 +14,6 @@
 namespace mf {
 namespace {
 
-constexpr std::string_view kCoinKey = "coin";
 constexpr float kCountWait = 0.01f;
 constexpr float kFlyDelay = 0.2f;
 constexpr float kStagger = 0.05f;
@@ -38,7 +38,7 @@ Routine PanelMoney::InitNextFrame() {
 
 void PanelMoney::Init() {
     if (currency != mf::currency::coin) return;
-    int32_t coins = world().services().Get<KeyValueStore>().GetInt(kCoinKey, 0);
+    int32_t coins = PlayerProfile(world().services().Get<KeyValueStore>()).coin();
     if (Text* text = txtCoin.get()) WriteDigits(*text, coins);
     if (Text* text = txtCoinFake.get()) text->set_text(Utils::GetNumberAroundString(coins));
 }
