@@ -5,7 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "app/sim/profile_command.h"
+#include "data/content_loader.h"
+#include "data/game_content.h"
+#include "engine/data_folder.h"
 #include "engine/headless_host.h"
+#include "engine/profile_store.h"
 #include "platform/log.h"
 #include "scene/game_scene.h"
 
@@ -17,6 +22,7 @@ int main(int argc, char** argv) {
     uint64_t seed = 1;
     int fps = 60;
     int64_t frames = 60;
+    std::string content_dir = MF_CONTENT_DIR;
     app.add_option("--data-dir", data_dir,
                    "folder of the player's profile (default: $XDG_DATA_HOME/mergefield, or "
                    "~/.local/share/mergefield)");
@@ -28,6 +34,9 @@ int main(int argc, char** argv) {
     app.add_option("--frames", frames, "number of frames to step")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
+    app.add_option("--content-dir", content_dir, "folder of stats.json and levels.json")
+        ->capture_default_str();
+    mf::ProfileCommand profile_command(app);
 
     try {
         app.parse(argc, argv);
@@ -37,9 +46,21 @@ int main(int argc, char** argv) {
         return e.get_exit_code() == 0 ? 0 : (code == 0 ? 0 : 2);
     }
 
+    // Bad content stops start-up before the profile is opened, so nothing is written to it.
+    mf::GameContent content;
+    std::string content_error;
+    if (!mf::ContentLoader::Load(content_dir, content, content_error)) {
+        std::fprintf(stderr, "mergefield-sim: %s\n", content_error.c_str());
+        return 2;
+    }
+    mf::ProfileStore::Opened profile =
+        mf::ProfileStore::Open(mf::DataFolder::FromEnvironment(data_dir));
+    if (profile_command.requested()) return profile_command.Run(*profile.store, profile.persistent);
+
     mf::SceneRegistry scenes;
     mf::RegisterScenes(scenes);
     mf::HeadlessHost host(scenes, mf::HeadlessOptions{.fps = fps, .seed = seed});
+    host.world().services().Provide<mf::KeyValueStore>(profile.store.get());
     host.Boot(mf::kGameSceneIndex);
     host.StepFrames(frames);
 

@@ -1,0 +1,189 @@
+#include "data/content_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace mf {
+namespace {
+
+std::string Rows(int count, int bad_row = -1, const std::string& bad = "") {
+    std::string text = "[";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) text += ",";
+        text += i == bad_row ? bad : R"({"damage":10,"hp":100})";
+    }
+    return text + "]";
+}
+
+std::string Stats(const std::string& animal_rows, const std::string& human_rows) {
+    return R"({"animal_levels":)" + animal_rows + R"(,"human_levels":)" + human_rows + "}";
+}
+
+const std::string kLevel = R"({"name":"L","enemies":[{"animal_type":0,"evolution":0}]})";
+
+std::string Levels(int count, int bad_level = -1, const std::string& bad = "") {
+    std::string text = R"({"levels":[)";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) text += ",";
+        text += i == bad_level ? bad : kLevel;
+    }
+    return text + "]}";
+}
+
+std::string Enemies(int count, int bad_enemy = -1, const std::string& bad = "") {
+    std::string text = R"({"name":"L","enemies":[)";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) text += ",";
+        text += i == bad_enemy ? bad : R"({"animal_type":1,"evolution":4})";
+    }
+    return text + "]}";
+}
+
+TEST(ContentLoader, WellFormedTablesLoad) {
+    AnimalLevelData stats;
+    LevelData levels;
+    std::string error;
+    ASSERT_TRUE(ContentLoader::ParseStats(Stats(Rows(11), Rows(11)), "s", stats, error)) << error;
+    ASSERT_TRUE(ContentLoader::ParseLevels(Levels(50, 3, Enemies(15)), "l", levels, error))
+        << error;
+    EXPECT_EQ(stats.animal_levels.size(), 11u);
+    ASSERT_EQ(levels.levels.size(), 50u);
+    ASSERT_EQ(levels.levels[3].enemies.size(), 15u);
+    EXPECT_EQ(levels.levels[3].enemies[0].animal_type, animal_type::human);
+    EXPECT_EQ(levels.levels[3].enemies[0].evolution, evolution::e5);
+}
+
+TEST(ContentLoader, EachBadStatFileNamesTheFileRowAndField) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const std::string f = "content/stats.json: ";
+    const Case cases[] = {
+        {R"({"animal_levels": [)", f + "not valid JSON: syntax error at byte 20"},
+        {"", f + "not valid JSON: syntax error at byte 1"},
+        {"[]", f + "the top level is not an object"},
+        {"{}", f + "animal_levels: missing"},
+        {Stats(Rows(10), Rows(11)), f + "animal_levels: 10 rows, expected 11"},
+        {Stats(Rows(11), Rows(12)), f + "human_levels: 12 rows, expected 11"},
+        {Stats("5", Rows(11)), f + "animal_levels: 5 is not a list"},
+        {Stats(Rows(11), Rows(11, 4, R"({"damage":10,"hp":-5})")),
+         f + "human_levels[4].hp: -5 is outside 1..2147483647"},
+        {Stats(Rows(11, 7, R"({"damage":10,"hp":3000000000})"), Rows(11)),
+         f + "animal_levels[7].hp: 3000000000 is outside 1..2147483647"},
+        {Stats(Rows(11, 0, R"({"damage":"10","hp":100})"), Rows(11)),
+         f + "animal_levels[0].damage: \"10\" is not an integer"},
+        {Stats(Rows(11, 0, R"({"damage":0,"hp":100})"), Rows(11)),
+         f + "animal_levels[0].damage: 0 is outside 1..2147483647"},
+        {Stats(Rows(11, 2, R"({"damage":10})"), Rows(11)), f + "animal_levels[2].hp: missing"},
+        {Stats(Rows(11, 3, "7"), Rows(11)), f + "animal_levels[3]: 7 is not an object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        AnimalLevelData stats;
+        std::string error;
+        EXPECT_FALSE(ContentLoader::ParseStats(c.text, "content/stats.json", stats, error));
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST(ContentLoader, EachBadLevelFileNamesTheFileRowAndField) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const std::string f = "content/levels.json: ";
+    const Case cases[] = {
+        {Levels(50, 12, Enemies(5, 3, R"({"animal_type":0,"evolution":11})")),
+         f + "levels[12].enemies[3].evolution: 11 is outside 0..10"},
+        {Levels(50, 0, Enemies(1, 0, R"({"animal_type":2,"evolution":0})")),
+         f + "levels[0].enemies[0].animal_type: 2 is outside 0..1"},
+        {Levels(50, 9, Enemies(2, 1, R"({"animal_type":0,"evolution":-1})")),
+         f + "levels[9].enemies[1].evolution: -1 is outside 0..10"},
+        {Levels(50, 9, Enemies(2, 1, R"({"animal_type":0,"evolution":1.0})")),
+         f + "levels[9].enemies[1].evolution: 1.0 is not an integer"},
+        {Levels(50, 9, Enemies(2, 0, R"({"evolution":1})")),
+         f + "levels[9].enemies[0].animal_type: missing"},
+        {Levels(50, 7, Enemies(16)), f + "levels[7].enemies: 16 enemies, expected 1..15"},
+        {Levels(50, 7, Enemies(0)), f + "levels[7].enemies: 0 enemies, expected 1..15"},
+        {Levels(50, 3, R"({"enemies":[]})"), f + "levels[3].name: missing"},
+        {Levels(50, 3, R"({"name":5,"enemies":[]})"), f + "levels[3].name: 5 is not a string"},
+        {Levels(50, 49, R"({"name":"L"})"), f + "levels[49].enemies: missing"},
+        {Levels(49), f + "levels: 49 levels, expected 50"},
+        {Levels(51), f + "levels: 51 levels, expected 50"},
+        {R"({"levels":{}})", f + "levels: {} is not a list"},
+        {R"({"level":[]})", f + "levels: missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        LevelData levels;
+        std::string error;
+        EXPECT_FALSE(ContentLoader::ParseLevels(c.text, "content/levels.json", levels, error));
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST(ContentLoader, AMissingFileIsNamed) {
+    GameContent content;
+    std::string error;
+    EXPECT_FALSE(ContentLoader::Load("/nonexistent/content", content, error));
+    EXPECT_EQ(error, "/nonexistent/content/stats.json: cannot be read (No such file or directory)");
+}
+
+// The shipped tables: complete, within the field, and fair in the ways the game relies on.
+class ShippedContent : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(ContentLoader::Load(MF_CONTENT_DIR, content_, error)) << error;
+    }
+    GameContent content_;
+};
+
+TEST_F(ShippedContent, AMergedUnitIsWorthMoreThanTheTwoItCameFrom) {
+    for (const auto* rows : {&content_.stats.animal_levels, &content_.stats.human_levels}) {
+        for (std::size_t i = 0; i + 1 < rows->size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_GT((*rows)[i + 1].hp, 2 * (*rows)[i].hp);
+            EXPECT_GT((*rows)[i + 1].damage, 2 * (*rows)[i].damage);
+            // The hit reward multiplies damage by both tier counters (at most 11 each).
+            EXPECT_LE(int64_t{(*rows)[i + 1].damage} * 11 * 11,
+                      std::numeric_limits<int32_t>::max());
+        }
+    }
+}
+
+TEST_F(ShippedContent, DifficultyNeverDropsAndTiersArriveOnSchedule) {
+    // Level numbers at which a new enemy tier shows on the level's progress strip.
+    const int new_enemy_levels[] = {1, 2, 6, 10, 12, 14, 16, 18, 20, 22, 23};
+    double previous = 0;
+    for (std::size_t i = 0; i < content_.level_data.levels.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "level " << i + 1);
+        int n = static_cast<int>(i) + 1;
+        int newest =
+            static_cast<int>(std::count_if(std::begin(new_enemy_levels), std::end(new_enemy_levels),
+                                           [n](int l) { return l <= n; })) -
+            1;
+        double hp = 0;
+        double damage = 0;
+        int top = 0;
+        for (const enemy_data& enemy : content_.level_data.levels[i].enemies) {
+            auto stats = content_.stats.getData(enemy.animal_type, enemy.evolution);
+            ASSERT_TRUE(stats.has_value());
+            hp += stats->hp;
+            damage += stats->damage;
+            top = std::max(top, static_cast<int>(enemy.evolution));
+        }
+        EXPECT_EQ(top, newest) << "the newest tier of the strip should be on the field";
+        // A side's strength grows with its total hit points times its total damage.
+        EXPECT_GE(hp * damage, previous * 0.98);
+        previous = std::max(previous, hp * damage);
+    }
+}
+
+}  // namespace
+}  // namespace mf

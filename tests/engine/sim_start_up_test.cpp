@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace mf {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SimRun {
+    int status = -1;
+    std::string output;  // standard output and standard error together
+};
+
+SimRun Sim(const std::string& arguments) {
+    SimRun run;
+    std::string command = std::string(MF_SIM_PATH) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::array<char, 512> buffer;
+    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) run.output += buffer.data();
+    int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class SimStartUp : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "mf_sim_XXXXXX").string();
+        folder_ = mkdtemp(pattern.data());
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+    std::string folder_;
+};
+
+TEST_F(SimStartUp, AFreshDataFolderGetsAProfileAndSetValuesPrint) {
+    std::string data = "--data-dir " + folder_ + "/data";
+    EXPECT_EQ(Sim(data + " --frames 2").status, 0);
+    EXPECT_TRUE(fs::exists(folder_ + "/data/profile.db"));
+    EXPECT_EQ(Sim(data + " profile set coin 75").status, 0);
+    EXPECT_EQ(Sim(data + " profile set current_team '{\"positions\":[]}'").status, 0);
+    SimRun shown = Sim(data + " profile");
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_NE(shown.output.find(R"({"coin":75,"level_unlock":0,"animal_level":1,)"),
+              std::string::npos)
+        << shown.output;
+    EXPECT_NE(shown.output.find(R"("current_team":"{\"positions\":[]}")"), std::string::npos);
+    EXPECT_EQ(Sim(data + " profile set coin ten").status, 2);
+    EXPECT_EQ(Sim(data + " profile set no_such_key 1").status, 2);
+}
+
+TEST_F(SimStartUp, BadContentStopsWithItsMessageBeforeTheProfileIsTouched) {
+    std::string fixture = std::string(MF_FIXTURES_DIR) + "/content_bad_level";
+    SimRun run =
+        Sim("--data-dir " + folder_ + "/data --content-dir " + fixture + " profile set coin 5");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, "mergefield-sim: " + fixture +
+                              "/levels.json: levels[12].enemies[3].evolution: 11 is outside "
+                              "0..10\n");
+    EXPECT_FALSE(fs::exists(folder_ + "/data"));
+    EXPECT_EQ(Sim("--content-dir " + folder_ + "/none").status, 2);
+}
+
+}  // namespace
+}  // namespace mf
