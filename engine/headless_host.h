@@ -6,6 +6,7 @@
 #include "engine/pointer_input.h"
 #include "engine/recorded_audio.h"
 #include "engine/recording_vibrator.h"
+#include "engine/scripted_ads.h"
 #include "engine/ui_event_system.h"
 #include "platform/scene_registry.h"
 #include "platform/world.h"
@@ -42,6 +43,8 @@ public:
     RecordedAudio& audio() { return audio_; }
     RecordingVibrator& vibrator() { return vibrator_; }
     UiEventSystem& event_system() { return ui_; }
+    // The ads facade until a real one is provided: answers with scripted outcomes.
+    ScriptedAds& ads() { return ads_; }
 
 private:
     float frame_seconds_;
@@ -52,6 +55,7 @@ private:
     World world_;
     FixedClock clock_;
     UiEventSystem ui_;
+    ScriptedAds ads_;
     bool booted_ = false;
 };
 
