@@ -18,8 +18,8 @@ ProfileStore::Opened ProfileStore::Open(const std::string& data_folder) {
             return opened;
         }
         opened.warning = "cannot use the profile " + opened.path + " (" + error +
-                         "); progress will NOT be saved this session. The file was left as it "
-                         "is; move it away to start a new profile.";
+                         "); progress will NOT be saved this session. The file was left "
+                         "untouched.";
     } else {
         opened.warning = error + "; progress will NOT be saved this session.";
     }

@@ -71,6 +71,10 @@ bool Configure(sqlite3* db, std::string& error) {
         error = "the file is read-only";
         return false;
     }
+    // The game is the file's only user while it runs: holding the lock spares two lock
+    // round trips per read, which is most of a read's cost. Another process trying the file
+    // meanwhile gets "database is locked" and falls back instead of racing the game.
+    if (!RunSingle(db, "PRAGMA locking_mode=EXCLUSIVE", row, error)) return false;
     if (!RunSingle(db, "PRAGMA journal_mode=WAL", row, error)) return false;
     if (row != "wal") {
         error = "WAL journal mode is unavailable (" + row + ")";

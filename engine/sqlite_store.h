@@ -12,7 +12,8 @@ namespace mf {
 
 // The profile on disk: one SQLite file in WAL mode, one row per key. Every write is its own
 // committed transaction before the call returns, so a killed process loses nothing that was
-// written; synchronous=NORMAL leaves only a power cut able to drop the last commits.
+// written; synchronous=NORMAL leaves only a power cut able to drop the last commits. The file
+// is held with an exclusive lock while open: one game (or tool) uses a profile at a time.
 class SqliteStore final : public KeyValueStore {
 public:
     // Nothing, with the reason, when the file cannot be opened, is read-only or is not a

@@ -49,12 +49,12 @@ ProfileCommand::ProfileCommand(CLI::App& app) {
 }
 
 int ProfileCommand::Run(KeyValueStore& store, bool persistent) const {
-    if (!set_->parsed()) return Print(store);
+    // Defaults printed from a stand-in store would pass for the player's profile.
     if (!persistent) {
-        std::fprintf(stderr, "mergefield-sim: the profile file cannot be used; nothing written\n");
+        std::fprintf(stderr, "mergefield-sim: the profile file cannot be used\n");
         return 1;
     }
-    return Set(store);
+    return set_->parsed() ? Set(store) : Print(store);
 }
 
 int ProfileCommand::Print(const KeyValueStore& store) const {

@@ -96,12 +96,10 @@ TEST(SqliteStore, AKeyReadAsTheOtherTypeGivesTheDefault) {
     EXPECT_EQ(store->GetString(odd, ""), odd);
 }
 
-TEST(SqliteStore, TheFileIsInWalMode) {
+TEST(SqliteStore, TheFileStaysInWalMode) {
     TempFolder folder;
     std::string path = folder.File("profile.db");
-    auto store = OpenOrFail(path);
-    ASSERT_NE(store, nullptr);
-    store->SetInt("coin", 1);
+    OpenOrFail(path)->SetInt("coin", 1);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* statement = nullptr;
@@ -110,6 +108,19 @@ TEST(SqliteStore, TheFileIsInWalMode) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "wal");
     sqlite3_finalize(statement);
     sqlite3_close(db);
+}
+
+TEST(SqliteStore, ASecondOpenerWhileTheGameHoldsTheFileIsRefused) {
+    TempFolder folder;
+    std::string path = folder.File("profile.db");
+    auto game = OpenOrFail(path);
+    ASSERT_NE(game, nullptr);
+    game->SetInt("coin", 9);
+    std::string error;
+    EXPECT_EQ(SqliteStore::Open(path, error), nullptr);
+    EXPECT_NE(error.find("locked"), std::string::npos) << error;
+    game->SetInt("coin", 10);
+    EXPECT_EQ(game->GetInt("coin", 0), 10);
 }
 
 TEST(ProfileStore, AFreshFolderGetsAProfileFile) {
