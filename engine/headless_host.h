@@ -8,6 +8,7 @@
 #include "engine/recording_vibrator.h"
 #include "engine/scripted_ads.h"
 #include "engine/ui_event_system.h"
+#include "platform/physics.h"
 #include "platform/scene_registry.h"
 #include "platform/world.h"
 
@@ -45,6 +46,7 @@ public:
     UiEventSystem& event_system() { return ui_; }
     // The ads facade until a real one is provided: answers with scripted outcomes.
     ScriptedAds& ads() { return ads_; }
+    Physics& physics() { return physics_; }
 
 private:
     float frame_seconds_;
@@ -56,6 +58,8 @@ private:
     FixedClock clock_;
     UiEventSystem ui_;
     ScriptedAds ads_;
+    // After the world: it joins the world's frame loop, and lets go of it first.
+    Physics physics_{world_};
     bool booted_ = false;
 };
 

@@ -1,0 +1,45 @@
+#include "platform/camera.h"
+
+#include <cmath>
+
+#include "platform/world.h"
+
+namespace mf {
+namespace {
+
+// Points closer to the camera plane than this are projected as if at this depth.
+constexpr float kMinDepth = 1e-6f;
+
+}  // namespace
+
+Camera* Camera::main(const World& world) {
+    for (Camera* camera : world.FindComponents<Camera>())
+        if (camera->active_and_enabled() && camera->object().CompareTag("MainCamera"))
+            return camera;
+    return nullptr;
+}
+
+float Camera::aspect() const {
+    return screen_size.x > 0 && screen_size.y > 0 ? screen_size.x / screen_size.y : 1.0f;
+}
+
+Ray Camera::ScreenPointToRay(Vec2 screen) const {
+    float tan_half = std::tan(def.field_of_view * 0.5f * kDegToRad);
+    float ndc_x = screen_size.x > 0 ? 2 * screen.x / screen_size.x - 1 : 0;
+    float ndc_y = screen_size.y > 0 ? 2 * screen.y / screen_size.y - 1 : 0;
+    Vec3 local{ndc_x * tan_half * aspect(), ndc_y * tan_half, 1};
+    Quat rotation = transform().rotation();
+    return {transform().position() + rotation * (local * def.near_clip_plane),
+            (rotation * local).Normalized()};
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    Vec3 local = transform().rotation().Inverse() * (world - transform().position());
+    float tan_half = std::tan(def.field_of_view * 0.5f * kDegToRad);
+    float depth = std::fabs(local.z) < kMinDepth ? std::copysign(kMinDepth, local.z) : local.z;
+    float ndc_x = local.x / (depth * tan_half * aspect());
+    float ndc_y = local.y / (depth * tan_half);
+    return {(ndc_x + 1) * 0.5f * screen_size.x, (ndc_y + 1) * 0.5f * screen_size.y, local.z};
+}
+
+}  // namespace mf

@@ -1,0 +1,267 @@
+#include "platform/physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "engine/physics_body.h"
+#include "engine/physics_contacts.h"
+#include "platform/log.h"
+#include "platform/world.h"
+
+namespace mf {
+namespace {
+
+void* BulletAllocate(std::size_t size) {
+    return ::operator new(size);
+}
+void BulletFree(void* block) {
+    ::operator delete(block);
+}
+
+// Bullet's allocations go through operator new like ours, so that the allocation counts of
+// the benchmarks see them. Set once, before the first Bullet object exists.
+void RouteBulletAllocations() {
+    static const bool routed = [] {
+        btAlignedAllocSetCustom(BulletAllocate, BulletFree);
+        return true;
+    }();
+    static_cast<void>(routed);
+}
+
+// Rays longer than this are cut: the collision library works in single precision.
+constexpr float kMaxRayDistance = 1e5f;
+
+Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+
+class LayerRayCallback final : public btCollisionWorld::ClosestRayResultCallback {
+public:
+    LayerRayCallback(const btVector3& from, const btVector3& to, uint32_t mask)
+        : ClosestRayResultCallback(from, to), mask_(mask) {}
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        auto* body = static_cast<const PhysicsBody*>(object->getUserPointer());
+        return body && body->joined() && (LayerMask(body->layer) & mask_) != 0;
+    }
+
+private:
+    uint32_t mask_;
+};
+
+}  // namespace
+
+class Physics::Impl {
+public:
+    Impl()
+        : dispatcher_(&configuration_),
+          collision_world_(&dispatcher_, &broadphase_, &configuration_),
+          contacts_(collision_world_) {
+        std::fill(std::begin(layer_masks_), std::end(layer_masks_), kAllLayers);
+        bodies_.reserve(64);
+        free_.reserve(64);
+        joined_.reserve(64);
+    }
+
+    ~Impl() {
+        for (auto& body : bodies_) {
+            if (body->joined()) collision_world_.removeCollisionObject(&body->object);
+            if (body->collider) {
+                body->collider->physics_ = nullptr;
+                body->collider->body_ = nullptr;
+            }
+        }
+    }
+
+    void Join(Collider& collider, Physics& physics) {
+        if (collider.destroying()) return;
+        PhysicsBody* body = collider.body_ ? collider.body_ : Acquire(collider, physics);
+        if (body->joined()) return;
+        body->serial = ++next_serial_;
+        body->collider_ref = collider;
+        body->owner = collider.object();
+        body->Sync();
+        collision_world_.addCollisionObject(&body->object);
+        joined_.push_back(body);
+    }
+
+    void Leave(PhysicsBody& body) {
+        if (!body.joined()) return;
+        collision_world_.removeCollisionObject(&body.object);
+        body.serial = 0;
+        std::erase(joined_, &body);
+    }
+
+    void Release(Collider& collider) {
+        PhysicsBody* body = collider.body_;
+        if (!body) return;
+        Leave(*body);
+        body->collider = nullptr;
+        body->collider_ref.Reset();
+        body->owner.Reset();
+        collider.body_ = nullptr;
+        collider.physics_ = nullptr;
+        free_.push_back(body);
+    }
+
+    void Step() {
+        SyncAll();
+        collision_world_.performDiscreteCollisionDetection();
+        contacts_.Gather(layer_masks_);
+        contacts_.Report();
+    }
+
+    void SyncAll() {
+        // Indices: leaving removes from joined_.
+        for (std::size_t i = joined_.size(); i-- > 0;) {
+            PhysicsBody* body = joined_[i];
+            if (body->collider->destroying())
+                Leave(*body);
+            else
+                body->Sync();
+        }
+    }
+
+    std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float max_distance,
+                                      uint32_t mask) {
+        float length = direction.Length();
+        if (!(length > 0) || !(max_distance > 0) || !std::isfinite(length)) return std::nullopt;
+        max_distance = std::min(max_distance, kMaxRayDistance);
+        SyncAll();
+        collision_world_.updateAabbs();
+        Vec3 to = origin + direction * (max_distance / length);
+        btVector3 from_bt(origin.x, origin.y, origin.z);
+        btVector3 to_bt(to.x, to.y, to.z);
+        LayerRayCallback callback(from_bt, to_bt, mask);
+        collision_world_.rayTest(from_bt, to_bt, callback);
+        if (!callback.hasHit()) return std::nullopt;
+        auto* body = static_cast<PhysicsBody*>(callback.m_collisionObject->getUserPointer());
+        return RaycastHit{body->collider, &body->collider->object(),
+                          FromBt(callback.m_hitPointWorld),
+                          FromBt(callback.m_hitNormalWorld.normalized()),
+                          callback.m_closestHitFraction * max_distance};
+    }
+
+    void SetLayerCollision(int a, int b, bool collide) {
+        a &= 31;
+        b &= 31;
+        if (collide) {
+            layer_masks_[a] |= LayerMask(b);
+            layer_masks_[b] |= LayerMask(a);
+        } else {
+            layer_masks_[a] &= ~LayerMask(b);
+            layer_masks_[b] &= ~LayerMask(a);
+        }
+    }
+    bool LayersCollide(int a, int b) const { return (layer_masks_[a & 31] & LayerMask(b)) != 0; }
+
+    int collider_count() const { return static_cast<int>(joined_.size()); }
+    int contact_count() const { return contacts_.touching_count(); }
+
+private:
+    PhysicsBody* Acquire(Collider& collider, Physics& physics) {
+        PhysicsBody* body;
+        if (free_.empty()) {
+            bodies_.push_back(std::make_unique<PhysicsBody>());
+            body = bodies_.back().get();
+        } else {
+            body = free_.back();
+            free_.pop_back();
+        }
+        body->collider = &collider;
+        collider.body_ = body;
+        collider.physics_ = &physics;
+        return body;
+    }
+
+    btDefaultCollisionConfiguration configuration_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btCollisionWorld collision_world_;
+    PhysicsContacts contacts_;
+    uint32_t layer_masks_[32];
+
+    // Bodies live as long as the world so that pair records never dangle.
+    std::vector<std::unique_ptr<PhysicsBody>> bodies_;
+    std::vector<PhysicsBody*> free_;
+    std::vector<PhysicsBody*> joined_;
+    uint32_t next_serial_ = 0;
+};
+
+// --- Physics
+
+Physics::Physics(World& world) : world_(world) {
+    RouteBulletAllocations();
+    impl_ = std::make_unique<Impl>();
+    world_.AddSystem(*this);
+    world_.services().Provide<Physics>(this);
+    // Colliders made before the physics world join now.
+    for (Collider* collider : world_.FindComponents<Collider>())
+        if (collider->active_and_enabled()) Join(*collider);
+}
+
+Physics::~Physics() {
+    if (world_.services().Find<Physics>() == this) world_.services().Provide<Physics>(nullptr);
+    world_.RemoveSystem(*this);
+}
+
+void Physics::FixedStep(float seconds) {
+    static_cast<void>(seconds);
+    impl_->Step();
+}
+
+std::optional<RaycastHit> Physics::Raycast(Vec3 origin, Vec3 direction, float max_distance,
+                                           uint32_t layer_mask) {
+    return impl_->Raycast(origin, direction, max_distance, layer_mask);
+}
+
+void Physics::SetLayerCollision(int layer_a, int layer_b, bool collide) {
+    impl_->SetLayerCollision(layer_a, layer_b, collide);
+}
+
+bool Physics::LayersCollide(int layer_a, int layer_b) const {
+    return impl_->LayersCollide(layer_a, layer_b);
+}
+
+int Physics::collider_count() const {
+    return impl_->collider_count();
+}
+int Physics::contact_count() const {
+    return impl_->contact_count();
+}
+
+void Physics::Join(Collider& collider) {
+    impl_->Join(collider, *this);
+}
+
+void Physics::Leave(Collider& collider) {
+    if (collider.body_) impl_->Leave(*collider.body_);
+}
+
+void Physics::Release(Collider& collider) {
+    impl_->Release(collider);
+}
+
+// --- Collider
+
+Collider::~Collider() {
+    if (physics_) physics_->Release(*this);
+}
+
+void Collider::OnActivate() {
+    if (!physics_) physics_ = world().services().Find<Physics>();
+    if (physics_) physics_->Join(*this);
+}
+
+void Collider::OnDeactivate() {
+    if (physics_) physics_->Leave(*this);
+}
+
+void Collider::OnDestroy() {
+    if (physics_) physics_->Release(*this);
+}
+
+}  // namespace mf

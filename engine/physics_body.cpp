@@ -1,0 +1,127 @@
+#include "engine/physics_body.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "platform/scene_object.h"
+
+namespace mf {
+namespace {
+
+// Degenerate shapes confuse the narrow phase; a collider scaled to zero stays a speck.
+constexpr float kMinExtent = 1e-4f;
+
+btVector3 ToBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+btQuaternion ToBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+
+Vec3 Abs(Vec3 v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+float MaxOf(Vec3 v) {
+    return std::max({v.x, v.y, v.z});
+}
+float AxisValue(Vec3 v, Axis axis) {
+    return axis == Axis::X ? v.x : axis == Axis::Y ? v.y : v.z;
+}
+
+// Capsules are built along y; this turns y onto the collider's direction axis.
+Quat AxisTurn(Axis axis) {
+    if (axis == Axis::X) return Quat::AngleAxis(-90, {0, 0, 1});
+    if (axis == Axis::Z) return Quat::AngleAxis(90, {1, 0, 0});
+    return Quat::Identity();
+}
+
+struct Placement {
+    Vec3 center{};
+    Quat turn{};
+    btVector3 dimensions{0, 0, 0};
+};
+
+Placement Place(const Collider& collider, Vec3 scale) {
+    Vec3 s = Abs(scale);
+    switch (collider.kind()) {
+        case ColliderKind::Sphere: {
+            const auto& shape = static_cast<const SphereCollider&>(collider).shape;
+            float r = std::max(kMinExtent, std::fabs(shape.radius) * MaxOf(s));
+            return {shape.center, Quat::Identity(), {r, r, r}};
+        }
+        case ColliderKind::Capsule: {
+            const auto& shape = static_cast<const CapsuleCollider&>(collider).shape;
+            float across = shape.direction == Axis::X   ? std::max(s.y, s.z)
+                           : shape.direction == Axis::Y ? std::max(s.x, s.z)
+                                                        : std::max(s.x, s.y);
+            float r = std::max(kMinExtent, std::fabs(shape.radius) * across);
+            float length = std::fabs(shape.height) * AxisValue(s, shape.direction);
+            float cylinder = std::max(0.0f, length - 2 * r);
+            return {shape.center, AxisTurn(shape.direction), {r, cylinder, r}};
+        }
+        case ColliderKind::Box: {
+            const auto& shape = static_cast<const BoxCollider&>(collider).shape;
+            Vec3 half = Scale(Abs(shape.size), s) * 0.5f;
+            return {shape.center,
+                    Quat::Identity(),
+                    {std::max(kMinExtent, half.x), std::max(kMinExtent, half.y),
+                     std::max(kMinExtent, half.z)}};
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+PhysicsBody::PhysicsBody() {
+    object.setUserPointer(this);
+}
+
+PhysicsBody::~PhysicsBody() {
+    DestroyShape();
+}
+
+void PhysicsBody::Sync() {
+    const Transform& t = collider->transform();
+    Vec3 position = t.position();
+    Quat rotation = t.rotation();
+    Vec3 scale = t.lossy_scale();
+    Placement place = Place(*collider, scale);
+    if (!shape_ || shape_kind_ != collider->kind() || dimensions_ != place.dimensions)
+        BuildShape(collider->kind(), place.dimensions);
+    layer = collider->object().layer();
+    Vec3 center = position + rotation * Scale(scale, place.center);
+    // A broken transform must not reach the broad phase: the collider stays where it was.
+    if (!std::isfinite(center.x + center.y + center.z) ||
+        !std::isfinite(rotation.w + rotation.x + rotation.y + rotation.z))
+        return;
+    object.setWorldTransform(btTransform(ToBt(rotation * place.turn), ToBt(center)));
+}
+
+void PhysicsBody::BuildShape(ColliderKind kind, const btVector3& dimensions) {
+    // Rebuilt in place: the collision object keeps the same shape pointer and its pairs.
+    DestroyShape();
+    switch (kind) {
+        case ColliderKind::Sphere:
+            shape_ = new (shape_storage_) btSphereShape(dimensions.x());
+            break;
+        case ColliderKind::Capsule:
+            shape_ = new (shape_storage_) btCapsuleShape(dimensions.x(), dimensions.y());
+            break;
+        case ColliderKind::Box:
+            shape_ = new (shape_storage_) btBoxShape(dimensions);
+            break;
+    }
+    shape_kind_ = kind;
+    dimensions_ = dimensions;
+    object.setCollisionShape(shape_);
+}
+
+void PhysicsBody::DestroyShape() {
+    if (!shape_) return;
+    shape_->~btCollisionShape();
+    shape_ = nullptr;
+}
+
+}  // namespace mf

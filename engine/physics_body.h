@@ -1,0 +1,51 @@
+#pragma once
+
+#include <btBulletCollisionCommon.h>
+
+#include <cstdint>
+
+#include "platform/physics.h"
+#include "platform/ref.h"
+
+namespace mf {
+
+// The engine side of one collider: its collision object and its shape, kept in place so
+// that reshaping (a tweened scale) never allocates. Bodies are pooled by the physics world
+// and outlive their colliders, so that pair records may point at them safely; the serial
+// tells whether a body still stands for the collider a record was made for.
+struct PhysicsBody {
+    PhysicsBody();
+    ~PhysicsBody();
+    PhysicsBody(const PhysicsBody&) = delete;
+    PhysicsBody& operator=(const PhysicsBody&) = delete;
+
+    // Places the collision object where the collider's transform and shape say.
+    void Sync();
+    void BuildShape(ColliderKind kind, const btVector3& dimensions);
+    bool joined() const { return serial != 0; }
+
+    Collider* collider = nullptr;  // null while pooled
+    Ref<Collider> collider_ref;
+    Ref<SceneObject> owner;
+    // Order of joining, never reused; 0 while not in the collision world.
+    uint32_t serial = 0;
+    int layer = 0;
+    btCollisionObject object;
+
+private:
+    void DestroyShape();
+
+    static constexpr std::size_t kShapeStorage = sizeof(btSphereShape) > sizeof(btCapsuleShape)
+                                                     ? (sizeof(btSphereShape) > sizeof(btBoxShape)
+                                                            ? sizeof(btSphereShape)
+                                                            : sizeof(btBoxShape))
+                                                     : (sizeof(btCapsuleShape) > sizeof(btBoxShape)
+                                                            ? sizeof(btCapsuleShape)
+                                                            : sizeof(btBoxShape));
+    alignas(16) unsigned char shape_storage_[kShapeStorage];
+    btCollisionShape* shape_ = nullptr;
+    ColliderKind shape_kind_ = ColliderKind::Sphere;
+    btVector3 dimensions_{-1, -1, -1};
+};
+
+}  // namespace mf

@@ -1,0 +1,148 @@
+#include "engine/physics_contacts.h"
+
+#include <algorithm>
+
+#include "engine/physics_body.h"
+#include "platform/scene_object.h"
+
+namespace mf {
+namespace {
+
+Vec3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+
+}  // namespace
+
+PhysicsContacts::PhysicsContacts(btCollisionWorld& world) : world_(world) {
+    current_.reserve(64);
+    previous_.reserve(64);
+    ended_.reserve(64);
+}
+
+void PhysicsContacts::Gather(const uint32_t (&layer_masks)[32]) {
+    previous_.swap(current_);
+    current_.clear();
+    btDispatcher& dispatcher = *world_.getDispatcher();
+    int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i)
+        AddManifold(*dispatcher.getManifoldByIndexInternal(i), layer_masks);
+    std::sort(current_.begin(), current_.end(),
+              [](const Pair& x, const Pair& y) { return x.key < y.key; });
+}
+
+void PhysicsContacts::AddManifold(const btPersistentManifold& manifold,
+                                  const uint32_t (&layer_masks)[32]) {
+    auto* body0 = static_cast<PhysicsBody*>(manifold.getBody0()->getUserPointer());
+    auto* body1 = static_cast<PhysicsBody*>(manifold.getBody1()->getUserPointer());
+    if (!body0 || !body1 || !body0->joined() || !body1->joined()) return;
+    // Parts of one object never touch each other.
+    if (body0->owner == body1->owner) return;
+    if ((layer_masks[body0->layer & 31] & LayerMask(body1->layer)) == 0) return;
+
+    bool swapped = body0->serial > body1->serial;
+    Pair pair;
+    for (int i = 0; i < manifold.getNumContacts() && pair.point_count < Contact::kMaxPoints; ++i) {
+        const btManifoldPoint& point = manifold.getContactPoint(i);
+        // The manifold keeps points a little apart too; only overlap counts as touching.
+        if (point.getDistance() > 0) continue;
+        // Bullet's normal points from body 1 toward body 0.
+        Vec3 normal = FromBt(point.m_normalWorldOnB);
+        pair.points[pair.point_count++] = {
+            FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f),
+            swapped ? -normal : normal, point.getDistance()};
+    }
+    if (pair.point_count == 0) return;
+    PhysicsBody* a = swapped ? body1 : body0;
+    PhysicsBody* b = swapped ? body0 : body1;
+    pair.key = (static_cast<uint64_t>(a->serial) << 32) | b->serial;
+    pair.a = {a, a->serial, a->collider_ref, a->owner, false};
+    pair.b = {b, b->serial, b->collider_ref, b->owner, false};
+    current_.push_back(pair);
+}
+
+void PhysicsContacts::Report() {
+    Match();
+    for (const Pair& pair : ended_) ReportEnd(pair);
+    for (Pair& pair : current_) ReportTouch(pair);
+}
+
+void PhysicsContacts::Match() {
+    ended_.clear();
+    // A pair whose begin nobody was told never began.
+    auto began = [](const Pair& pair) { return pair.a.begun || pair.b.begun; };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < previous_.size() || j < current_.size()) {
+        if (j == current_.size() || (i < previous_.size() && previous_[i].key < current_[j].key)) {
+            if (began(previous_[i])) ended_.push_back(previous_[i]);
+            ++i;
+        } else if (i == previous_.size() || current_[j].key < previous_[i].key) {
+            current_[j++].fresh = true;
+        } else {
+            Pair& now = current_[j++];
+            const Pair& before = previous_[i++];
+            now.fresh = !began(before);
+            now.a.begun = before.a.begun;
+            now.b.begun = before.b.begun;
+        }
+    }
+}
+
+bool PhysicsContacts::Touching(const Side& side) {
+    const PhysicsBody& body = *side.body;
+    return body.serial == side.serial && body.collider && !body.collider->destroying();
+}
+
+void PhysicsContacts::ReportEnd(const Pair& pair) {
+    if (pair.a.begun) Tell(pair, true, Kind::End);
+    if (pair.b.begun) Tell(pair, false, Kind::End);
+}
+
+void PhysicsContacts::ReportTouch(Pair& pair) {
+    Kind kind = pair.fresh ? Kind::Begin : Kind::Stay;
+    if (!Touching(pair.a) || !Touching(pair.b)) return;
+    if (pair.fresh) pair.a.begun = true;
+    Tell(pair, true, kind);
+    if (!Touching(pair.a) || !Touching(pair.b)) return;
+    if (pair.fresh) pair.b.begun = true;
+    Tell(pair, false, kind);
+}
+
+void PhysicsContacts::Tell(const Pair& pair, bool side_a, Kind kind) {
+    const Side& self = side_a ? pair.a : pair.b;
+    const Side& other = side_a ? pair.b : pair.a;
+    SceneObject* object = self.object.get();
+    if (!object || object->destroying()) return;
+
+    Contact contact;
+    contact.collider = self.collider.get();
+    contact.other_collider = other.collider.get();
+    contact.other = contact.other_collider ? other.object.get() : nullptr;
+    if (kind != Kind::End) {
+        contact.point_count = pair.point_count;
+        for (int i = 0; i < pair.point_count; ++i) {
+            contact.points[i] = pair.points[i];
+            if (!side_a) contact.points[i].normal = -pair.points[i].normal;
+        }
+    }
+    // Indices and a fresh count: a listener may add components to its object.
+    for (std::size_t i = 0; i < object->component_count(); ++i) {
+        Component& component = object->component(i);
+        if (component.destroying() || !component.active_and_enabled()) continue;
+        auto* listener = dynamic_cast<ContactListener*>(&component);
+        if (!listener) continue;
+        if (kind == Kind::End) {
+            listener->OnContactEnd(contact);
+            continue;
+        }
+        // A listener before this one may have removed either collider.
+        if (!Touching(pair.a) || !Touching(pair.b)) return;
+        if (kind == Kind::Begin)
+            listener->OnContactBegin(contact);
+        else
+            listener->OnContactStay(contact);
+    }
+}
+
+}  // namespace mf

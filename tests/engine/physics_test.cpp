@@ -1,0 +1,427 @@
+#include "platform/physics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/headless_host.h"
+#include "platform/scene_object.h"
+#include "platform/world.h"
+
+namespace mf {
+namespace {
+
+struct Report {
+    char kind;  // 'b'egin, 's'tay, 'e'nd
+    std::string self;
+    std::string other;  // "-" when the other side is gone
+    int step;
+    bool operator==(const Report&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Report& r) {
+    return out << r.kind << ' ' << r.self << '/' << r.other << " @" << r.step;
+}
+
+// Counts fixed steps; added after the physics, so it sees each step's reports done.
+class StepCounter final : public EngineSystem {
+public:
+    explicit StepCounter(World& world) : world_(world) { world_.AddSystem(*this); }
+    ~StepCounter() override { world_.RemoveSystem(*this); }
+    void FixedStep(float) override {
+        ++steps;
+        if (on_step) on_step(steps);
+    }
+    int steps = 0;
+    std::function<void(int)> on_step;
+
+private:
+    World& world_;
+};
+
+// Logs every report to its object as "kind self/other @step".
+class ContactLog final : public Component, public ContactListener {
+public:
+    ContactLog(std::vector<Report>& log, const StepCounter& counter)
+        : log_(log), counter_(counter) {}
+    std::function<void(const Contact&)> on_begin;
+    Contact last_begin;
+
+    void OnContactBegin(const Contact& c) override {
+        Add('b', c);
+        last_begin = c;
+        if (on_begin) on_begin(c);
+    }
+    void OnContactStay(const Contact& c) override { Add('s', c); }
+    void OnContactEnd(const Contact& c) override { Add('e', c); }
+
+private:
+    void Add(char kind, const Contact& c) {
+        log_.push_back(
+            {kind, object().name(), c.other ? c.other->name() : "-", counter_.steps + 1});
+    }
+    std::vector<Report>& log_;
+    const StepCounter& counter_;
+};
+
+// Walks at a constant velocity in the frame steps, as a unit does.
+class Walker final : public Component {
+public:
+    explicit Walker(Vec3 velocity) : velocity_(velocity) {}
+
+protected:
+    void OnFrame() override {
+        transform().set_position(transform().position() + velocity_ * world().time().delta());
+    }
+
+private:
+    Vec3 velocity_;
+};
+
+// A host with an empty scene 0 and a step counter.
+class PhysicsTest : public ::testing::Test {
+protected:
+    PhysicsTest() {
+        scenes_.Register(0, "empty", [](World&) {});
+        host_.Boot(0);
+    }
+    World& world() { return host_.world(); }
+    SceneObject& Sphere(const std::string& name, Vec3 at, float radius = 0.5f) {
+        SceneObject& object = world().CreateObject(name);
+        object.transform().set_position(at);
+        object.AddComponent<SphereCollider>(SphereColliderDef{.radius = radius});
+        return object;
+    }
+    ContactLog& Log(SceneObject& object) { return object.AddComponent<ContactLog>(log_, counter_); }
+    void StepFixed(int steps = 1) {
+        int until = counter_.steps + steps;
+        while (counter_.steps < until) host_.StepFrame();
+    }
+
+    SceneRegistry scenes_;
+    HeadlessHost host_{scenes_};
+    StepCounter counter_{host_.world()};
+    std::vector<Report> log_;
+};
+
+TEST(Physics, TwoWalkingSpheresBeginStayAndEndInTheStepsTheyOverlap) {
+    SceneRegistry scenes;
+    scenes.Register(0, "duel", [](World& world) {
+        SceneObject& a = world.CreateObject("a");
+        a.transform().set_position({-3, 0, 0});
+        a.AddComponent<SphereCollider>();
+        a.AddComponent<Walker>(Vec3{2.5f, 0, 0});
+        SceneObject& b = world.CreateObject("b");
+        b.transform().set_position({3, 0, 0});
+        b.AddComponent<SphereCollider>();
+        b.AddComponent<Walker>(Vec3{-2.5f, 0, 0});
+    });
+    HeadlessHost host(scenes);
+    StepCounter counter(host.world());
+    host.Boot(0);
+    std::vector<Report> log;
+    host.world().Find("a")->AddComponent<ContactLog>(log, counter);
+    host.world().Find("b")->AddComponent<ContactLog>(log, counter);
+
+    // What each fixed step saw: the gap between the spheres' surfaces.
+    std::vector<float> gap{0};
+    counter.on_step = [&](int) {
+        float d = Distance(host.world().Find("a")->transform().position(),
+                           host.world().Find("b")->transform().position());
+        gap.push_back(d - 1.0f);
+    };
+    host.StepSeconds(2.5);
+
+    std::vector<Report> expected;
+    for (int s = 1; s < static_cast<int>(gap.size()); ++s) {
+        bool now = gap[s] < 0;
+        bool before = s > 1 && gap[s - 1] < 0;
+        char kind = now && !before ? 'b' : now ? 's' : before ? 'e' : 0;
+        if (!kind) continue;
+        expected.push_back({kind, "a", "b", s});
+        expected.push_back({kind, "b", "a", s});
+    }
+    ASSERT_GE(expected.size(), 6u) << "the scene should make the spheres pass through each other";
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(PhysicsTest, ContactPointsLieBetweenTheSpheresWithNormalsTowardTheReceiver) {
+    SceneObject& a = Sphere("a", {0, 0, 0});
+    SceneObject& b = Sphere("b", {0.8f, 0, 0});
+    ContactLog& log_a = Log(a);
+    ContactLog& log_b = Log(b);
+    StepFixed();
+
+    ASSERT_GE(log_a.last_begin.point_count, 1);
+    const ContactPoint& pa = log_a.last_begin.points[0];
+    EXPECT_NEAR(pa.point.x, 0.4f, 0.05f);
+    EXPECT_NEAR(pa.normal.x, -1, 1e-3f);  // from b toward a
+    EXPECT_NEAR(pa.separation, -0.2f, 1e-3f);
+    EXPECT_EQ(log_a.last_begin.other, &b);
+    EXPECT_EQ(log_a.last_begin.collider, a.GetComponent<SphereCollider>());
+    ASSERT_GE(log_b.last_begin.point_count, 1);
+    EXPECT_NEAR(log_b.last_begin.points[0].normal.x, 1, 1e-3f);
+}
+
+struct OverlapCase {
+    const char* name;
+    std::function<void(SceneObject&)> make_a;
+    std::function<void(SceneObject&)> make_b;
+    Vec3 b_at;
+    bool touching;
+};
+
+TEST_F(PhysicsTest, ShapesTouchExactlyWhenTheyOverlap) {
+    auto capsule_y = [](SceneObject& o) { o.AddComponent<CapsuleCollider>(); };
+    auto capsule_x = [](SceneObject& o) {
+        o.AddComponent<CapsuleCollider>(CapsuleColliderDef{.direction = Axis::X});
+    };
+    auto sphere = [](SceneObject& o) { o.AddComponent<SphereCollider>(); };
+    auto box = [](SceneObject& o) {
+        o.AddComponent<BoxCollider>(BoxColliderDef{.size = {2, 1, 1}});
+    };
+    auto turned_box = [](SceneObject& o) {
+        o.transform().set_euler_angles({0, 45, 0});
+        o.AddComponent<BoxCollider>();
+    };
+    auto big_sphere = [](SceneObject& o) {
+        o.transform().set_local_scale({1, 3, 1});  // the largest axis scales a sphere
+        o.AddComponent<SphereCollider>();
+    };
+    auto offset_sphere = [](SceneObject& o) {
+        o.AddComponent<SphereCollider>(SphereColliderDef{.center = {0, 0, 2}});
+    };
+    const OverlapCase cases[] = {
+        // A y capsule of height 2 reaches 1 up: a sphere 1.4 above touches, 1.6 does not.
+        {"capsule top", capsule_y, sphere, {0, 1.4f, 0}, true},
+        {"capsule top miss", capsule_y, sphere, {0, 1.6f, 0}, false},
+        {"capsule side miss", capsule_y, sphere, {1.1f, 0, 0}, false},
+        {"x capsule side", capsule_x, sphere, {1.4f, 0, 0}, true},
+        {"x capsule above miss", capsule_x, sphere, {0, 1.1f, 0}, false},
+        {"capsule vs box end", capsule_x, box, {1.9f, 0, 0}, true},
+        {"capsule vs box apart", capsule_x, box, {2.1f, 0, 0}, false},
+        {"box vs box", box, box, {1.9f, 0.9f, 0}, true},
+        {"box vs box apart", box, box, {2.1f, 0, 0}, false},
+        // A unit box turned 45 degrees reaches 0.707 along x.
+        {"turned box corner", turned_box, sphere, {1.15f, 0, 0}, true},
+        {"turned box miss", turned_box, sphere, {1.25f, 0, 0}, false},
+        {"scaled sphere", big_sphere, sphere, {1.9f, 0, 0}, true},
+        {"scaled sphere miss", big_sphere, sphere, {2.1f, 0, 0}, false},
+        {"center offset", offset_sphere, sphere, {0, 0, 2.9f}, true},
+        {"center offset miss", offset_sphere, sphere, {0, 0, 0.9f}, false},
+    };
+    for (const OverlapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& a = world().CreateObject("a");
+        c.make_a(a);
+        SceneObject& b = world().CreateObject("b");
+        b.transform().set_position(c.b_at);
+        c.make_b(b);
+        StepFixed();
+        EXPECT_EQ(host_.physics().contact_count(), c.touching ? 1 : 0);
+        a.Destroy();
+        b.Destroy();
+        host_.StepFrame();
+    }
+}
+
+TEST_F(PhysicsTest, CollidersFollowTheirParentsWorldTransform) {
+    SceneObject& parent = world().CreateObject("parent");
+    parent.transform().set_position({10, 0, 0});
+    parent.transform().set_local_scale({2, 2, 2});
+    SceneObject& child = Sphere("child", {0, 0, 0});
+    child.SetParent(&parent, false);
+    child.transform().set_local_position({0, 0, 1});  // world (10, 0, 2), radius 1
+    Sphere("probe", {10, 0, 3.3f});                   // touches only a sphere scaled to radius 1
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 1);
+    parent.transform().set_position({0, 0, 0});
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 0);
+}
+
+TEST_F(PhysicsTest, ShapesFollowScaleAndFieldChangesBetweenSteps) {
+    SceneObject& arrow = Sphere("arrow", {0, 0, 0});
+    Sphere("target", {0.9f, 0, 0});
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 1);
+    arrow.transform().set_local_scale({0.5f, 0.5f, 0.5f});  // radius 0.25: apart
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 0);
+    arrow.GetComponent<SphereCollider>()->shape.radius = 1;  // scaled: 0.5 again
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 1);
+    arrow.transform().set_position({NAN, 0, 0});  // a broken transform leaves it in place
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 1);
+}
+
+TEST_F(PhysicsTest, DisabledCollidersEndTheirContactsAndTouchNothingUntilEnabled) {
+    SceneObject& a = Sphere("a", {0, 0, 0});
+    SceneObject& b = Sphere("b", {0.5f, 0, 0});
+    Log(a);
+    Log(b);
+    StepFixed(2);
+    a.GetComponent<SphereCollider>()->set_enabled(false);
+    StepFixed(2);
+    a.GetComponent<SphereCollider>()->set_enabled(true);
+    StepFixed();
+    b.SetActive(false);
+    StepFixed();
+
+    std::vector<Report> expected = {
+        {'b', "a", "b", 1},
+        {'b', "b", "a", 1},
+        {'s', "a", "b", 2},
+        {'s', "b", "a", 2},
+        {'e', "a", "b", 3},
+        {'e', "b", "a", 3},
+        // Enabled again, a joins after b and so comes second.
+        {'b', "b", "a", 5},
+        {'b', "a", "b", 5},
+        {'e', "a", "b", 6},  // b's object is inactive: its listener hears nothing
+    };
+    EXPECT_EQ(log_, expected);
+}
+
+TEST_F(PhysicsTest, AColliderDestroyedInAContactCallbackIsNeverReportedAgain) {
+    SceneObject& hunter = Sphere("hunter", {0, 0, 0});
+    SceneObject& prey = Sphere("prey", {0.5f, 0, 0});
+    SceneObject& bystander = Sphere("bystander", {-0.6f, 0, 0});
+    ContactLog& hunter_log = Log(hunter);
+    Log(prey);
+    Log(bystander);
+    // The hunter joined first, so it hears of the prey before the prey hears of it.
+    hunter_log.on_begin = [](const Contact& c) {
+        if (c.other->name() == "prey") c.other->Destroy();
+    };
+    StepFixed(2);
+
+    std::vector<Report> expected = {
+        {'b', "hunter", "prey", 1},      {'b', "hunter", "bystander", 1},
+        {'b', "bystander", "hunter", 1}, {'e', "hunter", "-", 2},
+        {'s', "hunter", "bystander", 2}, {'s', "bystander", "hunter", 2},
+    };
+    // The prey's object went at the end of the first frame: the end names nobody.
+    EXPECT_EQ(log_, expected);
+    for (const Report& r : log_) EXPECT_NE(r.self, "prey");
+    EXPECT_EQ(log_.size(), expected.size());
+}
+
+TEST_F(PhysicsTest, AListenerThatDisablesItsOwnColliderStopsTheOthersOnItsObject) {
+    SceneObject& a = Sphere("a", {0, 0, 0});
+    Sphere("b", {0.5f, 0, 0});
+    ContactLog& first = Log(a);
+    Log(a);  // a second listener on the same object
+    first.on_begin = [&](const Contact& c) { c.collider->set_enabled(false); };
+    StepFixed(2);
+    std::vector<Report> expected = {{'b', "a", "b", 1}, {'e', "a", "b", 2}, {'e', "a", "b", 2}};
+    // Both listeners are owed the end, since the pair began on their side.
+    EXPECT_EQ(log_, expected);
+}
+
+TEST_F(PhysicsTest, ReportsComeInJoinOrderWithEndsFirst) {
+    SceneObject& a = Sphere("a", {0, 0, 0});
+    SceneObject& b = Sphere("b", {0.5f, 0, 0});
+    SceneObject& c = Sphere("c", {0.25f, 0.5f, 0});
+    Log(c);
+    Log(b);
+    Log(a);
+    StepFixed();
+    b.transform().set_position({5, 0, 0});
+    SceneObject& d = Sphere("d", {-0.5f, -0.3f, 0});
+    Log(d);
+    StepFixed();
+    std::vector<Report> expected = {
+        {'b', "a", "b", 1}, {'b', "b", "a", 1}, {'b', "a", "c", 1}, {'b', "c", "a", 1},
+        {'b', "b", "c", 1}, {'b', "c", "b", 1}, {'e', "a", "b", 2}, {'e', "b", "a", 2},
+        {'e', "b", "c", 2}, {'e', "c", "b", 2}, {'s', "a", "c", 2}, {'s', "c", "a", 2},
+        {'b', "a", "d", 2}, {'b', "d", "a", 2},
+    };
+    EXPECT_EQ(log_, expected);
+}
+
+TEST_F(PhysicsTest, LayerCollisionSettingsKeepLayersApart) {
+    SceneObject& a = Sphere("a", {0, 0, 0});
+    SceneObject& b = Sphere("b", {0.5f, 0, 0});
+    a.set_layer(3);
+    b.set_layer(4);
+    host_.physics().SetLayerCollision(3, 4, false);
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 0);
+    b.set_layer(5);
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 1);
+}
+
+struct RayCase {
+    const char* name;
+    uint32_t mask;
+    float max_distance;
+    const char* hit;  // nullptr: no hit
+    float distance;
+};
+
+TEST_F(PhysicsTest, RaycastsHitTheNearestColliderOnTheMasksLayers) {
+    SceneObject& ground = world().CreateObject("ground");
+    ground.set_layer(8);
+    ground.transform().set_position({0, 0, 5});
+    ground.AddComponent<BoxCollider>(BoxColliderDef{.size = {4, 4, 2}});
+    SceneObject& cell = Sphere("cell", {0, 0, 10});
+    cell.set_layer(9);
+
+    const RayCase cases[] = {
+        {"everything", kAllLayers, 100, "ground", 4},
+        {"ground only", LayerMask(8), 100, "ground", 4},
+        {"the mask skips the nearer box", LayerMask(9), 100, "cell", 9.5f},
+        {"no layer of the mask", LayerMask(2), 100, nullptr, 0},
+        {"too short", LayerMask(9), 9, nullptr, 0},
+    };
+    for (const RayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hit = host_.physics().Raycast({0, 0, 0}, {0, 0, 2}, c.max_distance, c.mask);
+        ASSERT_EQ(hit.has_value(), c.hit != nullptr);
+        if (!hit) continue;
+        EXPECT_EQ(hit->object->name(), c.hit);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+        EXPECT_NEAR(hit->point.z, c.distance, 1e-3f);
+        EXPECT_NEAR(hit->normal.z, -1, 1e-3f);
+        EXPECT_EQ(hit->collider->kind(),
+                  hit->object == &ground ? ColliderKind::Box : ColliderKind::Sphere);
+    }
+}
+
+TEST_F(PhysicsTest, RaycastsSeeCollidersWhereTheyAreNowAndNotDisabledOnes) {
+    SceneObject& target = Sphere("target", {0, 0, 10});
+    StepFixed();
+    target.transform().set_position({0, 0, 20});
+    auto hit = host_.physics().Raycast({0, 0, 0}, {0, 0, 1}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 19.5f, 1e-3f);
+    target.GetComponent<SphereCollider>()->set_enabled(false);
+    EXPECT_FALSE(host_.physics().Raycast({0, 0, 0}, {0, 0, 1}, 100));
+    EXPECT_FALSE(host_.physics().Raycast({0, 0, 0}, {0, 0, 0}, 100));  // no direction
+}
+
+TEST(Physics, CollidersMadeBeforeThePhysicsJoinIt) {
+    World world;
+    world.CreateObject("a").AddComponent<SphereCollider>();
+    SceneObject& b = world.CreateObject("b");
+    b.AddComponent<SphereCollider>();
+    b.transform().set_position({0.5f, 0, 0});
+    {
+        Physics physics(world);
+        EXPECT_EQ(physics.collider_count(), 2);
+        world.Step(0.02f);
+        EXPECT_EQ(physics.contact_count(), 1);
+    }
+    // The physics is gone; colliders destroyed later must not reach it.
+    b.Destroy();
+    world.Step(0.02f);
+}
+
+}  // namespace
+}  // namespace mf
