@@ -1,13 +1,26 @@
 #include "combat/ally.h"
 
 #include "board/level_control.h"
+#include "platform/physics.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
 
 namespace mf {
 
 void Ally::OnCreate() {
+    // A unit that entered the battle before its creation step keeps its battle set-up.
+    if (!start_attack) UseBattleCollider(false);
     StartRoutine(JoinNextFrame());
+}
+
+void Ally::UseBattleCollider(bool battle) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < object().component_count() && seen < 2; ++i) {
+        auto* collider = dynamic_cast<Collider*>(&object().component(i));
+        if (!collider) continue;
+        collider->set_enabled(seen == 0 ? !battle : battle);
+        ++seen;
+    }
 }
 
 // Every other component of the scene has made its creation step by then.
@@ -36,6 +49,7 @@ void Ally::StartAttack() {
     dead = false;
     start_attack = true;
     curhp = hp;
+    UseBattleCollider(true);
 }
 
 void Ally::Victory() {

@@ -57,6 +57,8 @@ protected:
 
 private:
     Routine JoinNextFrame();
+    // Touches land on the first collider before the battle; the second takes the hits in it.
+    void UseBattleCollider(bool battle);
 };
 
 }  // namespace mf

@@ -1,6 +1,7 @@
 #include "combat/enemy.h"
 
 #include "board/level_control.h"
+#include "board/level_sound.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
 
@@ -14,6 +15,7 @@ Routine Enemy::JoinNextFrame() {
     co_await NextFrame{};
     if (LevelControl* level = LevelControl::instance.get()) level->AddEnemy(*this);
     if (Animator* animator = anim.get()) animator->speed = anim_speed;
+    if (animalType == animal_type::animal) PlayLevelSound(&SoundControl::enemy_spawn, 1.0f);
 }
 
 void Enemy::SetData(const UnitStats& stats) {

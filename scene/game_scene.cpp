@@ -8,6 +8,8 @@
 #include "data/evolution.h"
 #include "framework/tag_define.h"
 #include "platform/assert.h"
+#include "platform/camera.h"
+#include "platform/physics.h"
 #include "platform/world.h"
 #include "scene/scene_content.h"
 #include "scene/scene_parts.h"
@@ -26,6 +28,7 @@ GridSelection& BuildBoard(World& world, const Layout& layout) {
         const std::string n = std::to_string(i);
         SceneObject& cell = world.CreateObject("cell_" + n, &board);
         cell.transform().set_position(layout.cells[i]);
+        cell.AddComponent<BoxCollider>(BoxColliderDef{.size = layout.cell_size});
         SceneObject& sprite = world.CreateObject("sprite", &cell);
         sprite.SetActive(false);
         grid.grid_sprites.emplace_back(sprite);
@@ -59,10 +62,11 @@ void BuildField(World& world, const Layout& layout) {
     camera.set_tag(std::string(TagDefine::MainCamera));
     camera.transform().set_position(layout.camera_position);
     camera.transform().set_euler_angles(layout.camera_euler);
+    camera.AddComponent<Camera>();
     SceneObject& ground = world.CreateObject("Ground");
     ground.set_tag(std::string(TagDefine::Ground));
     ground.transform().set_position(layout.ground_center);
-    ground.transform().set_local_scale(layout.ground_size);
+    ground.AddComponent<BoxCollider>(BoxColliderDef{.size = layout.ground_size});
 }
 
 void AddUnitTemplates(LevelControl& level, const Layout& layout) {

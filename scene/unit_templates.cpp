@@ -3,6 +3,7 @@
 #include "combat/ally.h"
 #include "combat/enemy.h"
 #include "platform/animator.h"
+#include "platform/physics.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
 #include "platform/world_bar.h"
