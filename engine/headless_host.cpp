@@ -8,7 +8,8 @@ HeadlessHost::HeadlessHost(const SceneRegistry& scenes, HeadlessOptions options)
     : frame_seconds_(1.0f / static_cast<float>(options.fps > 0 ? options.fps : 60)),
       world_(&scenes),
       clock_(world_.time(), options.clock_start_milliseconds, options.utc_offset_seconds),
-      ui_(world_, input_) {
+      ui_(world_, input_),
+      ads_(world_.main_thread_queue()) {
     world_.random().Seed(options.seed);
     world_.time().set_clock(&clock_);
     // Input first: the event system reads this frame's pointer.
@@ -18,6 +19,7 @@ HeadlessHost::HeadlessHost(const SceneRegistry& scenes, HeadlessOptions options)
     world_.services().Provide<EventSystem>(&ui_);
     world_.services().Provide<AudioOutput>(&audio_);
     world_.services().Provide<Vibrator>(&vibrator_);
+    world_.services().Provide<AdsFacade>(&ads_);
 }
 
 void HeadlessHost::Boot(int build_index) {

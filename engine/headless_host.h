@@ -6,6 +6,7 @@
 #include "engine/pointer_input.h"
 #include "engine/recorded_audio.h"
 #include "engine/recording_vibrator.h"
+#include "engine/scripted_ads.h"
 #include "engine/ui_event_system.h"
 #include "platform/physics.h"
 #include "platform/scene_registry.h"
@@ -43,6 +44,8 @@ public:
     RecordedAudio& audio() { return audio_; }
     RecordingVibrator& vibrator() { return vibrator_; }
     UiEventSystem& event_system() { return ui_; }
+    // The ads facade until a real one is provided: answers with scripted outcomes.
+    ScriptedAds& ads() { return ads_; }
     Physics& physics() { return physics_; }
 
 private:
@@ -54,6 +57,7 @@ private:
     World world_;
     FixedClock clock_;
     UiEventSystem ui_;
+    ScriptedAds ads_;
     // After the world: it joins the world's frame loop, and lets go of it first.
     Physics physics_{world_};
     bool booted_ = false;

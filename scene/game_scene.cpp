@@ -1,16 +1,106 @@
 #include "scene/game_scene.h"
 
+#include <string>
+
+#include "board/grid_selection.h"
+#include "board/level.h"
+#include "board/level_control.h"
+#include "data/evolution.h"
 #include "framework/tag_define.h"
+#include "platform/assert.h"
+#include "platform/camera.h"
+#include "platform/physics.h"
 #include "platform/world.h"
+#include "scene/scene_content.h"
+#include "scene/scene_parts.h"
 
 namespace mf {
+namespace {
 
-void BuildGameScene(World& world) {
+// The board: cells in board order, each with its highlight sprite; the cell visuals apart,
+// so that hiding them at the battle start leaves the cells in place; the gift object.
+GridSelection& BuildBoard(World& world, const Layout& layout) {
+    SceneObject& board = world.CreateObject("Board");
+    GridSelection& grid = board.AddComponent<GridSelection>();
+    SceneObject& visuals = world.CreateObject("grid_obj", &board);
+    grid.grid_obj = visuals;
+    for (std::size_t i = 0; i < layout.cells.size(); ++i) {
+        const std::string n = std::to_string(i);
+        SceneObject& cell = world.CreateObject("cell_" + n, &board);
+        cell.transform().set_position(layout.cells[i]);
+        cell.AddComponent<BoxCollider>(BoxColliderDef{.size = layout.cell_size});
+        SceneObject& sprite = world.CreateObject("sprite", &cell);
+        sprite.SetActive(false);
+        grid.grid_sprites.emplace_back(sprite);
+        SceneObject& tile = world.CreateObject("tile_" + n, &visuals);
+        tile.transform().set_position(layout.cells[i]);
+        tile.transform().set_local_scale(layout.cell_size);
+    }
+    SceneObject& gift = world.CreateObject("reward", &board);
+    gift.transform().set_position(layout.cells[layout.cells.size() - 1] + Vec3{2.5f, 0, 0});
+    grid.reward = gift;
+    return grid;
+}
+
+Level& BuildLevel(World& world, const Layout& layout) {
+    SceneObject& object = world.CreateObject("Level");
+    Level& level = object.AddComponent<Level>();
+    for (std::size_t i = 0; i < layout.slots.size(); ++i) {
+        SceneObject& slot = world.CreateObject("slot_" + std::to_string(i), &object);
+        slot.transform().set_position(layout.slots[i]);
+        world.CreateObject("marker", &slot);
+        level.slots.emplace_back(slot);
+    }
+    level.map_parent = world.CreateObject("map_parent", &object);
+    for (int map = 0; map <= LevelControl::kLastMapIndex; ++map)
+        level.maps.push_back(MapTemplate(map, layout));
+    return level;
+}
+
+void BuildField(World& world, const Layout& layout) {
     SceneObject& camera = world.CreateObject("Main Camera");
     camera.set_tag(std::string(TagDefine::MainCamera));
-    camera.transform().set_position({0, 14, -12});
-    camera.transform().set_euler_angles({50, 0, 0});
-    world.CreateObject("Game");
+    camera.transform().set_position(layout.camera_position);
+    camera.transform().set_euler_angles(layout.camera_euler);
+    camera.AddComponent<Camera>();
+    SceneObject& ground = world.CreateObject("Ground");
+    ground.set_tag(std::string(TagDefine::Ground));
+    ground.transform().set_position(layout.ground_center);
+    ground.AddComponent<BoxCollider>(BoxColliderDef{.size = layout.ground_size});
+}
+
+void AddUnitTemplates(LevelControl& level, const Layout& layout) {
+    for (int tier = 0; tier < kEvolutionCount; ++tier) {
+        level.animal_evolutions.push_back(UnitTemplate(true, animal_type::animal, tier, layout));
+        level.human_evolutions.push_back(UnitTemplate(true, animal_type::human, tier, layout));
+        level.enemy_animal_evolutions.push_back(
+            UnitTemplate(false, animal_type::animal, tier, layout));
+        level.enemy_human_evolutions.push_back(
+            UnitTemplate(false, animal_type::human, tier, layout));
+    }
+}
+
+}  // namespace
+
+void BuildGameScene(World& world) {
+    const SceneContent* content = world.services().Find<SceneContent>();
+    MF_ASSERT(content != nullptr,
+              "the game scene needs its content: load it with SceneContent::Load and provide it "
+              "with world.services().Provide<SceneContent>(...) before booting");
+    const Layout& layout = content->layout;
+    BuildField(world, layout);
+    BuildSoundControl(world, *content);
+    GridSelection& grid = BuildBoard(world, layout);
+    Level& scenery = BuildLevel(world, layout);
+
+    SceneObject& object = world.CreateObject("LevelControl");
+    LevelControl& level = object.AddComponent<LevelControl>();
+    level.levelobj = scenery;
+    level.grid = grid;
+    level.level_data = &content->game.level_data;
+    level.animal_level_data = &content->game.stats;
+    AddUnitTemplates(level, layout);
+    BuildLevelInterface(world, *content, level);
 }
 
 void RegisterScenes(SceneRegistry& registry) {

@@ -7,14 +7,13 @@
 
 #include "app/sim/profile_command.h"
 #include "app/sim/run_command.h"
-#include "data/content_loader.h"
-#include "data/game_content.h"
 #include "engine/data_folder.h"
 #include "engine/headless_host.h"
 #include "engine/memory_store.h"
 #include "engine/profile_store.h"
 #include "platform/log.h"
 #include "scene/game_scene.h"
+#include "scene/scene_content.h"
 
 int main(int argc, char** argv) {
     CLI::App app{
@@ -36,7 +35,8 @@ int main(int argc, char** argv) {
     app.add_option("--frames", frames, "number of frames to step")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
-    app.add_option("--content-dir", content_dir, "folder of stats.json and levels.json")
+    app.add_option("--content-dir", content_dir,
+                   "folder of stats.json, levels.json, layout.json and sounds/")
         ->capture_default_str();
     mf::ProfileCommand profile_command(app);
     mf::RunCommand run_command(app);
@@ -52,9 +52,9 @@ int main(int argc, char** argv) {
     }
 
     // Bad content stops start-up before the profile is opened, so nothing is written to it.
-    mf::GameContent content;
+    mf::SceneContent content;
     std::string content_error;
-    if (!mf::ContentLoader::Load(content_dir, content, content_error)) {
+    if (!mf::SceneContent::Load(content_dir, content, content_error)) {
         std::fprintf(stderr, "mergefield-sim: %s\n", content_error.c_str());
         return 2;
     }
@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     mf::RegisterScenes(scenes);
     mf::HeadlessHost host(scenes, mf::HeadlessOptions{.fps = fps, .seed = seed});
     host.world().services().Provide<mf::KeyValueStore>(profile.store.get());
+    host.world().services().Provide<mf::SceneContent>(&content);
     if (run_command.requested()) return run_command.Run(host, *profile.store);
     host.Boot(mf::kGameSceneIndex);
     host.StepFrames(frames);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace mf {
+
+// Where an interface element sits: anchor in its parent (0..1), the anchored position of its
+// centre in reference pixels, its size, and for rows of equal elements the step between two.
+struct UiRect {
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 position{};
+    Vec2 size{100, 100};
+    Vec2 step{};
+};
+
+// The designer's numbers of the game scene (content/layout.json): camera, field, the board's
+// cells in board order, the enemy slots in filling order, unit sizes and the interface.
+struct Layout {
+    Vec3 camera_position{0, 14, -12};
+    Vec3 camera_euler{50, 0, 0};
+    Vec3 ground_center{};
+    Vec3 ground_size{16, 0.2f, 32};
+    Vec3 cell_size{2, 0.1f, 2};
+    std::vector<Vec3> cells;
+    std::vector<Vec3> slots;
+    float body_scale = 0.8f;
+    float scale_per_tier = 0.05f;
+    float hp_bar_height = 2.2f;
+    Vec2 reference_resolution{1080, 1920};
+    std::map<std::string, UiRect, std::less<>> ui;
+
+    // The element's rectangle; a centred default for a name the file does not list.
+    const UiRect& Rect(std::string_view name) const;
+
+    // Reads the file's text; `file` names it in the message of a failure.
+    static bool Parse(std::string_view text, std::string_view file, Layout& layout,
+                      std::string& error);
+};
+
+}  // namespace mf

@@ -1,0 +1,266 @@
+#include <functional>
+#include <string>
+
+#include "board/level_control.h"
+#include "data/evolution.h"
+#include "feedback/noti_popup.h"
+#include "feedback/sound_control.h"
+#include "platform/audio_source.h"
+#include "platform/canvas.h"
+#include "platform/image.h"
+#include "platform/layer_names.h"
+#include "platform/rect_transform.h"
+#include "platform/scene_object.h"
+#include "platform/text.h"
+#include "platform/world.h"
+#include "scene/scene_content.h"
+#include "scene/scene_parts.h"
+#include "screens/button_effect_logic.h"
+#include "screens/panel_money.h"
+
+namespace mf {
+namespace {
+
+constexpr int kSoundPlayers = 8;
+constexpr int kStripDots = 4;
+
+SceneObject& UiObject(SceneObject& parent, const std::string& name, const UiRect& rect,
+                      bool active = true) {
+    SceneObject& object = parent.world().CreateObject(name, &parent);
+    object.set_layer(LayerNames::kUi);
+    RectTransform& r = object.AddComponent<RectTransform>();
+    r.anchor_min = r.anchor_max = rect.anchor;
+    r.anchored_position = rect.position;
+    r.size_delta = rect.size;
+    object.SetActive(active);
+    return object;
+}
+
+// A caption with its shadow as first child; captions never catch touches.
+Text& UiText(SceneObject& parent, const std::string& name, const UiRect& rect,
+             const std::string& text, float font_size) {
+    SceneObject& object = UiObject(parent, name, rect);
+    Text& caption = object.AddComponent<Text>();
+    caption.set_text(text);
+    caption.font_size = font_size;
+    caption.raycast_target = false;
+    SceneObject& shadow = UiObject(object, "shadow", {{0.5f, 0.5f}, {3, -3}, rect.size, {}});
+    Text& shade = shadow.AddComponent<Text>();
+    shade.set_text(text);
+    shade.font_size = font_size;
+    shade.color = {0, 0, 0, 0.5f};
+    shade.raycast_target = false;
+    // The shadow draws first, under the caption.
+    shadow.SetSiblingIndex(0);
+    return caption;
+}
+
+SceneObject& UiImage(SceneObject& parent, const std::string& name, const UiRect& rect, Color color,
+                     bool active = true) {
+    SceneObject& object = UiObject(parent, name, rect, active);
+    Image& image = object.AddComponent<Image>();
+    image.color = color;
+    image.raycast_target = false;
+    return object;
+}
+
+SceneObject& UiButton(SceneObject& parent, const std::string& name, const UiRect& rect, Color color,
+                      std::function<void()> on_click, bool active = true) {
+    SceneObject& object = UiObject(parent, name, rect, active);
+    object.AddComponent<Image>().color = color;
+    ButtonEffectLogic& button = object.AddComponent<ButtonEffectLogic>();
+    if (on_click) button.onClick.AddListener(std::move(on_click));
+    return object;
+}
+
+// A click on a shop button reaches the controller of this scene only.
+std::function<void()> Call(LevelControl& level, void (LevelControl::*operation)()) {
+    Ref<LevelControl> target(level);
+    return [target, operation] {
+        if (LevelControl* l = target.get()) (l->*operation)();
+    };
+}
+
+constexpr Color kGreen{0.3f, 0.75f, 0.3f, 1};
+constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
+constexpr Color kGold{0.95f, 0.75f, 0.2f, 1};
+constexpr Color kBlue{0.25f, 0.55f, 0.9f, 1};
+
+void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level, bool animal) {
+    const std::string kind = animal ? "animal" : "human";
+    void (LevelControl::*buy)() = animal ? &LevelControl::BuyAnimal : &LevelControl::BuyBow;
+    void (LevelControl::*bonus)() = animal ? &LevelControl::BuyAnimal2 : &LevelControl::BuyBow2;
+
+    SceneObject& buy_button =
+        UiButton(shop, "buy_" + kind, layout.Rect("buy_" + kind), kGreen, Call(level, buy));
+    Text& price = UiText(buy_button, "txt_" + kind, layout.Rect("price_caption"), "", 40);
+    SceneObject& notbuy = UiButton(shop, "notbuy_" + kind, layout.Rect("notbuy_" + kind), kGrey,
+                                   Call(level, buy), false);
+    Text& notbuy_price = UiText(notbuy, "txt_notbuy_" + kind, layout.Rect("price_caption"), "", 40);
+    SceneObject& bonus_button =
+        UiButton(shop, "buy_" + kind + "2", layout.Rect("buy_" + kind + "2"), kGold,
+                 Call(level, bonus), false);
+    Text& bonus_price =
+        UiText(bonus_button, "txt_" + kind + "2", layout.Rect("price_caption"), "", 36);
+    SceneObject& icon4 = UiImage(bonus_button, "i_" + kind + "4", layout.Rect("bonus_icon"), kBlue);
+    SceneObject& icon7 =
+        UiImage(bonus_button, "i_" + kind + "7", layout.Rect("bonus_icon"), kGold, false);
+
+    if (animal) {
+        level.buy_animal = buy_button;
+        level.notbuy_animal = notbuy;
+        level.buy_animal2 = bonus_button;
+        level.txt_animal = price;
+        level.txt_notbuy_animal = notbuy_price;
+        level.txt_animal2 = bonus_price;
+        level.i_animal4 = icon4;
+        level.i_animal7 = icon7;
+    } else {
+        level.buy_human = buy_button;
+        level.notbuy_human = notbuy;
+        level.buy_human2 = bonus_button;
+        level.txt_human = price;
+        level.txt_notbuy_human = notbuy_price;
+        level.txt_human2 = bonus_price;
+        level.i_human4 = icon4;
+        level.i_human7 = icon7;
+    }
+}
+
+// The pre-battle panel: the start button first (the one control a new player sees), then
+// the shop, the offers paid by a video and the full-board notice.
+void BuildStartPanel(SceneObject& canvas, const Layout& layout, LevelControl& level) {
+    SceneObject& start_ui = UiObject(canvas, "start_ui", layout.Rect("start_ui"));
+    level.start_ui = start_ui;
+    level.btn_start = UiButton(start_ui, "btn_start", layout.Rect("btn_start"), kGreen, nullptr);
+    UiText(*level.btn_start, "txt_start", {{0.5f, 0.5f}, {}, layout.Rect("btn_start").size, {}},
+           "FIGHT", 64);
+
+    SceneObject& shop = UiObject(start_ui, "shop", layout.Rect("shop"));
+    BuildShopSide(shop, layout, level, true);
+    BuildShopSide(shop, layout, level, false);
+
+    SceneObject& offers = UiObject(start_ui, "ad_offers", layout.Rect("ad_offers"));
+    UiButton(offers, "buy_animal_ads", layout.Rect("buy_animal_ads"), kBlue,
+             Call(level, &LevelControl::BuyAnimalByAds));
+    UiButton(offers, "buy_human_ads", layout.Rect("buy_human_ads"), kBlue,
+             Call(level, &LevelControl::BuyBowByAds));
+
+    SceneObject& filled =
+        UiObject(start_ui, "txt_all_positio_filled", layout.Rect("txt_all_positio_filled"), false);
+    Text& notice = filled.AddComponent<Text>();
+    notice.set_text("All positions are filled");
+    notice.raycast_target = false;
+    level.txt_all_positio_filled = filled;
+}
+
+// The enemy progress strip: one icon per new enemy type at each end, and the level dots.
+void BuildProgressStrip(SceneObject& canvas, const Layout& layout, LevelControl& level) {
+    SceneObject& strip = UiObject(canvas, "enemy_progress", layout.Rect("enemy_progress"));
+    SceneObject& pre = UiObject(strip, "rect_pre_enemy", layout.Rect("rect_pre_enemy"));
+    SceneObject& next = UiObject(strip, "rect_next_enemy", layout.Rect("rect_next_enemy"));
+    level.rect_pre_enemy = *pre.GetComponent<RectTransform>();
+    level.rect_next_enemy = *next.GetComponent<RectTransform>();
+    const UiRect icon{{0.5f, 0.5f}, {}, layout.Rect("rect_pre_enemy").size, {}};
+    for (std::size_t i = 0; i < level.level_new_enemy.size(); ++i) {
+        const std::string n = std::to_string(i);
+        level.pre_enemies.emplace_back(UiImage(pre, "pre_enemy_" + n, icon, kGrey, false));
+        level.next_enemies.emplace_back(UiImage(next, "next_enemy_" + n, icon, kGrey, false));
+    }
+    UiRect dot = layout.Rect("level_check");
+    for (int j = 0; j < kStripDots; ++j) {
+        SceneObject& d = UiImage(strip, "level_check_" + std::to_string(j), dot, kGrey);
+        UiImage(d, "check", {{0.5f, 0.5f}, {}, dot.size, {}}, kGreen);
+        level.level_checks.emplace_back(d);
+        dot.position = dot.position + dot.step;
+    }
+
+    SceneObject& map = UiObject(canvas, "new_map_progress", layout.Rect("new_map_progress"));
+    UiImage(map, "map_bar", {{0.5f, 0.5f}, {}, layout.Rect("new_map_progress").size, {}}, kGrey);
+    UiImage(map, "map_next", {{1, 0.5f}, {}, {48, 48}, {}}, kGold);
+    level.new_map_progress = map;
+}
+
+void BuildCoinPanel(SceneObject& canvas, const Layout& layout, LevelControl& level) {
+    SceneObject& panel = UiObject(canvas, "panel_money", layout.Rect("panel_money"));
+    PanelMoney& money = panel.AddComponent<PanelMoney>();
+    SceneObject& icon = UiImage(panel, "Coin", {{0, 0.5f}, {40, 0}, {64, 64}, {}}, kGold);
+    money.Coin = icon;
+    money.coin_template = {"coin_fly", [](SceneObject& root) {
+                               root.set_layer(LayerNames::kUi);
+                               root.AddComponent<RectTransform>().size_delta = {48, 48};
+                               root.AddComponent<Image>().color = kGold;
+                           }};
+    const UiRect text = {{0.5f, 0.5f}, {30, 0}, {280, 80}, {}};
+    money.txtCoin = UiText(panel, "txtCoin", text, "0", 44);
+    SceneObject& fake = UiObject(panel, "txtCoinFake", text, false);
+    Text& fake_text = fake.AddComponent<Text>();
+    fake_text.raycast_target = false;
+    money.txtCoinFake = fake_text;
+    level.panel_money = money;
+}
+
+void BuildToast(SceneObject& canvas, const Layout& layout, LevelControl& level) {
+    SceneObject& toast = UiObject(canvas, "noti_popup", layout.Rect("noti_popup"));
+    NotiPopup& noti = toast.AddComponent<NotiPopup>();
+    SceneObject& panel = UiImage(
+        toast, "main", {{0.5f, 0.5f}, {}, layout.Rect("noti_popup").size, {}}, {0, 0, 0, 0.7f});
+    noti.main = *panel.GetComponent<RectTransform>();
+    Text& text =
+        UiText(panel, "txtNoti", {{0.5f, 0.5f}, {}, layout.Rect("noti_popup").size, {}}, "", 44);
+    noti.txtNoti = text;
+    toast.SetActive(false);
+    level.noti_popup = noti;
+}
+
+}  // namespace
+
+void BuildLevelInterface(World& world, const SceneContent& content, LevelControl& level) {
+    const Layout& layout = content.layout;
+    SceneObject& canvas_object = world.CreateObject("Canvas");
+    canvas_object.set_layer(LayerNames::kUi);
+    Canvas& canvas = canvas_object.AddComponent<Canvas>();
+    canvas.reference_resolution = layout.reference_resolution;
+    canvas.match_width_or_height = 1;
+    canvas_object.AddComponent<RectTransform>();
+
+    level.txt_level = UiText(canvas_object, "txt_level", layout.Rect("txt_level"), "", 56);
+    BuildProgressStrip(canvas_object, layout, level);
+    BuildStartPanel(canvas_object, layout, level);
+    BuildCoinPanel(canvas_object, layout, level);
+    BuildToast(canvas_object, layout, level);
+}
+
+void BuildSoundControl(World& world, const SceneContent& content) {
+    World::BuildScope scope(world);
+    SceneObject& object = world.CreateObject("SoundControl");
+    SoundControl& sound = object.AddComponent<SoundControl>();
+    for (int i = 0; i < kSoundPlayers; ++i) {
+        SceneObject& player = world.CreateObject("player_" + std::to_string(i), &object);
+        sound.sound_sources.emplace_back(player.AddComponent<AudioSource>());
+    }
+    const std::pair<const AudioClip * SoundControl::*, const char*> named[] = {
+        {&SoundControl::click, "click"},
+        {&SoundControl::spawn, "spawn"},
+        {&SoundControl::fireball, "fireball"},
+        {&SoundControl::takedamage, "takedamage"},
+        {&SoundControl::takedamage_bowing, "takedamage_bowing"},
+        {&SoundControl::bowing, "bowing"},
+        {&SoundControl::merge, "merge"},
+        {&SoundControl::drop, "drop"},
+        {&SoundControl::collect_coin, "collect_coin"},
+        {&SoundControl::lose, "lose"},
+        {&SoundControl::win, "win"},
+        {&SoundControl::coin, "coin"},
+        {&SoundControl::newlevel, "newlevel"},
+        {&SoundControl::reward_click, "reward_click"},
+        {&SoundControl::enemy_spawn, "enemy_spawn"},
+        {&SoundControl::machine_destroy, "machine_destroy"},
+    };
+    for (const auto& [field, name] : named) sound.*field = content.Clip(name);
+    for (int tier = 1; tier <= kEvolutionCount; ++tier)
+        sound.animal_dies.push_back(content.Clip("animal_dies_e" + std::to_string(tier)));
+    sound.human_dies.push_back(content.Clip("human_dies"));
+}
+
+}  // namespace mf

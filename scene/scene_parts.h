@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "data/animal_type.h"
+#include "platform/template.h"
+
+namespace mf {
+
+class LevelControl;
+class SceneObject;
+struct Layout;
+struct SceneContent;
+class World;
+
+// The pieces of the game scene, each built from the layout.
+
+// The unit of one side, kind and tier: root with its component, model, animation and bar.
+Template UnitTemplate(bool player_side, animal_type kind, int tier, const Layout& layout);
+// The scenery of one map index: simple props on the enemy half of the field.
+Template MapTemplate(int map_index, const Layout& layout);
+// The level's interface on a canvas, wired to the controller's fields and operations.
+void BuildLevelInterface(World& world, const SceneContent& content, LevelControl& level);
+// The sound player with its players and every clip of the content.
+void BuildSoundControl(World& world, const SceneContent& content);
+
+// The object name of a unit template, e.g. "ally_animal_e1", "enemy_human_e11".
+std::string UnitName(bool player_side, animal_type kind, int tier);
+
+}  // namespace mf

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "feedback/noti_popup.h"
+#include "headless_game.h"
+#include "platform/button.h"
+#include "platform/text.h"
+
+namespace mf::test {
+namespace {
+
+struct PriceCase {
+    animal_type kind;
+    int32_t level, count, price;
+};
+
+class PriceFormula : public ::testing::TestWithParam<PriceCase> {};
+
+TEST_P(PriceFormula, GrowsWithTheTierAndTheSquareOfTheCount) {
+    const PriceCase c = GetParam();
+    EXPECT_EQ(LevelControl::Price(c.kind, c.level, c.count), c.price);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PriceFormula,
+    ::testing::Values(
+        // The free first animal counts as a spawn, so the first animal bought costs 2.
+        PriceCase{animal_type::animal, 1, 1, 2}, PriceCase{animal_type::human, 1, 0, 2},
+        PriceCase{animal_type::animal, 1, 2, 66}, PriceCase{animal_type::human, 1, 1, 18},
+        PriceCase{animal_type::animal, 3, 5, 408}, PriceCase{animal_type::animal, 3, 1, 2},
+        // 6402 is charged as the 6000 that "6K" shows.
+        PriceCase{animal_type::human, 1, 20, 6000},
+        // Counters out of all reason stay within the 32-bit range.
+        PriceCase{animal_type::human, 300, 1'000'000, 2'000'000'000}));
+
+TEST(BonusPrice, IsTheTruncatedProductCappedAtTheIntegerRange) {
+    EXPECT_EQ(LevelControl::BonusPrice(2, LevelControl::kBonusPrice7), 1280);
+    EXPECT_EQ(LevelControl::BonusPrice(66, LevelControl::kBonusPrice4), 3168);
+    EXPECT_EQ(LevelControl::BonusPrice(2'147'000'000, LevelControl::kBonusPrice7), INT32_MAX);
+}
+
+using Shop = HeadlessGame;
+
+TEST_F(Shop, TheSixPricesShownAreTheRoundedOnes) {
+    SaveTeam(TeamOf({Animal(0, 2)}));
+    store_.SetInt("human_spawn_count", 20);
+    store_.SetInt("coin", 1);
+    Start();
+    EXPECT_EQ(level().price_human, 6000);
+    EXPECT_EQ(level().txt_human->text, "6K");
+    EXPECT_EQ(level().txt_human->object().child(0).GetComponent<Text>()->text, "6K");
+}
+
+TEST_F(Shop, SuccessiveAnimalsAreChargedThePriceShownBeforeEach) {
+    SaveTeam(TeamOf({Animal(0, 2)}));
+    store_.SetInt("animal_spawn_count", 1);
+    store_.SetInt("coin", 1000);
+    Start();
+    std::vector<int32_t> charges;
+    for (int i = 0; i < 5; ++i) {
+        const int32_t before = profile().coin();
+        level().BuyAnimal();
+        host().StepFrames(1);
+        charges.push_back(before - profile().coin());
+    }
+    EXPECT_EQ(charges, (std::vector<int32_t>{2, 2, 66, 146, 258}));
+    EXPECT_EQ(profile().animal_spawn_count(), 6);
+    EXPECT_EQ(level().allies.size(), 6u);
+    EXPECT_EQ(TeamText::Parse(team()).team.positions.size(), 6u);
+}
+
+TEST_F(Shop, TooFewCoinsRefuseWithANoticeAndChangeNothing) {
+    SaveTeam(TeamOf({Animal(0, 2)}));
+    store_.SetInt("animal_spawn_count", 2);
+    store_.SetInt("coin", 65);
+    Start();
+    const std::string before = team();
+    level().BuyAnimal();
+    host().StepFrames(1);
+    EXPECT_EQ(profile().coin(), 65);
+    EXPECT_EQ(team(), before);
+    EXPECT_TRUE(Shown("noti_popup"));
+    EXPECT_EQ(level().noti_popup->txtNoti->text, "Not enough money");
+}
+
+TEST_F(Shop, CoinsExactlyEqualToThePriceBuy) {
+    SaveTeam(TeamOf({Animal(0, 2)}));
+    store_.SetInt("animal_spawn_count", 2);
+    store_.SetInt("coin", 66);
+    store_.SetInt("level_unlock", 3);
+    Start();
+    EXPECT_TRUE(Shown("buy_animal"));
+    EXPECT_FALSE(Shown("notbuy_animal"));
+    level().BuyAnimal();
+    EXPECT_EQ(profile().coin(), 0);
+}
+
+struct BonusCase {
+    int level_index;
+    int32_t coins;
+    bool bonus_shown;
+    bool icon7;
+};
+
+class BonusButtons : public HeadlessGame, public ::testing::WithParamInterface<BonusCase> {};
+
+TEST_P(BonusButtons, OfferTheDearestTierTheCoinsCoverFromLevelIndexSix) {
+    const BonusCase c = GetParam();
+    // Price 2 for both kinds: bonus prices 96 (e4) and 1280 (e7).
+    SaveTeam(TeamOf({Animal(0, 2)}));
+    store_.SetInt("animal_spawn_count", 1);
+    store_.SetInt("coin", c.coins);
+    store_.SetInt("level_unlock", c.level_index);
+    Start();
+    EXPECT_EQ(Shown("buy_animal2"), c.bonus_shown);
+    EXPECT_EQ(Shown("buy_human2"), c.bonus_shown);
+    if (c.bonus_shown) {
+        EXPECT_EQ(level().i_animal7->active_self(), c.icon7);
+        EXPECT_EQ(level().i_animal4->active_self(), !c.icon7);
+    }
+    // The caption follows the coins at every level, shown or not.
+    const char* caption = c.coins >= 1280 ? "1280" : c.coins >= 96 ? "96" : "";
+    EXPECT_EQ(level().txt_animal2->text, caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AroundLevelIndexSix, BonusButtons,
+    ::testing::Values(BonusCase{5, 100000, false, false}, BonusCase{6, 1280, true, true},
+                      BonusCase{6, 1279, true, false}, BonusCase{6, 96, true, false},
+                      BonusCase{6, 95, false, false}, BonusCase{7, 5000, true, true}));
+
+TEST_F(Shop, TheBonusButtonBuysTheTierOfItsIcon) {
+    SaveTeam(TeamOf({Animal(0, 2)}));
+    store_.SetInt("animal_spawn_count", 1);
+    store_.SetInt("coin", 2000);
+    store_.SetInt("level_unlock", 6);
+    Start();
+    level().BuyAnimal2();
+    host().StepFrames(1);
+    EXPECT_EQ(profile().coin(), 2000 - 1280);
+    ASSERT_EQ(level().allies.size(), 2u);
+    EXPECT_EQ(level().allies[1]->evolution, evolution::e7);
+    // The animal price is 66 now; the 720 coins left cover only the human e4 offer (96).
+    EXPECT_FALSE(Shown("buy_animal2"));
+    EXPECT_TRUE(level().i_human4->active_self());
+    EXPECT_FALSE(level().i_human7->active_self());
+    level().BuyBow2();
+    host().StepFrames(1);
+    EXPECT_EQ(profile().coin(), 720 - 96);
+    EXPECT_EQ(level().allies[2]->animalType, animal_type::human);
+    EXPECT_EQ(level().allies[2]->evolution, evolution::e4);
+}
+
+TEST_F(Shop, TheFirstLevelsHideTheShopWhileBothTiersAreOne) {
+    SaveTeam(TeamOf({Animal(0, 2), Animal(0, 3)}));
+    store_.SetInt("coin", 100000);
+    store_.SetInt("level_unlock", 1);
+    Start();
+    for (const char* button :
+         {"buy_animal", "notbuy_animal", "buy_human", "notbuy_human", "buy_animal2", "buy_human2"})
+        EXPECT_FALSE(Shown(button)) << button;
+}
+
+TEST_F(Shop, TheLastFreeCellShutsTheShop) {
+    current_team team;
+    for (int cell = 0; cell < kBoardCellCount - 1; ++cell) team.positions.push_back(Human(0, cell));
+    SaveTeam(TeamText::Serialize(team));
+    store_.SetInt("coin", 100000);
+    store_.SetInt("level_unlock", 4);
+    Start();
+    EXPECT_TRUE(Shown("buy_animal"));
+    level().BuyAnimal();
+    EXPECT_EQ(AllyOn(14), nullptr) << "the new unit joins one frame later";
+    host().StepFrames(1);
+    EXPECT_NE(AllyOn(14), nullptr);
+    for (const char* button :
+         {"buy_animal", "notbuy_animal", "buy_human", "notbuy_human", "buy_animal2", "buy_human2"})
+        EXPECT_FALSE(Shown(button)) << button;
+    EXPECT_TRUE(Shown("txt_all_positio_filled"));
+}
+
+TEST_F(Shop, APurchaseWithNoFreeCellDoesNothing) {
+    current_team full;
+    for (int cell = 0; cell < kBoardCellCount; ++cell) full.positions.push_back(Animal(0, cell));
+    SaveTeam(TeamText::Serialize(full));
+    store_.SetInt("coin", 100000);
+    store_.SetInt("level_unlock", 7);
+    Start();
+    const std::string before = team();
+    const int32_t spawned = profile().animal_spawn_count();
+    level().BuyAnimal();
+    level().BuyBow();
+    level().BuyAnimal2();
+    level().BuyBow2();
+    level().BuyAnimalByAds();
+    level().BuyBowByAds();
+    host().StepFrames(2);
+    EXPECT_EQ(profile().coin(), 100000);
+    EXPECT_EQ(team(), before);
+    EXPECT_EQ(profile().animal_spawn_count(), spawned);
+    EXPECT_EQ(level().allies.size(), 15u);
+    EXPECT_TRUE(host().ads().requests().empty());
+}
+
+TEST_F(Shop, AWatchedVideoGivesAFreeUnitWithoutCoins) {
+    SaveTeam(TeamOf({Animal(0, 2)}));
+    store_.SetInt("coin", 7);
+    Start();
+    host().ads().ScriptRewarded(true);
+    level().BuyBowByAds();
+    host().StepFrames(2);
+    ASSERT_EQ(host().ads().requests().size(), 1u);
+    EXPECT_EQ(host().ads().requests()[0].where, "buy_human_start");
+    ASSERT_EQ(level().allies.size(), 2u);
+    EXPECT_EQ(level().allies[1]->animalType, animal_type::human);
+    EXPECT_EQ(profile().coin(), 7);
+    EXPECT_EQ(profile().human_spawn_count(), 1);
+}
+
+TEST_F(Shop, AnUnfinishedVideoAsksToTryAgain) {
+    SaveTeam(TeamOf({Animal(0, 2)}));
+    Start();
+    host().ads().ScriptRewarded(false);
+    level().BuyAnimalByAds();
+    host().StepFrames(2);
+    EXPECT_EQ(host().ads().requests()[0].where, "buy_animal_start");
+    EXPECT_EQ(level().allies.size(), 1u);
+    EXPECT_EQ(level().noti_popup->txtNoti->text, "Try again");
+}
+
+TEST_F(Shop, TheShopButtonsBuyThroughTheirClicks) {
+    SaveTeam(TeamOf({Animal(0, 2)}));
+    store_.SetInt("animal_spawn_count", 1);
+    store_.SetInt("coin", 10);
+    store_.SetInt("level_unlock", 2);
+    Start();
+    Button* buy = level().buy_human->GetComponent<Button>();
+    ASSERT_NE(buy, nullptr);
+    buy->onClick.Invoke();
+    EXPECT_EQ(profile().coin(), 8);
+}
+
+}  // namespace
+}  // namespace mf::test
