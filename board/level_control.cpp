@@ -62,6 +62,7 @@ TutorialGuide& LevelControl::Guide() const {
 
 void LevelControl::LoadLevel(int32_t level) {
     const int32_t n = level + 1;
+    loaded_level_ = level;
     coin = 0;
     const int32_t map_index = std::clamp(level / 3, 0, kLastMapIndex);
     ShowMapProgress(n);

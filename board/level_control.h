@@ -86,6 +86,8 @@ public:
     Ref<Popup> new_level_popup;
 
     void LoadLevel(int32_t level);
+    // The index of the level loaded, or -1 before the load.
+    int32_t loaded_level() const { return loaded_level_; }
 
     // Placement.
     void SpawnAlly(SceneObject& cell, evolution evolution, animal_type animalType, bool addToCached,
@@ -142,6 +144,7 @@ private:
 
     // Units made but not yet listed as living: their cells are taken already.
     std::vector<Ref<Ally>> arriving_;
+    int32_t loaded_level_ = -1;
 };
 
 }  // namespace mf

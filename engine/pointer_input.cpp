@@ -31,6 +31,8 @@ void PointerInput::SetScript(std::vector<Step> script) {
 }
 
 void PointerInput::ScriptTap(int64_t frame, Vec2 position, int64_t hold_frames) {
+    // Steps already played stay played: only what is still to come is kept.
+    script_.erase(script_.begin(), script_.begin() + static_cast<std::ptrdiff_t>(next_step_));
     script_.push_back({frame, Step::Kind::Down, position});
     script_.push_back({frame + (hold_frames > 0 ? hold_frames : 0), Step::Kind::Up, position});
     SetScript(std::move(script_));

@@ -12,8 +12,13 @@
 #include <ostream>
 #include <typeinfo>
 
+#include "board/grid_selection.h"
+#include "board/level_control.h"
+#include "combat/ally.h"
+#include "combat/enemy.h"
 #include "feedback/noti_popup.h"
 #include "platform/button.h"
+#include "platform/camera.h"
 #include "platform/rect_transform.h"
 #include "platform/text.h"
 #include "screens/popup.h"
@@ -86,6 +91,80 @@ Json ProfileJson(const KeyValueStore& store) {
             profile[entry.key] = entry.string_value;
     }
     return profile;
+}
+
+const char* KindName(animal_type kind) {
+    return kind == animal_type::animal ? "animal" : "human";
+}
+
+std::string TierName(evolution tier) {
+    return "e" + std::to_string(static_cast<int>(tier) + 1);
+}
+
+const char* WinstatusName(winstatus status) {
+    switch (status) {
+        case winstatus::win:
+            return "win";
+        case winstatus::lose:
+            return "lose";
+        default:
+            return "none";
+    }
+}
+
+// Hit points now: full until the unit enters the battle, then what it has left.
+template <class Unit>
+int32_t CurrentHp(const Unit& unit) {
+    return unit.start_attack ? unit.curhp : unit.hp;
+}
+
+Json LevelJson() {
+    LevelControl* level = LevelControl::instance.get();
+    if (!level || level->loaded_level() < 0) return nullptr;
+    Json allies = Json::array();
+    for (const Ref<Ally>& ref : level->allies) {
+        Ally* ally = ref.get();
+        if (!ally) continue;
+        int cell = level->grid ? level->grid->IndexOf(ally->grid.get()) : -1;
+        allies.push_back(Json{{"kind", KindName(ally->animalType)},
+                              {"tier", TierName(ally->evolution)},
+                              {"grid", cell},
+                              {"hp", CurrentHp(*ally)}});
+    }
+    Json enemies = Json::array();
+    for (const Ref<Enemy>& ref : level->enemies) {
+        if (Enemy* enemy = ref.get())
+            enemies.push_back(Json{{"kind", KindName(enemy->animalType)},
+                                   {"tier", TierName(enemy->evolution)},
+                                   {"hp", CurrentHp(*enemy)}});
+    }
+    Text* caption = level->txt_level.get();
+    return Json{{"index", level->loaded_level()},
+                {"caption", caption ? caption->text : ""},
+                {"winstatus", WinstatusName(level->winstatus)},
+                {"coin", level->coin},
+                {"price_animal", level->price_animal},
+                {"price_human", level->price_human},
+                {"allies", allies},
+                {"enemies", enemies}};
+}
+
+Json AdsJson(ScriptedAds& ads) {
+    Json requests = Json::array();
+    for (const ScriptedAds::Request& request : ads.TakeRequests()) {
+        switch (request.kind) {
+            case ScriptedAds::Kind::Rewarded:
+                requests.push_back(Json{{"kind", "rewarded"}, {"where", request.where}});
+                break;
+            case ScriptedAds::Kind::Interstitial:
+                requests.push_back(Json{{"kind", "interstitial"}});
+                break;
+            case ScriptedAds::Kind::Banner:
+                requests.push_back(Json{{"kind", "banner"}});
+                break;
+        }
+    }
+    return requests;
 }
 
 Json UiJson(World& world) {
@@ -162,8 +241,11 @@ std::string ScenarioRunner::Execute(std::string_view raw) {
         out_.flush();
         return {};
     }
-    if (command == "drag" || command == "ad")
-        return "'" + command + "' needs the board and the ads of the game scene, not built yet";
+    if (command == "ad") return Ad(words);
+    if (command == "drag") {
+        if (words.size() != 3) return "drag takes a cell FROM and a cell TO (0..14) or 'off'";
+        return Drag(words[1], words[2]);
+    }
     return "unknown command '" + command + "'";
 }
 
@@ -210,6 +292,66 @@ std::string ScenarioRunner::Click(std::string_view name) {
     return {};
 }
 
+std::string ScenarioRunner::Ad(const std::vector<std::string>& words) {
+    if (words.size() == 3 && words[1] == "rewarded" &&
+        (words[2] == "complete" || words[2] == "fail")) {
+        host_.ads().ScriptRewarded(words[2] == "complete");
+        return {};
+    }
+    if (words.size() == 3 && words[1] == "interstitial" &&
+        (words[2] == "shown" || words[2] == "none")) {
+        host_.ads().ScriptInterstitial(words[2] == "shown");
+        return {};
+    }
+    return "ad takes 'rewarded complete|fail' or 'interstitial shown|none'";
+}
+
+std::string ScenarioRunner::Drag(const std::string& from_word, const std::string& to_word) {
+    int from = -1, to = -1;
+    bool off = to_word == "off";
+    if (!ParseInteger(from_word, from) || from < 0 || from >= kBoardCellCount)
+        return "drag: FROM must be a cell 0..14";
+    if (!off && (!ParseInteger(to_word, to) || to < 0 || to >= kBoardCellCount))
+        return "drag: TO must be a cell 0..14 or 'off'";
+    if (!host_.booted()) StepFrames(0);
+    LevelControl* level = LevelControl::instance.get();
+    GridSelection* board = level ? level->grid.get() : nullptr;
+    Camera* camera = Camera::main(host_.world());
+    if (!board || !camera) return "drag: the scene has no board to drag on";
+    SceneObject* unit = nullptr;
+    for (const Ref<Ally>& ally : level->allies)
+        if (ally && board->IndexOf(ally->grid.get()) == from) unit = &ally->object();
+    if (!unit) return "drag: no unit stands on cell " + from_word;
+
+    Vec3 start_world = unit->transform().position();
+    Vec3 end_world;
+    if (off) {
+        // Well to the side of the board, where no cell lies.
+        Vec3 first = board->Cell(0)->transform().position();
+        Vec3 last = board->Cell(kBoardCellCount - 1)->transform().position();
+        end_world = Lerp(first, last, 0.5f) + Vec3{Distance(first, last) * 2, 0, 0};
+    } else {
+        end_world = board->Cell(to)->transform().position();
+    }
+    auto screen = [camera](Vec3 world) {
+        Vec3 p = camera->WorldToScreenPoint(world);
+        return Vec2{p.x, p.y};
+    };
+    // Press on the unit, glide over the ground in even steps, release over the target.
+    constexpr int kMoveFrames = 10;
+    int64_t frame = host_.world().time().frame() + 1;
+    std::vector<PointerInput::Step> steps;
+    steps.push_back({frame, PointerInput::Step::Kind::Down, screen(start_world)});
+    for (int i = 1; i <= kMoveFrames; ++i)
+        steps.push_back(
+            {frame + i, PointerInput::Step::Kind::Move,
+             screen(Lerp(start_world, end_world, static_cast<float>(i) / kMoveFrames))});
+    steps.push_back({frame + kMoveFrames + 1, PointerInput::Step::Kind::Up, screen(end_world)});
+    host_.input().SetScript(std::move(steps));
+    StepFrames(kMoveFrames + 2);
+    return {};
+}
+
 void ScenarioRunner::StepFrames(int64_t frames) {
     // The scene boots at the first time step, after the store commands before it.
     if (!host_.booted()) host_.Boot();
@@ -224,7 +366,7 @@ std::string ScenarioRunner::Dump() {
     dump["time"] = std::round(world.time().time() * 1e6) / 1e6;
     dump["scene_loads"] = world.scene_load_count();
     dump["profile"] = ProfileJson(store_);
-    dump["level"] = nullptr;  // no level flow in the scene yet
+    dump["level"] = LevelJson();
     dump["ui"] = UiJson(world);
     Json sounds = Json::array();
     const auto& played = host_.audio().played();
@@ -235,7 +377,7 @@ std::string ScenarioRunner::Dump() {
                               {"frame", played[i].frame}});
     sounds_dumped_ = played.size();
     dump["sounds"] = sounds;
-    dump["ads"] = Json::array();
+    dump["ads"] = AdsJson(host_.ads());
     return dump.dump();
 }
 

@@ -38,6 +38,8 @@ private:
     std::string Execute(std::string_view line);
     std::string Store(const std::vector<std::string>& words, std::string_view line);
     std::string Click(std::string_view name);
+    std::string Ad(const std::vector<std::string>& words);
+    std::string Drag(const std::string& from, const std::string& to);
     void StepFrames(int64_t frames);
 
     HeadlessHost& host_;

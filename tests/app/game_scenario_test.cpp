@@ -1,0 +1,114 @@
+// Scenario scripts played on the real game scene, as designers and tools play them.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/sim/scenario_runner.h"
+#include "engine/memory_store.h"
+#include "engine/profile_store.h"
+#include "scene/game_scene.h"
+#include "tests/board/headless_game.h"
+
+namespace mf {
+namespace {
+
+using Json = nlohmann::json;
+
+// A player past the first level with one animal saved: the shop is open.
+const std::string kOneAnimal =
+    R"(store string current_team {"positions":[{"type":0,"evolution":0,"index_pos":2}]})"
+    "\n";
+
+// Plays one script on a fresh host over the given store; returns the dumps it printed.
+std::vector<Json> Play(KeyValueStore& store, const std::string& script, int* status = nullptr) {
+    SceneRegistry scenes;
+    RegisterScenes(scenes);
+    HeadlessHost host(scenes, HeadlessOptions{.seed = 7});
+    host.world().services().Provide<KeyValueStore>(&store);
+    host.world().services().Provide<SceneContent>(&test::ShippedContent());
+    std::ostringstream out, err;
+    ScenarioRunner runner(host, store, out);
+    std::istringstream in(script);
+    int code = runner.Run(in, "play.txt", err);
+    if (status) *status = code;
+    EXPECT_TRUE(status || code == 0) << err.str();
+    std::vector<Json> dumps;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) dumps.push_back(Json::parse(line));
+    return dumps;
+}
+
+TEST(GameScenario, AFreshProfileDumpsTheFirstLevel) {
+    MemoryStore store;
+    std::vector<Json> dumps = Play(store, "frames 3\ndump\n");
+    ASSERT_EQ(dumps.size(), 1u);
+    const Json& level = dumps[0]["level"];
+    EXPECT_EQ(level["index"], 0);
+    EXPECT_EQ(level["caption"], "LEVEL 1/50");
+    EXPECT_EQ(level["winstatus"], "none");
+    EXPECT_EQ(level["allies"], Json::parse(R"([{"kind":"animal","tier":"e1","grid":2,"hp":100}])"));
+    EXPECT_FALSE(level["enemies"].empty());
+    EXPECT_EQ(dumps[0]["profile"]["current_team"],
+              R"({"positions":[{"type":0,"evolution":0,"index_pos":2}]})");
+    EXPECT_EQ(dumps[0]["profile"]["animal_spawn_count"], 1);
+    EXPECT_EQ(dumps[0]["scene_loads"], 1);
+}
+
+TEST(GameScenario, ClicksBuyUnitsAndAdsAreRecordedWithTheirPlacements) {
+    MemoryStore store;
+    std::vector<Json> dumps = Play(store,
+                                   "store int coin 100\n"
+                                   "store int level_unlock 2\n" +
+                                       kOneAnimal +
+                                       "frames 3\n"
+                                       "dump\n"
+                                       "click buy_animal\n"
+                                       "ad rewarded complete\n"
+                                       "click buy_human_ads\n"
+                                       "frames 3\n"
+                                       "dump\n");
+    ASSERT_EQ(dumps.size(), 2u);
+    const Json& before = dumps[0]["level"];
+    const Json& after = dumps[1]["level"];
+    EXPECT_EQ(after["allies"].size(), before["allies"].size() + 2);
+    EXPECT_EQ(dumps[1]["profile"]["coin"], 100 - before["price_animal"].get<int>());
+    EXPECT_EQ(dumps[1]["ads"], Json::parse(R"([{"kind":"rewarded","where":"buy_human_start"}])"));
+    std::vector<std::string> clips;
+    for (const Json& sound : dumps[1]["sounds"]) clips.push_back(sound["clip"]);
+    EXPECT_NE(std::find(clips.begin(), clips.end(), "spawn"), clips.end());
+}
+
+TEST(GameScenario, ASecondRunOnTheSameProfileFolderRestoresTheSameBoard) {
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("mergefield-scenario-" +
+         std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         std::to_string(reinterpret_cast<uintptr_t>(&folder)));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    Json first_board, second_board;
+    {
+        ProfileStore::Opened profile = ProfileStore::Open(folder.string());
+        ASSERT_TRUE(profile.persistent) << profile.warning;
+        std::vector<Json> dumps =
+            Play(*profile.store, "store int coin 50\nstore int level_unlock 2\n" + kOneAnimal +
+                                     "frames 3\n"
+                                     "click buy_animal\nclick buy_human\nframes 3\ndump\n");
+        first_board = dumps.at(0)["level"]["allies"];
+    }
+    {
+        ProfileStore::Opened profile = ProfileStore::Open(folder.string());
+        ASSERT_TRUE(profile.persistent) << profile.warning;
+        second_board = Play(*profile.store, "frames 3\ndump\n").at(0)["level"]["allies"];
+    }
+    EXPECT_EQ(first_board.size(), 3u);
+    EXPECT_EQ(second_board, first_board);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace mf
