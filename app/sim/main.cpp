@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/sim/level_summary.h"
 #include "app/sim/profile_command.h"
 #include "app/sim/run_command.h"
 #include "engine/data_folder.h"
@@ -78,5 +79,6 @@ int main(int argc, char** argv) {
     std::printf("mergefield-sim: %lld frames (%.2f s of game time) in scene %d, %zu objects\n",
                 static_cast<long long>(world.time().frame()), world.time().time(),
                 world.scene_index(), world.object_count());
+    std::fputs(mf::LevelSummary(world).c_str(), stdout);
     return 0;
 }

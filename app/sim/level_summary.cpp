@@ -1,0 +1,50 @@
+#include "app/sim/level_summary.h"
+
+#include <fmt/format.h>
+
+#include "board/grid_selection.h"
+#include "board/level_control.h"
+#include "combat/ally.h"
+#include "combat/enemy.h"
+#include "data/player_profile.h"
+#include "platform/text.h"
+#include "platform/world.h"
+
+namespace mf {
+namespace {
+
+std::string UnitName(animal_type kind, evolution tier) {
+    return fmt::format("{} e{}", kind == animal_type::animal ? "animal" : "human",
+                       static_cast<int>(tier) + 1);
+}
+
+}  // namespace
+
+std::string LevelSummary(World& world) {
+    LevelControl* level = LevelControl::instance.get();
+    if (!level || level->loaded_level() < 0) return {};
+    PlayerProfile profile(world.services().Get<KeyValueStore>());
+    Text* caption = level->txt_level.get();
+    std::string out =
+        fmt::format("{}: {} coins; ", caption ? caption->text : "level", profile.coin());
+    // A new player's first lesson opens the shop through the tutorial: no prices yet.
+    if (level->price_animal == 0 && level->price_human == 0)
+        out += "the shop is not open yet\n";
+    else
+        out += fmt::format("an animal costs {}, a human {}\n", level->price_animal,
+                           level->price_human);
+    out += "board:";
+    for (const Ref<Ally>& ref : level->allies)
+        if (Ally* ally = ref.get())
+            out += fmt::format(" {} on cell {};", UnitName(ally->animalType, ally->evolution),
+                               level->grid ? level->grid->IndexOf(ally->grid.get()) : -1);
+    if (level->allies.empty()) out += " empty";
+    out += "\nenemies:";
+    for (const Ref<Enemy>& ref : level->enemies)
+        if (Enemy* enemy = ref.get())
+            out += " " + UnitName(enemy->animalType, enemy->evolution) + ";";
+    out += "\n";
+    return out;
+}
+
+}  // namespace mf
