@@ -39,10 +39,11 @@ int main(int argc, char** argv) {
     app.add_option("--content-dir", content_dir,
                    "folder of stats.json, levels.json, layout.json and sounds/")
         ->capture_default_str();
+    // Options of the program may also follow a subcommand: `run FILE --seed 7`. Set before
+    // the subcommands are made, which copy it.
+    app.fallthrough();
     mf::ProfileCommand profile_command(app);
     mf::RunCommand run_command(app);
-    // Options of the program may also follow a subcommand: `run FILE --seed 7`.
-    app.fallthrough();
 
     try {
         app.parse(argc, argv);
