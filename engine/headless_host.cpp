@@ -15,6 +15,8 @@ HeadlessHost::HeadlessHost(const SceneRegistry& scenes, HeadlessOptions options)
     // Input first: the event system reads this frame's pointer.
     world_.AddSystem(input_);
     world_.AddSystem(ui_);
+    // After the pointer and the interface: presses reach colliders once buttons have had them.
+    world_.AddSystem(presses_);
     world_.services().Provide<Input>(&input_);
     world_.services().Provide<EventSystem>(&ui_);
     world_.services().Provide<AudioOutput>(&audio_);

@@ -4,6 +4,7 @@
 
 #include "engine/fixed_clock.h"
 #include "engine/pointer_input.h"
+#include "engine/pointer_press_system.h"
 #include "engine/recorded_audio.h"
 #include "engine/recording_vibrator.h"
 #include "engine/scripted_ads.h"
@@ -60,6 +61,7 @@ private:
     ScriptedAds ads_;
     // After the world: it joins the world's frame loop, and lets go of it first.
     Physics physics_{world_};
+    PointerPressSystem presses_{world_, input_, physics_};
     bool booted_ = false;
 };
 
