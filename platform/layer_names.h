@@ -9,6 +9,9 @@ namespace mf {
 struct LayerNames {
     static constexpr int kCount = 32;
     static constexpr int kUi = 5;
+    // The board's cells and the ground units are dragged over.
+    static constexpr int kGrid = 12;
+    static constexpr int kGround = 13;
 
     // The layer with this name, or -1 when no layer has it.
     static constexpr int NameToLayer(std::string_view name) {
@@ -23,9 +26,27 @@ struct LayerNames {
 
 private:
     static constexpr std::array<std::string_view, kCount> kNames = {
-        "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "",      "", "MapObject",
-        "",        "Ground",        "Triggers",       "", "",      "",   "Enemy",
+        "Default",
+        "TransparentFX",
+        "Ignore Raycast",
+        "",
+        "Water",
+        "UI",
+        "",
+        "",
+        "MapObject",
+        "",
+        "Ground",
+        "Triggers",
+        "grid",
+        "ground",
+        "",
+        "Enemy",
     };
 };
+
+static_assert(LayerNames::NameToLayer("UI") == LayerNames::kUi);
+static_assert(LayerNames::NameToLayer("grid") == LayerNames::kGrid);
+static_assert(LayerNames::NameToLayer("ground") == LayerNames::kGround);
 
 }  // namespace mf

@@ -9,6 +9,7 @@
 #include "framework/tag_define.h"
 #include "platform/assert.h"
 #include "platform/camera.h"
+#include "platform/layer_names.h"
 #include "platform/physics.h"
 #include "platform/world.h"
 #include "scene/scene_content.h"
@@ -28,6 +29,7 @@ GridSelection& BuildBoard(World& world, const Layout& layout) {
         const std::string n = std::to_string(i);
         SceneObject& cell = world.CreateObject("cell_" + n, &board);
         cell.transform().set_position(layout.cells[i]);
+        cell.set_layer(LayerNames::kGrid);
         cell.AddComponent<BoxCollider>(BoxColliderDef{.size = layout.cell_size});
         SceneObject& sprite = world.CreateObject("sprite", &cell);
         sprite.SetActive(false);
@@ -66,6 +68,7 @@ void BuildField(World& world, const Layout& layout) {
     SceneObject& ground = world.CreateObject("Ground");
     ground.set_tag(std::string(TagDefine::Ground));
     ground.transform().set_position(layout.ground_center);
+    ground.set_layer(LayerNames::kGround);
     ground.AddComponent<BoxCollider>(BoxColliderDef{.size = layout.ground_size});
 }
 

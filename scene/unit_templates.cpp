@@ -57,6 +57,16 @@ UnitParts BuildUnit(SceneObject& root, bool player_side, animal_type kind, int t
     return {&body, &anim, &bar};
 }
 
+// The selection collider first (touches land on it on the board), the battle collider
+// second; both stand on the unit's root, which sits on the ground.
+void AddAllyColliders(SceneObject& root, float body_scale) {
+    const Vec3 center{0, body_scale, 0};
+    root.AddComponent<BoxCollider>(
+        BoxColliderDef{.center = center, .size = Vec3{1.6f, 2.0f, 1.6f} * body_scale});
+    root.AddComponent<CapsuleCollider>(CapsuleColliderDef{
+        .center = center, .radius = 0.5f * body_scale, .height = 2.0f * body_scale});
+}
+
 }  // namespace
 
 std::string UnitName(bool player_side, animal_type kind, int tier) {
@@ -72,6 +82,7 @@ Template UnitTemplate(bool player_side, animal_type kind, int tier, const Layout
                 UnitParts parts = BuildUnit(root, player_side, kind, tier, scale, bar_height);
                 const auto ev = static_cast<evolution>(tier);
                 if (player_side) {
+                    AddAllyColliders(root, scale);
                     Ally& ally = root.AddComponent<Ally>();
                     ally.animalType = kind;
                     ally.evolution = ev;
