@@ -1,9 +1,11 @@
 #include "combat/ally.h"
 
 #include "board/level_control.h"
+#include "feedback/sound_control.h"
 #include "platform/physics.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
+#include "screens/utils.h"
 
 namespace mf {
 
@@ -59,6 +61,17 @@ void Ally::Victory() {
 void Ally::Spawn(SceneObject& cell) {
     grid = cell;
     transform().set_position(cell.transform().position());
+}
+
+void Ally::OnPointerPressed() {
+    if (start_attack || Utils::IsPointerOverUIElement(world())) return;
+    // A unit still held lost its release over the interface: it goes back to its cell first.
+    if (Ally* held = current.get()) {
+        if (SceneObject* cell = held->grid.get())
+            held->transform().set_position(cell->transform().position());
+    }
+    current = *this;
+    if (SoundControl* sound = SoundControl::instance.get()) sound->PlayShot(sound->click, 0.7f);
 }
 
 }  // namespace mf

@@ -7,6 +7,7 @@
 #include "data/unit_stats.h"
 #include "platform/animator.h"
 #include "platform/component.h"
+#include "platform/pointer_press_listener.h"
 #include "platform/ref.h"
 #include "platform/routine.h"
 #include "platform/world_bar.h"
@@ -17,7 +18,8 @@ class SceneObject;
 
 // A player unit on the board. Kind and tier come with its template; stats arrive through
 // SetData right after it is made, and it joins the level's living list one frame later.
-class Ally : public Component {
+// Before the battle a touch on it picks it up for the board to drag.
+class Ally : public Component, public PointerPressListener {
 public:
     static constexpr float kPopScale = 0.2f;
     static constexpr float kPopSeconds = 0.5f;
@@ -51,6 +53,8 @@ public:
     void Victory();
     // Sets the cell and stands on it.
     void Spawn(SceneObject& cell);
+    // A touch began on the selection collider: pick this unit up.
+    void OnPointerPressed() override;
 
 protected:
     void OnCreate() override;
