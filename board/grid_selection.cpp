@@ -1,13 +1,25 @@
 #include "board/grid_selection.h"
 
 #include "board/level.h"
+#include "board/level_control.h"
+#include "combat/ally.h"
 #include "data/player_profile.h"
+#include "feedback/sound_control.h"
+#include "feedback/vibration.h"
+#include "platform/input.h"
+#include "platform/layer_names.h"
+#include "platform/physics.h"
 #include "platform/scene_object.h"
+#include "platform/services.h"
 #include "platform/world.h"
+#include "screens/utils.h"
 
 namespace mf {
 
 void GridSelection::OnCreate() {
+    cam = Camera::main(world());
+    grid_layer = LayerMask(LayerNames::NameToLayer("grid"));
+    ground_layer = LayerMask(LayerNames::NameToLayer("ground"));
     grids.clear();
     for (const Ref<SceneObject>& sprite : grid_sprites)
         grids.emplace_back(sprite ? sprite->parent() : nullptr);
@@ -15,6 +27,105 @@ void GridSelection::OnCreate() {
         PlayerProfile profile(world().services().Get<KeyValueStore>());
         gift->SetActive(Level::GiftShown(Level::last_level_won, profile.level_unlock()));
     }
+}
+
+void GridSelection::OnFrame() {
+    const Input* input = world().services().Find<Input>();
+    if (!input) return;
+    // A unit left held when the battle began belongs to the fight now, not to the finger.
+    if (Ally* picked = Ally::current.get(); picked && picked->start_attack) Ally::current.Reset();
+    if (PointerOverInterface(*input)) return;
+    if (input->GetPointer()) {
+        if (Drag(*input)) return;
+    } else if (input->GetPointerUp()) {
+        Release();
+    } else {
+        return;
+    }
+    UnSelectGrid();
+}
+
+bool GridSelection::PointerOverInterface(const Input& input) {
+    const EventSystem* events = world().services().Find<EventSystem>();
+    if (!events) return false;
+    events->RaycastAll(input.pointer_position(), ui_hits_);
+    return Utils::IsPointerOverUIElement(ui_hits_);
+}
+
+bool GridSelection::Drag(const Input& input) {
+    if (!cam) cam = Camera::main(world());
+    Physics* physics = world().services().Find<Physics>();
+    const Camera* camera = cam.get();
+    if (!physics || !camera) return false;
+    const Ray ray = camera->ScreenPointToRay(input.pointer_position());
+    if (Ally* picked = Ally::current.get()) {
+        if (auto ground = physics->Raycast(ray.origin, ray.direction, kRayDistance, ground_layer))
+            picked->transform().set_position(ground->point);
+    }
+    auto hit = physics->Raycast(ray.origin, ray.direction, kRayDistance, grid_layer);
+    const int index = hit ? IndexOf(hit->object) : -1;
+    if (index < 0) return false;
+    for (const Ref<SceneObject>& sprite : grid_sprites)
+        if (sprite) sprite->SetActive(false);
+    if (SceneObject* sprite = grid_sprites[static_cast<std::size_t>(index)].get())
+        sprite->SetActive(true);
+    if (current_grid.get() != hit->object) {
+        current_grid = hit->object;
+        Vibration::Vibrate(world(), kVibrateMilliseconds);
+    }
+    return true;
+}
+
+void GridSelection::Release() {
+    Ally* picked = Ally::current.get();
+    if (!picked) return;
+    if (SceneObject* cell = current_grid.get())
+        ResolveDrop(*picked, *cell);
+    else
+        SendBack(*picked);
+    Ally::current.Reset();
+}
+
+void GridSelection::ResolveDrop(Ally& picked, SceneObject& cell) {
+    LevelControl* level = LevelControl::instance.get();
+    if (!level) return SendBack(picked);
+    bool occupied = false;
+    for (const Ref<Ally>& ref : level->allies) {
+        Ally* unit = ref.get();
+        if (!unit || unit->grid.get() != &cell) continue;
+        occupied = true;
+        if (unit != &picked && unit->animalType == picked.animalType &&
+            unit->evolution < evolution::e11 && unit->evolution == picked.evolution) {
+            // The merge edits the list: leave it before anything else is read from it.
+            Ally& target = *unit;
+            level->Merge(target, picked, target.animalType);
+            return;
+        }
+    }
+    if (occupied || FirstLevelRefuses(*level, cell))
+        SendBack(picked);
+    else
+        SetAllyToGrid(picked, cell);
+}
+
+bool GridSelection::FirstLevelRefuses(const LevelControl& level, const SceneObject& cell) const {
+    return level.profile().level_unlock() == 0 && level.allies.size() == 2 &&
+           IndexOf(&cell) != kFirstLevelMoveCell;
+}
+
+void GridSelection::SendBack(Ally& ally) {
+    if (SceneObject* own = ally.grid.get()) SetAllyToGrid(ally, *own);
+}
+
+void GridSelection::SetAllyToGrid(Ally& ally, SceneObject& grid) {
+    SceneObject* own = ally.grid.get();
+    if (own != &grid) {
+        if (LevelControl* level = LevelControl::instance.get(); level && own)
+            level->MoveAllyToNewGrid(*own, grid);
+    }
+    ally.transform().set_position(grid.transform().position());
+    ally.grid = grid;
+    if (SoundControl* sound = SoundControl::instance.get()) sound->PlayShot(sound->drop, 0.3f);
 }
 
 int GridSelection::IndexOf(const SceneObject* cell) const {
