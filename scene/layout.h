@@ -21,7 +21,7 @@ struct UiRect {
 // The designer's numbers of the game scene (content/layout.json): camera, field, the board's
 // cells in board order, the enemy slots in filling order, unit sizes and the interface.
 struct Layout {
-    Vec3 camera_position{0, 14, -12};
+    Vec3 camera_position{0, 15, -14};
     Vec3 camera_euler{50, 0, 0};
     Vec3 ground_center{};
     Vec3 ground_size{16, 0.2f, 32};
