@@ -4,7 +4,11 @@
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "engine/pointer_input.h"
+#include "engine/pointer_press_system.h"
+#include "platform/camera.h"
 #include "platform/physics.h"
+#include "platform/pointer_press_listener.h"
 #include "platform/scene_object.h"
 #include "platform/time.h"
 #include "platform/world.h"
@@ -78,6 +82,50 @@ void BM_PhysicsFixedStep30Capsules(benchmark::State& state) {
         static_cast<double>(battle.reports() - reports_before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PhysicsFixedStep30Capsules)->Unit(benchmark::kMicrosecond);
+
+class PressTally final : public Component, public PointerPressListener {
+public:
+    void OnPointerPressed() override { ++presses; }
+    int64_t presses = 0;
+};
+
+// A press on every frame, through the camera's ray, onto one of 30 boxes in front of it.
+void BM_PointerPressOnCollider(benchmark::State& state) {
+    World world;
+    Physics physics{world};
+    PointerInput input;
+    PointerPressSystem presses{world, input, physics};
+    SceneObject& eye = world.CreateObject("Main Camera");
+    eye.set_tag("MainCamera");
+    eye.AddComponent<Camera>();
+    PressTally* tally = nullptr;
+    for (int i = 0; i < 30; ++i) {
+        SceneObject& box = world.CreateObject("box");
+        box.transform().set_position({static_cast<float>(i % 6) - 2.5f, 0, 10.0f + i / 6});
+        box.AddComponent<BoxCollider>();
+        if (i == 2) tally = &box.AddComponent<PressTally>();
+    }
+    const Vec2 on_box = [&] {
+        Vec3 p = eye.GetComponent<Camera>()->WorldToScreenPoint({-0.5f, 0, 10});
+        return Vec2{p.x, p.y};
+    }();
+    auto frame = [&] {
+        input.PointerDown(on_box);
+        input.SampleInput();
+        presses.SampleInput();
+        input.PointerUp(on_box);
+        input.SampleInput();
+    };
+    for (int i = 0; i < 10; ++i) frame();
+    const int64_t before = tally->presses;
+    {
+        bench::AllocationReport allocations(state);
+        for (auto _ : state) frame();
+    }
+    state.counters["told_per_press"] = benchmark::Counter(
+        static_cast<double>(tally->presses - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PointerPressOnCollider)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace mf

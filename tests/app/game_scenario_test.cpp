@@ -110,5 +110,43 @@ TEST(GameScenario, ASecondRunOnTheSameProfileFolderRestoresTheSameBoard) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(GameScenario, ABoughtUnitDraggedOntoItsTwinMergesAndTheTeamIsSaved) {
+    // Every cell taken but cell 9: the bought animal can only land there.
+    current_team full;
+    full.positions.push_back(test::Animal(0, 2));
+    for (int cell = 0; cell < kBoardCellCount; ++cell)
+        if (cell != 2 && cell != 9) full.positions.push_back(test::Human(cell % 2, cell));
+    MemoryStore store;
+    std::vector<Json> dumps =
+        Play(store, "store int coin 100\nstore int level_unlock 3\nstore string current_team " +
+                        TeamText::Serialize(full) +
+                        "\nframes 3\n"
+                        "click buy_animal\n"
+                        "frames 3\n"
+                        "drag 9 2\n"
+                        "frames 3\n"
+                        "dump\n");
+    ASSERT_EQ(dumps.size(), 1u);
+    const Json& allies = dumps[0]["level"]["allies"];
+    EXPECT_EQ(allies.size(), full.positions.size());
+    Json on_two, on_nine;
+    for (const Json& ally : allies) {
+        if (ally["grid"] == 2) on_two = ally;
+        if (ally["grid"] == 9) on_nine = ally;
+    }
+    EXPECT_EQ(on_two["kind"], "animal");
+    EXPECT_EQ(on_two["tier"], "e2");
+    EXPECT_TRUE(on_nine.is_null());
+    // The merged unit's entry comes last; the two animals' entries are gone.
+    current_team saved = full;
+    saved.positions.erase(saved.positions.begin());
+    saved.positions.push_back(test::Animal(1, 2));
+    EXPECT_EQ(dumps[0]["profile"]["current_team"], TeamText::Serialize(saved));
+    std::vector<std::string> clips;
+    for (const Json& sound : dumps[0]["sounds"]) clips.push_back(sound["clip"]);
+    for (const char* clip : {"spawn", "click", "merge"})
+        EXPECT_NE(std::find(clips.begin(), clips.end(), clip), clips.end()) << clip;
+}
+
 }  // namespace
 }  // namespace mf
