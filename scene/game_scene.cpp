@@ -14,6 +14,7 @@
 #include "platform/world.h"
 #include "scene/scene_content.h"
 #include "scene/scene_parts.h"
+#include "screens/button_collider.h"
 
 namespace mf {
 namespace {
@@ -39,7 +40,7 @@ GridSelection& BuildBoard(World& world, const Layout& layout) {
         tile.transform().set_local_scale(layout.cell_size);
     }
     SceneObject& gift = world.CreateObject("reward", &board);
-    gift.transform().set_position(layout.cells[layout.cells.size() - 1] + Vec3{2.5f, 0, 0});
+    gift.transform().set_position(layout.cells[layout.cells.size() - 1] + layout.gift_offset);
     grid.reward = gift;
     return grid;
 }
@@ -95,6 +96,15 @@ void BuildGameScene(World& world) {
     BuildSoundControl(world, *content);
     GridSelection& grid = BuildBoard(world, layout);
     Level& scenery = BuildLevel(world, layout);
+    // A tap on the gift object opens the gift screen.
+    if (SceneObject* gift = grid.reward.get()) {
+        gift->AddComponent<BoxCollider>(
+            BoxColliderDef{.center = {0, layout.gift_size.y / 2, 0}, .size = layout.gift_size});
+        Ref<Level> level_ref(scenery);
+        gift->AddComponent<ButtonCollider>().onClick.AddListener([level_ref] {
+            if (Level* level = level_ref.get()) level->OnClickGift();
+        });
+    }
 
     SceneObject& object = world.CreateObject("LevelControl");
     LevelControl& level = object.AddComponent<LevelControl>();

@@ -115,6 +115,8 @@ bool Layout::Parse(std::string_view text, std::string_view file, Layout& layout,
            read.Vec3At(At(root, "ground", "center"), "ground.center", layout.ground_center) &&
            read.Vec3At(At(root, "ground", "size"), "ground.size", layout.ground_size) &&
            read.Vec3At(At(root, "cell_size"), "cell_size", layout.cell_size) &&
+           read.Vec3At(At(root, "gift", "offset"), "gift.offset", layout.gift_offset) &&
+           read.Vec3At(At(root, "gift", "size"), "gift.size", layout.gift_size) &&
            read.Points(At(root, "cells"), "cells", kBoardCellCount, layout.cells) &&
            read.Points(At(root, "slots"), "slots", kEnemySlotCount, layout.slots) &&
            read.Number(At(root, "units", "body_scale"), "units.body_scale", layout.body_scale) &&

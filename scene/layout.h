@@ -26,6 +26,10 @@ struct Layout {
     Vec3 ground_center{};
     Vec3 ground_size{16, 0.2f, 32};
     Vec3 cell_size{2, 0.1f, 2};
+    // The gift object: where it lies beside the last cell, and its tap box standing on the
+    // ground (so the press ray meets it before the ground).
+    Vec3 gift_offset{2.5f, 0, 0};
+    Vec3 gift_size{1.2f, 1.2f, 1.2f};
     std::vector<Vec3> cells;
     std::vector<Vec3> slots;
     float body_scale = 0.8f;

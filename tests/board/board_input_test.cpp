@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "board/level.h"
 #include "engine/pointer_input.h"
 #include "headless_game.h"
 #include "platform/camera.h"
+#include "screens/popup.h"
 #include "screens/utils.h"
 #include "tests/support/ui_builder.h"
 
@@ -312,6 +314,24 @@ TEST_F(BoardInput, AUnitInTheBattleCannotBePickedOrDragged) {
     EXPECT_TRUE(StandsOn(*AllyOn(7), 7));
     EXPECT_EQ(team(), before);
     EXPECT_TRUE(TakeSounds().empty());
+}
+
+TEST_F(BoardInput, ATapOnTheGiftAfterALostLevelOpensTheGiftScreen) {
+    Level::last_level_won = false;
+    StartAt(7, {Animal(0, 2)});
+    Level::last_level_won = true;
+    SceneObject* gift = level().grid->reward.get();
+    ASSERT_NE(gift, nullptr);
+    ASSERT_TRUE(gift->active_in_hierarchy());
+    SceneObject& screen = world().CreateObject("GiftPopup");
+    Popup& popup = screen.AddComponent<Popup>();
+    popup.Hide();
+    level().levelobj->gift_popup = popup;
+
+    Press(Screen(gift->transform().position()));
+    Release(Screen(gift->transform().position()));
+    EXPECT_TRUE(popup.visible());
+    EXPECT_EQ(Ally::current.get(), nullptr) << "the tap picked no unit";
 }
 
 }  // namespace
