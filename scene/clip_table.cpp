@@ -1,4 +1,4 @@
-#include "engine/clip_table.h"
+#include "scene/clip_table.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -29,7 +29,7 @@ bool ParseLine(std::string_view line, AudioClip& clip) {
 
 }  // namespace
 
-bool ClipTable::Parse(std::string_view text, std::string& error) {
+bool ClipTable::Parse(std::string_view text, std::string_view file, std::string& error) {
     std::vector<AudioClip> parsed;
     int line_number = 0;
     while (!text.empty()) {
@@ -40,7 +40,7 @@ bool ClipTable::Parse(std::string_view text, std::string& error) {
         if (line.empty() || line.front() == '#') continue;
         AudioClip clip;
         if (!ParseLine(line, clip)) {
-            error = "clips.txt line " + std::to_string(line_number) +
+            error = std::string(file) + ": line " + std::to_string(line_number) +
                     ": expected a clip name and a length in seconds above 0";
             return false;
         }

@@ -1,4 +1,4 @@
-#include "engine/clip_table.h"
+#include "scene/clip_table.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@ namespace {
 TEST(ClipTable, ReadsNamesAndLengthsSkippingComments) {
     ClipTable table;
     std::string error;
-    ASSERT_TRUE(table.Parse("# effects\nclick 0.08\n\n  merge\t0.5\r\n", error)) << error;
+    ASSERT_TRUE(table.Parse("# effects\nclick 0.08\n\n  merge\t0.5\r\n", "clips.txt", error))
+        << error;
     EXPECT_EQ(table.size(), 2u);
     ASSERT_NE(table.Find("merge"), nullptr);
     EXPECT_FLOAT_EQ(table.Find("merge")->length, 0.5f);
@@ -24,8 +25,8 @@ TEST(ClipTable, ABadLineIsNamedAndKeepsNothing) {
         SCOPED_TRACE(text);
         ClipTable table;
         std::string error;
-        EXPECT_FALSE(table.Parse(std::string("merge 0.5\n") + text, error));
-        EXPECT_NE(error.find("line 2"), std::string::npos);
+        EXPECT_FALSE(table.Parse(std::string("merge 0.5\n") + text, "clips.txt", error));
+        EXPECT_EQ(error.rfind("clips.txt: line 2:", 0), 0u) << error;
         EXPECT_EQ(table.size(), 0u);
     }
 }
@@ -37,7 +38,7 @@ TEST(ClipTable, TheShippedListHoldsEveryEffect) {
     text << file.rdbuf();
     ClipTable table;
     std::string error;
-    ASSERT_TRUE(table.Parse(text.str(), error)) << error;
+    ASSERT_TRUE(table.Parse(text.str(), "clips.txt", error)) << error;
     for (const char* name :
          {"click", "spawn", "merge", "coin", "win", "lose", "animal_dies_e1", "animal_dies_e11"})
         EXPECT_NE(table.Find(name), nullptr) << name;
@@ -62,7 +63,7 @@ TEST(ClipTable, EveryShippedClipHasItsSynthesisedSoundOfItsLength) {
     text << file.rdbuf();
     ClipTable table;
     std::string error;
-    ASSERT_TRUE(table.Parse(text.str(), error)) << error;
+    ASSERT_TRUE(table.Parse(text.str(), "clips.txt", error)) << error;
     for (std::size_t i = 0; i < table.size(); ++i) {
         const AudioClip& clip = table.clip(i);
         double seconds = WavSeconds(std::string(MF_CONTENT_DIR "/sounds/") + clip.name + ".wav");

@@ -13,7 +13,7 @@ namespace mf {
 class ClipTable {
 public:
     // Replaces the table; on a bad line keeps nothing and says which line and why.
-    bool Parse(std::string_view text, std::string& error);
+    bool Parse(std::string_view text, std::string_view file, std::string& error);
     const AudioClip* Find(std::string_view name) const;
     std::size_t size() const { return clips_.size(); }
     const AudioClip& clip(std::size_t index) const { return clips_[index]; }
