@@ -148,7 +148,9 @@ bool ReadEnemies(Checker& check, const JsonValue& level_json, const std::string&
     return true;
 }
 
-bool ReadFile(std::string_view path, std::string& text, std::string& error) {
+}  // namespace
+
+bool ContentLoader::ReadFile(std::string_view path, std::string& text, std::string& error) {
     std::ifstream in{std::string(path), std::ios::binary};
     if (!in) {
         error = fmt::format("{}: cannot be read ({})", path, std::strerror(errno));
@@ -159,8 +161,6 @@ bool ReadFile(std::string_view path, std::string& text, std::string& error) {
     text = buffer.str();
     return true;
 }
-
-}  // namespace
 
 bool ContentLoader::ParseStats(std::string_view text, std::string_view file, AnimalLevelData& stats,
                                std::string& error) {

@@ -25,6 +25,8 @@ public:
                            std::string& error);
     static bool ParseLevels(std::string_view text, std::string_view file, LevelData& levels,
                             std::string& error);
+    // The whole text of a content file; on failure a message naming the file and why.
+    static bool ReadFile(std::string_view path, std::string& text, std::string& error);
 };
 
 }  // namespace mf
