@@ -36,4 +36,9 @@ std::vector<KeyValueStore::Entry> MemoryStore::Entries() const {
     return out;
 }
 
+bool MemoryStore::Commit(std::string& error) {
+    error.clear();
+    return true;
+}
+
 }  // namespace mf

@@ -16,6 +16,7 @@ public:
     void SetString(std::string_view key, std::string_view value) override;
     bool HasKey(std::string_view key) const override;
     std::vector<Entry> Entries() const override;
+    bool Commit(std::string& error) override;
 
 private:
     std::map<std::string, Entry, std::less<>> entries_;

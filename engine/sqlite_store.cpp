@@ -194,4 +194,9 @@ std::vector<KeyValueStore::Entry> SqliteStore::Entries() const {
     return out;
 }
 
+bool SqliteStore::Commit(std::string& error) {
+    error.clear();
+    return true;
+}
+
 }  // namespace mf

@@ -8,9 +8,10 @@
 namespace mf {
 
 // The persistent store of the player's profile: 32-bit integers and strings under string
-// keys. A read of an absent key yields the caller's default. Every write is durable once the
-// call returns. A key holds one type: reading it as the other type yields the default.
-// Main thread only.
+// keys. A read of an absent key yields the caller's default. A key holds one type: reading it
+// as the other type yields the default. Reads and writes are served from memory; writes reach
+// disk at the next Commit, which the frame loop makes at the end of every frame (and hosts at
+// quit), so one game action is all or nothing on disk. Main thread only.
 class KeyValueStore {
 public:
     struct Entry {
@@ -29,6 +30,10 @@ public:
     virtual bool HasKey(std::string_view key) const = 0;
     // Every stored key with its value, sorted by key (for tools and the scenario dump).
     virtual std::vector<Entry> Entries() const = 0;
+
+    // Makes every change since the last commit durable, in one transaction: all or none.
+    // False, with the reason in `error`, keeps the changes pending for the next commit.
+    virtual bool Commit(std::string& error) = 0;
 };
 
 }  // namespace mf
