@@ -1,6 +1,8 @@
-// The profile's write against a bare SQLite upsert on the same kind of file (WAL,
-// synchronous=NORMAL, exclusive locking, one committed row per call), and one profile read.
-// Goals: the write at most 1.5 times the bare upsert; the read at most 2 microseconds.
+// The profile's commit of one changed value against a bare SQLite upsert on the same kind of
+// file (WAL, synchronous=NORMAL, exclusive locking, one committed row per call), the commit of
+// one merge's changes, and one profile read (served from memory). Goals: the one-value commit
+// at most 1.5 times the bare upsert; the read at most 2 microseconds; a frame with nothing to
+// commit allocates nothing.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -10,7 +12,8 @@
 
 #include "bench/bench_util.h"
 #include "data/player_profile.h"
-#include "engine/sqlite_store.h"
+#include "data/team_text.h"
+#include "engine/profile_store.h"
 
 namespace {
 
@@ -37,14 +40,53 @@ private:
 void ProfileWrite(benchmark::State& state) {
     TempFile file("profile.db");
     std::string error;
-    auto store = mf::SqliteStore::Open(file.path(), error);
+    auto store = mf::ProfileStore::OpenFile(file.path(), error);
     if (store == nullptr) return state.SkipWithError(error.c_str());
     mf::PlayerProfile profile(*store);
     int32_t coin = 0;
     mf::bench::AllocationReport report(state);
-    for (auto _ : state) profile.set_coin(++coin);
+    for (auto _ : state) {
+        profile.set_coin(++coin);
+        store->Commit(error);
+    }
 }
 BENCHMARK(ProfileWrite);
+
+// What one merge writes: the team without the two units and with the merged one, the spawn
+// count and the tier reached, committed together at the end of the frame.
+void MergeCommit(benchmark::State& state) {
+    TempFile file("profile.db");
+    std::string error;
+    auto store = mf::ProfileStore::OpenFile(file.path(), error);
+    if (store == nullptr) return state.SkipWithError(error.c_str());
+    mf::PlayerProfile profile(*store);
+    mf::current_team team;
+    for (int cell = 0; cell < 14; ++cell)
+        team.positions.push_back({mf::animal_type::animal, mf::evolution::e3, cell});
+    int32_t count = 0;
+    mf::bench::AllocationReport report(state);
+    for (auto _ : state) {
+        team.positions.back().index_pos = 14 - team.positions.back().index_pos;
+        profile.SaveTeam(team);
+        profile.set_animal_spawn_count(++count);
+        profile.set_animal_level(count % 11 + 1);
+        store->Commit(error);
+    }
+}
+BENCHMARK(MergeCommit);
+
+// The end of a frame in which nothing changed.
+void IdleCommit(benchmark::State& state) {
+    TempFile file("profile.db");
+    std::string error;
+    auto store = mf::ProfileStore::OpenFile(file.path(), error);
+    if (store == nullptr) return state.SkipWithError(error.c_str());
+    mf::PlayerProfile(*store).set_coin(5);
+    store->Commit(error);
+    mf::bench::AllocationReport report(state);
+    for (auto _ : state) benchmark::DoNotOptimize(store->Commit(error));
+}
+BENCHMARK(IdleCommit);
 
 void Exec(sqlite3* db, const char* sql) {
     sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
@@ -82,10 +124,11 @@ BENCHMARK(BareSqliteUpsert);
 void ProfileRead(benchmark::State& state) {
     TempFile file("profile.db");
     std::string error;
-    auto store = mf::SqliteStore::Open(file.path(), error);
+    auto store = mf::ProfileStore::OpenFile(file.path(), error);
     if (store == nullptr) return state.SkipWithError(error.c_str());
     mf::PlayerProfile profile(*store);
     profile.set_coin(1234);
+    store->Commit(error);
     mf::bench::AllocationReport report(state);
     for (auto _ : state) benchmark::DoNotOptimize(profile.coin());
 }

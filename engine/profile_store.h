@@ -3,25 +3,28 @@
 #include <memory>
 #include <string>
 
-#include "platform/key_value_store.h"
+#include "engine/cached_store.h"
 
 namespace mf {
 
 // Opens the player's profile in the data folder. When profile.db cannot be used the game
-// still starts, on a store in memory, and says so: progress is then not saved, and the file
-// is never deleted or overwritten.
+// still starts, on the values in memory, and says so: every commit then fails with the
+// reason (the game shows its notice), and the file is never deleted or overwritten.
 class ProfileStore {
 public:
     static constexpr const char* kFileName = "profile.db";
 
     struct Opened {
-        std::unique_ptr<KeyValueStore> store;  // never null
+        std::unique_ptr<CachedStore> store;  // never null
         bool persistent = false;
         std::string path;     // the profile file, or empty when no folder could be named
         std::string warning;  // why progress will not be saved; empty when persistent
     };
 
     static Opened Open(const std::string& data_folder);
+    // The profile file itself, its rows read into memory; nothing, with the reason, when it
+    // cannot be used.
+    static std::unique_ptr<CachedStore> OpenFile(const std::string& path, std::string& error);
 };
 
 }  // namespace mf

@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
-#include <limits>
+#include <unistd.h>
 
-#include "platform/log.h"
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <limits>
 
 namespace mf {
 namespace {
@@ -59,6 +62,81 @@ bool RunSingle(sqlite3* db, const char* sql, std::string& row, std::string& erro
     return ok;
 }
 
+// Refuses, before SQLite creates or changes anything, a profile the game could read but
+// never write: SQLite would otherwise make its -wal and -shm files beside it with the file's
+// own read-only mode, and no write would succeed even once the file is writable again.
+bool CheckWritable(const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code code;
+    const fs::path file(path);
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (access(folder.c_str(), W_OK | X_OK) != 0) {
+        error = "the folder " + folder.string() + " cannot be written (" + std::strerror(errno) +
+                ")";
+        return false;
+    }
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const fs::path part(path + suffix);
+        fs::file_status status = fs::symlink_status(part, code);
+        if (!fs::exists(status)) continue;
+        if (!fs::is_regular_file(status)) {
+            error = part.string() + " is not a plain file";
+            return false;
+        }
+        if (access(part.c_str(), R_OK | W_OK) != 0) {
+            error = part.string() + " is read-only (" + std::strerror(errno) + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
+// A database that holds anything but our one table belongs to someone else: it is refused
+// before it is switched to WAL or given a table of ours.
+bool CheckSchema(sqlite3* db, std::string& error) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master", -1, &statement, nullptr) !=
+        SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        return false;
+    }
+    bool ours = true;
+    bool has_table = false;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const std::string type = ColumnText(statement, 0);
+        const std::string name = ColumnText(statement, 1);
+        if (type == "table" && name == "profile") {
+            has_table = true;
+        } else if (ours) {
+            error = "it holds " + type + " '" + name + "', so it is not a mergefield profile";
+            ours = false;
+        }
+    }
+    if (rc != SQLITE_DONE && ours) {
+        error = sqlite3_errmsg(db);
+        ours = false;
+    }
+    sqlite3_finalize(statement);
+    if (!ours || !has_table) return ours;
+
+    // Our table: exactly the columns key (the primary key) and value.
+    if (sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('profile') ORDER BY cid",
+                           -1, &statement, nullptr) != SQLITE_OK) {
+        error = sqlite3_errmsg(db);
+        return false;
+    }
+    std::string columns;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        columns += ColumnText(statement, 0) + ":" + ColumnText(statement, 1) + ";";
+    sqlite3_finalize(statement);
+    if (columns != "key:1;value:0;") {
+        error = "its table 'profile' is not a mergefield profile";
+        return false;
+    }
+    return true;
+}
+
 bool Configure(sqlite3* db, std::string& error) {
     std::string row;
     // Checked before anything writes to the file, so a damaged file stays as it was.
@@ -67,13 +145,14 @@ bool Configure(sqlite3* db, std::string& error) {
         error = "the database is damaged (" + row + ")";
         return false;
     }
+    if (!CheckSchema(db, error)) return false;
     if (sqlite3_db_readonly(db, "main") == 1) {
         error = "the file is read-only";
         return false;
     }
     // The game is the file's only user while it runs: holding the lock spares two lock
-    // round trips per read, which is most of a read's cost. Another process trying the file
-    // meanwhile gets "database is locked" and falls back instead of racing the game.
+    // round trips per commit. Another process trying the file meanwhile gets "database is
+    // locked" and falls back instead of racing the game.
     if (!RunSingle(db, "PRAGMA locking_mode=EXCLUSIVE", row, error)) return false;
     if (!RunSingle(db, "PRAGMA journal_mode=WAL", row, error)) return false;
     if (row != "wal") {
@@ -87,9 +166,15 @@ bool Configure(sqlite3* db, std::string& error) {
                      row, error);
 }
 
+bool StepDone(sqlite3_stmt* statement) {
+    ResetOnExit reset(statement);
+    return sqlite3_step(statement) == SQLITE_DONE;
+}
+
 }  // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string& error) {
+    if (!CheckWritable(path, error)) return nullptr;
     sqlite3* db = nullptr;
     int rc =
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -110,12 +195,13 @@ bool SqliteStore::Prepare(std::string& error) {
         sqlite3_stmt** statement;
         const char* sql;
     } statements[] = {
-        {&select_, "SELECT value FROM profile WHERE key = ?1"},
         {&upsert_,
          "INSERT INTO profile (key, value) VALUES (?1, ?2) "
          "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
-        {&has_, "SELECT 1 FROM profile WHERE key = ?1"},
         {&all_, "SELECT key, value FROM profile ORDER BY key"},
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
     };
     for (const auto& s : statements) {
         if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.statement, nullptr) !=
@@ -128,58 +214,17 @@ bool SqliteStore::Prepare(std::string& error) {
 }
 
 SqliteStore::~SqliteStore() {
-    for (sqlite3_stmt* statement : {select_, upsert_, has_, all_}) sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : {upsert_, all_, begin_, commit_, rollback_})
+        sqlite3_finalize(statement);
     sqlite3_close(db_);
 }
 
-int32_t SqliteStore::GetInt(std::string_view key, int32_t default_value) const {
-    ResetOnExit reset(select_);
-    BindKey(select_, key);
-    if (sqlite3_step(select_) != SQLITE_ROW || !IsInt32(select_, 0)) return default_value;
-    return static_cast<int32_t>(sqlite3_column_int64(select_, 0));
-}
-
-std::string SqliteStore::GetString(std::string_view key, std::string_view default_value) const {
-    ResetOnExit reset(select_);
-    BindKey(select_, key);
-    if (sqlite3_step(select_) != SQLITE_ROW || sqlite3_column_type(select_, 0) != SQLITE_TEXT) {
-        return std::string(default_value);
-    }
-    return ColumnText(select_, 0);
-}
-
-void SqliteStore::SetInt(std::string_view key, int32_t value) {
-    ResetOnExit reset(upsert_);
-    BindKey(upsert_, key);
-    sqlite3_bind_int64(upsert_, 2, value);
-    FinishWrite(key);
-}
-
-void SqliteStore::SetString(std::string_view key, std::string_view value) {
-    ResetOnExit reset(upsert_);
-    BindKey(upsert_, key);
-    sqlite3_bind_text(upsert_, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    FinishWrite(key);
-}
-
-void SqliteStore::FinishWrite(std::string_view key) {
-    // Outside a transaction the step is the commit: once it is done the write is durable.
-    if (sqlite3_step(upsert_) != SQLITE_DONE) {
-        log::Error("profile: writing \"{}\" failed: {}", key, sqlite3_errmsg(db_));
-    }
-}
-
-bool SqliteStore::HasKey(std::string_view key) const {
-    ResetOnExit reset(has_);
-    BindKey(has_, key);
-    return sqlite3_step(has_) == SQLITE_ROW;
-}
-
-std::vector<KeyValueStore::Entry> SqliteStore::Entries() const {
+bool SqliteStore::ReadAll(std::vector<KeyValueStore::Entry>& out, std::string& error) {
     ResetOnExit reset(all_);
-    std::vector<Entry> out;
-    while (sqlite3_step(all_) == SQLITE_ROW) {
-        Entry entry;
+    out.clear();
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
+        KeyValueStore::Entry entry;
         entry.key = ColumnText(all_, 0);
         if (IsInt32(all_, 1)) {
             entry.int_value = static_cast<int32_t>(sqlite3_column_int64(all_, 1));
@@ -191,12 +236,34 @@ std::vector<KeyValueStore::Entry> SqliteStore::Entries() const {
         }
         out.push_back(std::move(entry));
     }
-    return out;
+    if (rc == SQLITE_DONE) return true;
+    error = sqlite3_errmsg(db_);
+    return false;
 }
 
-bool SqliteStore::Commit(std::string& error) {
-    error.clear();
+bool SqliteStore::Write(std::span<const KeyValueStore::Entry* const> changes,
+                        std::string& error) {
+    if (!StepDone(begin_)) return Fail(error);
+    for (const KeyValueStore::Entry* entry : changes) {
+        ResetOnExit reset(upsert_);
+        BindKey(upsert_, entry->key);
+        if (entry->is_int)
+            sqlite3_bind_int64(upsert_, 2, entry->int_value);
+        else
+            sqlite3_bind_text(upsert_, 2, entry->string_value.data(),
+                              static_cast<int>(entry->string_value.size()), SQLITE_STATIC);
+        if (sqlite3_step(upsert_) != SQLITE_DONE) return Fail(error);
+    }
+    if (!StepDone(commit_)) return Fail(error);
     return true;
+}
+
+bool SqliteStore::Fail(std::string& error) {
+    error = sqlite3_errmsg(db_);
+    sqlite3_reset(upsert_);
+    // A failed COMMIT may have rolled back already; otherwise nothing of this write stays.
+    if (sqlite3_get_autocommit(db_) == 0) StepDone(rollback_);
+    return false;
 }
 
 }  // namespace mf

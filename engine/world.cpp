@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/key_value_store.h"
 #include "platform/log.h"
 
 namespace mf {
@@ -185,7 +186,17 @@ void World::Step(float real_seconds) {
     timers_.Advance(time_.frame(), time_.delta(), time_.unscaled_delta());
     FlushDestroyed();
     AdvanceLoads();
+    // Last, so that everything one action changed this frame, even in the creation steps of
+    // a scene just loaded, reaches disk together. A failure is the store's to report; the
+    // game plays on from memory and the next frame tries again.
+    CommitProfile(commit_error_);
     in_frame_ = false;
+}
+
+bool World::CommitProfile(std::string& error) {
+    KeyValueStore* store = services_.Find<KeyValueStore>();
+    error.clear();
+    return store == nullptr || store->Commit(error);
 }
 
 void World::RunStarts() {

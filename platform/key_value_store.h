@@ -19,6 +19,8 @@ public:
         bool is_int = true;
         int32_t int_value = 0;
         std::string string_value;
+
+        bool operator==(const Entry&) const = default;
     };
 
     virtual ~KeyValueStore() = default;
@@ -34,6 +36,9 @@ public:
     // Makes every change since the last commit durable, in one transaction: all or none.
     // False, with the reason in `error`, keeps the changes pending for the next commit.
     virtual bool Commit(std::string& error) = 0;
+    // True once for each run of failed commits: the moment to tell the player that progress
+    // cannot be saved. False again until a commit succeeds and a later one fails.
+    virtual bool TakeNewSaveFailure() = 0;
 };
 
 }  // namespace mf

@@ -45,7 +45,7 @@ private:
 //   advance time; drain the main-thread queue; start steps of new components; fixed steps
 //   (0.02 s each, as many as the accumulated game time asks); sample input; frame steps;
 //   resume routines; advance tweens and timers; destroy what was destroyed; perform a
-//   requested scene load.
+//   requested scene load; commit the frame's profile changes (one transaction).
 class World {
 public:
     explicit World(const SceneRegistry* scenes = nullptr);
@@ -115,6 +115,9 @@ public:
     // --- loop
     void Step(float real_seconds);
     bool in_frame() const { return in_frame_; }
+    // Commits the profile's pending changes, if a store is provided: the end of every frame
+    // does, and a host at quit. False, with the reason, when they could not be saved.
+    bool CommitProfile(std::string& error);
     int fixed_steps_last_frame() const { return fixed_steps_last_frame_; }
 
 private:
@@ -168,6 +171,7 @@ private:
     double fixed_accumulator_ = 0;
     int fixed_steps_last_frame_ = 0;
     bool in_frame_ = false;
+    std::string commit_error_;  // reused by the frame's commit
 
     PendingLoad load_;
     uint32_t load_serial_ = 0;

@@ -16,6 +16,19 @@
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
 
+namespace {
+
+// Every frame commits its own changes; this is the commit at quit, for anything written
+// since. A profile that was never opened has said so at start-up already.
+bool SaveAtQuit(mf::KeyValueStore& store, bool persistent) {
+    std::string error;
+    if (!persistent || store.Commit(error)) return true;
+    std::fprintf(stderr, "mergefield-sim: cannot save the profile: %s\n", error.c_str());
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     CLI::App app{
         "mergefield-sim: plays mergefield without a window, frame by frame, at a fixed "
@@ -72,9 +85,13 @@ int main(int argc, char** argv) {
     mf::HeadlessHost host(scenes, mf::HeadlessOptions{.fps = fps, .seed = seed});
     host.world().services().Provide<mf::KeyValueStore>(profile.store.get());
     host.world().services().Provide<mf::SceneContent>(&content);
-    if (run_command.requested()) return run_command.Run(host, *profile.store);
+    if (run_command.requested()) {
+        int code = run_command.Run(host, *profile.store);
+        return SaveAtQuit(*profile.store, profile.persistent) ? code : 1;
+    }
     host.Boot(mf::kGameSceneIndex);
     host.StepFrames(frames);
+    if (!SaveAtQuit(*profile.store, profile.persistent)) return 1;
 
     mf::World& world = host.world();
     std::printf("mergefield-sim: %lld frames (%.2f s of game time) in scene %d, %zu objects\n",

@@ -54,7 +54,14 @@ int ProfileCommand::Run(KeyValueStore& store, bool persistent) const {
         std::fprintf(stderr, "mergefield-sim: the profile file cannot be used\n");
         return 1;
     }
-    return set_->parsed() ? Set(store) : Print(store);
+    if (!set_->parsed()) return Print(store);
+    int code = Set(store);
+    std::string error;
+    if (code == 0 && !store.Commit(error)) {
+        std::fprintf(stderr, "mergefield-sim: cannot save the profile: %s\n", error.c_str());
+        return 1;
+    }
+    return code;
 }
 
 int ProfileCommand::Print(const KeyValueStore& store) const {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -37,11 +40,16 @@ private:
     std::string path_;
 };
 
-std::unique_ptr<SqliteStore> OpenOrFail(const std::string& path) {
+std::unique_ptr<CachedStore> OpenOrFail(const std::string& path) {
     std::string error;
-    auto store = SqliteStore::Open(path, error);
+    auto store = ProfileStore::OpenFile(path, error);
     EXPECT_NE(store, nullptr) << error;
     return store;
+}
+
+void CommitOrFail(KeyValueStore& store) {
+    std::string error;
+    EXPECT_TRUE(store.Commit(error)) << error;
 }
 
 std::string ReadAll(const std::string& path) {
@@ -51,9 +59,11 @@ std::string ReadAll(const std::string& path) {
     return text.str();
 }
 
-TEST(SqliteStore, ValuesSurviveReopeningTheFile) {
+TEST(SqliteStore, CommittedValuesSurviveReopeningTheFile) {
     TempFolder folder;
     std::string path = folder.File("profile.db");
+    // Keys and texts are taken whole, quotes and zero bytes included.
+    std::string odd("a'b\0c", 5);
     {
         auto store = OpenOrFail(path);
         ASSERT_NE(store, nullptr);
@@ -62,44 +72,52 @@ TEST(SqliteStore, ValuesSurviveReopeningTheFile) {
         profile.SaveTeam(current_team{{{animal_type::human, evolution::e3, 14}}});
         store->SetInt("coin", 300);
         store->SetString("Notification.LanguageCode", "fr");
+        store->SetString(odd, odd);
+        CommitOrFail(*store);
+        store->SetInt("coin", 999);  // never committed: gone with the process
     }
     auto store = OpenOrFail(path);
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->GetInt("coin", 0), 300);
     EXPECT_EQ(store->GetString("Notification.LanguageCode", ""), "fr");
+    EXPECT_EQ(store->GetString(odd, ""), odd);
     EXPECT_EQ(PlayerProfile(*store).current_team(),
               R"({"positions":[{"type":1,"evolution":2,"index_pos":14}]})");
     std::vector<KeyValueStore::Entry> entries = store->Entries();
-    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].key, "Notification.LanguageCode");
-    EXPECT_EQ(entries[1].key, "coin");
-    EXPECT_TRUE(entries[1].is_int);
-    EXPECT_EQ(entries[2].key, "current_team");
+    EXPECT_EQ(entries[1].key, odd);
+    EXPECT_EQ(entries[2].key, "coin");
+    EXPECT_TRUE(entries[2].is_int);
+    EXPECT_EQ(entries[3].key, "current_team");
 }
 
-TEST(SqliteStore, AKeyReadAsTheOtherTypeGivesTheDefault) {
+TEST(SqliteStore, AKeyChangedToTheOtherTypeReadsBackAsThatType) {
     TempFolder folder;
-    auto store = OpenOrFail(folder.File("profile.db"));
+    std::string path = folder.File("profile.db");
+    {
+        auto store = OpenOrFail(path);
+        ASSERT_NE(store, nullptr);
+        store->SetInt("level_unlock", 4);
+        CommitOrFail(*store);
+        store->SetString("level_unlock", "now text");
+        CommitOrFail(*store);
+    }
+    auto store = OpenOrFail(path);
     ASSERT_NE(store, nullptr);
-    store->SetInt("level_unlock", 4);
-    store->SetString("current_team", "x");
-    EXPECT_EQ(store->GetString("level_unlock", "none"), "none");
-    EXPECT_EQ(store->GetInt("current_team", -7), -7);
-    EXPECT_EQ(store->GetInt("absent", 42), 42);
-    EXPECT_FALSE(store->HasKey("absent"));
-    EXPECT_TRUE(store->HasKey("level_unlock"));
-    store->SetString("level_unlock", "now text");
     EXPECT_EQ(store->GetInt("level_unlock", -1), -1);
-    // Keys and texts are taken whole, quotes and zero bytes included.
-    std::string odd("a'b\0c", 5);
-    store->SetString(odd, odd);
-    EXPECT_EQ(store->GetString(odd, ""), odd);
+    EXPECT_EQ(store->GetString("level_unlock", ""), "now text");
 }
 
 TEST(SqliteStore, TheFileStaysInWalMode) {
     TempFolder folder;
     std::string path = folder.File("profile.db");
-    OpenOrFail(path)->SetInt("coin", 1);
+    {
+        auto store = OpenOrFail(path);
+        ASSERT_NE(store, nullptr);
+        store->SetInt("coin", 1);
+        CommitOrFail(*store);
+    }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* statement = nullptr;
@@ -116,11 +134,128 @@ TEST(SqliteStore, ASecondOpenerWhileTheGameHoldsTheFileIsRefused) {
     auto game = OpenOrFail(path);
     ASSERT_NE(game, nullptr);
     game->SetInt("coin", 9);
+    CommitOrFail(*game);
     std::string error;
-    EXPECT_EQ(SqliteStore::Open(path, error), nullptr);
+    EXPECT_EQ(ProfileStore::OpenFile(path, error), nullptr);
     EXPECT_NE(error.find("locked"), std::string::npos) << error;
     game->SetInt("coin", 10);
-    EXPECT_EQ(game->GetInt("coin", 0), 10);
+    CommitOrFail(*game);
+}
+
+// Runs `body` in a child process and returns its exit status, so that limits and identities
+// it takes on stay out of the test process.
+int InChild(const std::function<int()>& body) {
+    pid_t child = fork();
+    if (child == 0) _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A full disk, stood for by a file-size limit: the commit fails with the reason, every change
+// stays pending, and the next commit once there is room stores them all.
+TEST(SqliteStore, AFailedCommitKeepsItsChangesForTheNextOne) {
+    TempFolder folder;
+    std::string path = folder.File("profile.db");
+    int status = InChild([&] {
+        std::string error;
+        auto store = ProfileStore::OpenFile(path, error);
+        if (!store) return 10;
+        store->SetInt("coin", 1);
+        if (!store->Commit(error)) return 11;
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit small{64 * 1024, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 12;
+        store->SetInt("coin", 2);
+        store->SetString("current_team", std::string(256 * 1024, 't'));
+        if (store->Commit(error)) return 13;
+        if (error.empty() || !store->has_pending_changes()) return 14;
+        if (!store->TakeNewSaveFailure() || store->TakeNewSaveFailure()) return 15;
+        if (store->Commit(error) || store->TakeNewSaveFailure()) return 16;  // told once
+        rlimit roomy{RLIM_INFINITY, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &roomy) != 0) return 17;
+        if (!store->Commit(error) || store->has_pending_changes()) return 18;
+        return 0;
+    });
+    ASSERT_EQ(status, 0);
+    auto store = OpenOrFail(path);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("coin", 0), 2);
+    EXPECT_EQ(store->GetString("current_team", "").size(), 256u * 1024u);
+}
+
+// A profile the game could read but not write is refused before SQLite makes its -wal and
+// -shm files beside it (which would keep the profile unwritable for good); once the owner
+// makes it writable again it opens and saves.
+TEST(SqliteStore, AReadOnlyProfileIsRefusedAndLeftAsItWas) {
+    TempFolder folder;
+    std::string path = folder.File("profile.db");
+    {
+        auto store = OpenOrFail(path);
+        ASSERT_NE(store, nullptr);
+        store->SetInt("coin", 7);
+        CommitOrFail(*store);
+    }
+    std::string before = ReadAll(path);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    // Root may write any file; the player the check protects may not.
+    const bool as_root = geteuid() == 0;
+    const uid_t nobody = 65534;
+    if (as_root) {
+        ASSERT_EQ(chown(folder.path().c_str(), nobody, nobody), 0);
+        ASSERT_EQ(chown(path.c_str(), nobody, nobody), 0);
+    }
+    int status = InChild([&] {
+        if (as_root && (setgid(nobody) != 0 || setuid(nobody) != 0)) return 10;
+        std::string error;
+        if (ProfileStore::OpenFile(path, error) != nullptr) return 11;
+        if (error.find("read-only") == std::string::npos) return 12;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_FALSE(fs::exists(path + "-wal"));
+    EXPECT_FALSE(fs::exists(path + "-shm"));
+
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    status = InChild([&] {
+        if (as_root && (setgid(nobody) != 0 || setuid(nobody) != 0)) return 10;
+        std::string error;
+        auto store = ProfileStore::OpenFile(path, error);
+        if (!store || store->GetInt("coin", 0) != 7) return 11;
+        store->SetInt("coin", 8);
+        return store->Commit(error) ? 0 : 12;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// Files that are sound databases but not profiles of ours are refused without a byte of
+// them changed: no switch to WAL, no table of ours added.
+TEST(SqliteStore, SomeoneElsesDatabaseIsRefusedByteForByte) {
+    const struct {
+        const char* name;
+        const char* sql;
+    } cases[] = {
+        {"foreign profile table", "CREATE TABLE profile (name TEXT, score INTEGER)"},
+        {"key without primary key", "CREATE TABLE profile (key TEXT, value)"},
+        {"another table", "CREATE TABLE profile (key TEXT PRIMARY KEY, value); "
+                          "CREATE TABLE users (id INTEGER)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        std::string path = folder.File("profile.db");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        std::string before = ReadAll(path);
+        std::string error;
+        EXPECT_EQ(ProfileStore::OpenFile(path, error), nullptr);
+        EXPECT_NE(error.find("not a mergefield profile"), std::string::npos) << error;
+        EXPECT_EQ(ReadAll(path), before);
+        EXPECT_FALSE(fs::exists(path + "-wal"));
+    }
 }
 
 TEST(ProfileStore, AFreshFolderGetsAProfileFile) {
@@ -156,6 +291,9 @@ TEST(ProfileStore, ADamagedFileFallsBackToMemoryAndIsLeftUntouched) {
         ASSERT_NE(opened.store, nullptr);
         opened.store->SetInt("coin", 5);  // the session still plays
         EXPECT_EQ(opened.store->GetInt("coin", 0), 5);
+        std::string error;
+        EXPECT_FALSE(opened.store->Commit(error));  // and says it cannot save
+        EXPECT_NE(error.find("cannot be used"), std::string::npos) << error;
         EXPECT_NE(opened.warning.find(path), std::string::npos) << opened.warning;
         EXPECT_NE(opened.warning.find("will NOT be saved"), std::string::npos);
         EXPECT_NE(log.find(opened.warning), std::string::npos);
@@ -176,7 +314,7 @@ TEST(ProfileStore, AFolderThatCannotBeMadeFallsBackToMemory) {
     EXPECT_NE(opened.warning.find("will NOT be saved"), std::string::npos);
 }
 
-// The child writes keys one by one and reports each write that returned; the parent kills it
+// The child commits keys one by one and reports each commit that returned; the parent kills it
 // mid-stream. Every reported write must be in the file, and the file must be sound.
 TEST(SqliteStore, AKilledWriterLosesNoReturnedWrite) {
     TempFolder folder;
@@ -188,11 +326,12 @@ TEST(SqliteStore, AKilledWriterLosesNoReturnedWrite) {
     if (child == 0) {
         close(report[0]);
         std::string error;
-        auto store = SqliteStore::Open(path, error);
+        auto store = ProfileStore::OpenFile(path, error);
         if (store == nullptr) _exit(3);
         for (int32_t i = 0; i < 1000000; ++i) {
             store->SetInt("key" + std::to_string(i), i);
             if (i % 3 == 0) store->SetString("team", std::to_string(i));
+            if (!store->Commit(error)) _exit(5);
             if (write(report[1], &i, sizeof i) != sizeof i) _exit(4);
         }
         _exit(0);

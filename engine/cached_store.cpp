@@ -1,0 +1,96 @@
+#include "engine/cached_store.h"
+
+#include <utility>
+
+#include "platform/log.h"
+
+namespace mf {
+
+CachedStore::CachedStore(std::vector<Entry> loaded, std::unique_ptr<StoreBackend> backend)
+    : backend_(std::move(backend)) {
+    for (Entry& entry : loaded) {
+        std::string key = entry.key;
+        slots_.insert_or_assign(std::move(key), Slot{std::move(entry), false});
+    }
+}
+
+int32_t CachedStore::GetInt(std::string_view key, int32_t default_value) const {
+    auto it = slots_.find(key);
+    return it != slots_.end() && it->second.entry.is_int ? it->second.entry.int_value
+                                                         : default_value;
+}
+
+std::string CachedStore::GetString(std::string_view key, std::string_view default_value) const {
+    auto it = slots_.find(key);
+    return it != slots_.end() && !it->second.entry.is_int ? it->second.entry.string_value
+                                                          : std::string(default_value);
+}
+
+void CachedStore::SetInt(std::string_view key, int32_t value) {
+    Put(Entry{.key = std::string(key), .is_int = true, .int_value = value, .string_value = {}});
+}
+
+void CachedStore::SetString(std::string_view key, std::string_view value) {
+    Put(Entry{.key = std::string(key),
+              .is_int = false,
+              .int_value = 0,
+              .string_value = std::string(value)});
+}
+
+void CachedStore::Put(Entry entry) {
+    auto it = slots_.find(entry.key);
+    if (it == slots_.end()) {
+        std::string key = entry.key;
+        it = slots_.emplace(std::move(key), Slot{std::move(entry), false}).first;
+    } else if (it->second.entry == entry) {
+        return;  // nothing to write
+    } else {
+        it->second.entry = std::move(entry);
+    }
+    if (!it->second.changed) {
+        it->second.changed = true;
+        changed_.push_back(&it->second);
+    }
+}
+
+bool CachedStore::HasKey(std::string_view key) const {
+    return slots_.find(key) != slots_.end();
+}
+
+std::vector<KeyValueStore::Entry> CachedStore::Entries() const {
+    std::vector<Entry> out;
+    out.reserve(slots_.size());
+    for (const auto& [key, slot] : slots_) out.push_back(slot.entry);
+    return out;
+}
+
+bool CachedStore::Commit(std::string& error) {
+    error.clear();
+    if (changed_.empty()) return true;
+    bool ok = true;
+    if (backend_) {
+        batch_.clear();
+        for (const Slot* slot : changed_) batch_.push_back(&slot->entry);
+        ok = backend_->Write(batch_, error);
+    }
+    if (!ok) {
+        if (!failing_) {
+            log::Error("profile: progress cannot be saved ({}); the game goes on and tries again",
+                       error);
+            failure_untold_ = true;
+        }
+        failing_ = true;
+        return false;
+    }
+    if (failing_) log::Info("profile: progress is saved again");
+    failing_ = false;
+    for (Slot* slot : changed_) slot->changed = false;
+    changed_.clear();
+    return true;
+}
+
+bool CachedStore::TakeNewSaveFailure() {
+    return std::exchange(failure_untold_, false);
+}
+
+}  // namespace mf
