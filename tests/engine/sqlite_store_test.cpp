@@ -238,8 +238,9 @@ TEST(SqliteStore, SomeoneElsesDatabaseIsRefusedByteForByte) {
     } cases[] = {
         {"foreign profile table", "CREATE TABLE profile (name TEXT, score INTEGER)"},
         {"key without primary key", "CREATE TABLE profile (key TEXT, value)"},
-        {"another table", "CREATE TABLE profile (key TEXT PRIMARY KEY, value); "
-                          "CREATE TABLE users (id INTEGER)"},
+        {"another table",
+         "CREATE TABLE profile (key TEXT PRIMARY KEY, value); "
+         "CREATE TABLE users (id INTEGER)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
