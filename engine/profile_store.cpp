@@ -48,9 +48,9 @@ ProfileStore::Opened ProfileStore::Open(const std::string& data_folder) {
     } else {
         opened.warning = error + "; progress will NOT be saved this session.";
     }
-    opened.store =
-        std::make_unique<CachedStore>(std::vector<KeyValueStore::Entry>{},
-                                      std::make_unique<Unavailable>("the profile cannot be used: " + error));
+    opened.store = std::make_unique<CachedStore>(
+        std::vector<KeyValueStore::Entry>{},
+        std::make_unique<Unavailable>("the profile cannot be used: " + error));
     log::Error("{}", opened.warning);
     return opened;
 }

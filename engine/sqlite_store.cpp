@@ -71,8 +71,8 @@ bool CheckWritable(const std::string& path, std::string& error) {
     const fs::path file(path);
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     if (access(folder.c_str(), W_OK | X_OK) != 0) {
-        error = "the folder " + folder.string() + " cannot be written (" + std::strerror(errno) +
-                ")";
+        error =
+            "the folder " + folder.string() + " cannot be written (" + std::strerror(errno) + ")";
         return false;
     }
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
@@ -121,8 +121,8 @@ bool CheckSchema(sqlite3* db, std::string& error) {
     if (!ours || !has_table) return ours;
 
     // Our table: exactly the columns key (the primary key) and value.
-    if (sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('profile') ORDER BY cid",
-                           -1, &statement, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('profile') ORDER BY cid", -1,
+                           &statement, nullptr) != SQLITE_OK) {
         error = sqlite3_errmsg(db);
         return false;
     }
@@ -241,8 +241,7 @@ bool SqliteStore::ReadAll(std::vector<KeyValueStore::Entry>& out, std::string& e
     return false;
 }
 
-bool SqliteStore::Write(std::span<const KeyValueStore::Entry* const> changes,
-                        std::string& error) {
+bool SqliteStore::Write(std::span<const KeyValueStore::Entry* const> changes, std::string& error) {
     if (!StepDone(begin_)) return Fail(error);
     for (const KeyValueStore::Entry* entry : changes) {
         ResetOnExit reset(upsert_);

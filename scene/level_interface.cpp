@@ -4,6 +4,7 @@
 #include "board/level_control.h"
 #include "data/evolution.h"
 #include "feedback/noti_popup.h"
+#include "feedback/save_notice.h"
 #include "feedback/sound_control.h"
 #include "platform/audio_source.h"
 #include "platform/canvas.h"
@@ -211,6 +212,7 @@ void BuildToast(SceneObject& canvas, const Layout& layout, LevelControl& level) 
     noti.txtNoti = text;
     toast.SetActive(false);
     level.noti_popup = noti;
+    canvas.AddComponent<SaveNotice>().noti_popup = noti;
 }
 
 }  // namespace

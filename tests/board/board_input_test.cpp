@@ -18,43 +18,6 @@ namespace {
 
 class BoardInput : public HeadlessGame {
 protected:
-    static constexpr int kGlideFrames = 6;
-
-    Vec2 Screen(Vec3 world_point) {
-        Camera* camera = Camera::main(world());
-        EXPECT_NE(camera, nullptr);
-        Vec3 p = camera ? camera->WorldToScreenPoint(world_point) : Vec3{};
-        return {p.x, p.y};
-    }
-    Vec3 CellPosition(int cell) { return Cell(cell).transform().position(); }
-    // Well to the side of the board, over no cell and no ground.
-    Vec3 OffBoard() { return CellPosition(4) + Vec3{30, 0, 0}; }
-
-    void Press(Vec2 at) {
-        host().input().PointerDown(at);
-        host().StepFrames(1);
-    }
-    void Glide(Vec2 from, Vec2 to) {
-        for (int i = 1; i <= kGlideFrames; ++i) {
-            host().input().PointerMove(Lerp(from, to, static_cast<float>(i) / kGlideFrames));
-            host().StepFrames(1);
-        }
-    }
-    void Release(Vec2 at) {
-        host().input().PointerUp(at);
-        host().StepFrames(1);
-    }
-    // Presses on the unit of a cell, glides to a world point and lets go there.
-    void DragTo(int from, Vec3 to) {
-        Ally* unit = AllyOn(from);
-        ASSERT_NE(unit, nullptr) << "no unit on cell " << from;
-        Vec2 start = Screen(unit->transform().position());
-        Press(start);
-        Glide(start, Screen(to));
-        Release(Screen(to));
-    }
-    void Drag(int from, int to) { DragTo(from, CellPosition(to)); }
-
     // The clips played since the last call, with their volumes.
     std::vector<std::pair<std::string, float>> TakeSounds() {
         std::vector<std::pair<std::string, float>> sounds;

@@ -14,8 +14,11 @@
 #include "combat/enemy.h"
 #include "data/player_profile.h"
 #include "data/team_text.h"
+#include "engine/cached_store.h"
 #include "engine/headless_host.h"
 #include "engine/memory_store.h"
+#include "engine/pointer_input.h"
+#include "platform/camera.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
 #include "scene/game_scene.h"
@@ -89,7 +92,51 @@ protected:
         return o && o->active_in_hierarchy();
     }
 
-    MemoryStore store_;
+    // The board driven the way a player drives it: the pointer pressed on a unit's screen
+    // position, moved frame by frame and released.
+    static constexpr int kGlideFrames = 6;
+
+    Vec2 Screen(Vec3 world_point) {
+        Camera* camera = Camera::main(world());
+        EXPECT_NE(camera, nullptr);
+        Vec3 p = camera ? camera->WorldToScreenPoint(world_point) : Vec3{};
+        return {p.x, p.y};
+    }
+    Vec3 CellPosition(int cell) { return Cell(cell).transform().position(); }
+    // Well to the side of the board, over no cell and no ground.
+    Vec3 OffBoard() { return CellPosition(4) + Vec3{30, 0, 0}; }
+
+    void Press(Vec2 at) {
+        host().input().PointerDown(at);
+        host().StepFrames(1);
+    }
+    void Glide(Vec2 from, Vec2 to) {
+        for (int i = 1; i <= kGlideFrames; ++i) {
+            host().input().PointerMove(Lerp(from, to, static_cast<float>(i) / kGlideFrames));
+            host().StepFrames(1);
+        }
+    }
+    void Release(Vec2 at) {
+        host().input().PointerUp(at);
+        host().StepFrames(1);
+    }
+    // Presses on the unit of a cell, glides to a world point and lets go there.
+    void DragTo(int from, Vec3 to) {
+        Ally* unit = AllyOn(from);
+        ASSERT_NE(unit, nullptr) << "no unit on cell " << from;
+        Vec2 start = Screen(unit->transform().position());
+        Press(start);
+        Glide(start, Screen(to));
+        Release(Screen(to));
+    }
+    void Drag(int from, int to) { DragTo(from, CellPosition(to)); }
+
+    // Later commits of the profile go to this disk; the values stored so far come along.
+    void UseDisk(std::unique_ptr<StoreBackend> disk) {
+        store_ = CachedStore(store_.Entries(), std::move(disk));
+    }
+
+    CachedStore store_;
 
 private:
     SceneRegistry scenes_;

@@ -38,7 +38,8 @@ struct Fixture {
         auto owned = std::make_unique<FakeDisk>();
         disk = owned.get();
         store = std::make_unique<CachedStore>(
-            std::vector<KeyValueStore::Entry>{{.key = "coin", .is_int = true, .int_value = 10, .string_value = {}}},
+            std::vector<KeyValueStore::Entry>{
+                {.key = "coin", .is_int = true, .int_value = 10, .string_value = {}}},
             std::move(owned));
     }
     bool Commit() {
