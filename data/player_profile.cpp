@@ -142,9 +142,11 @@ std::optional<mf::current_team> PlayerProfile::LoadTeam() {
     TeamText::Parsed parsed = TeamText::Parse(text);
     if (parsed.outcome == TeamText::Outcome::Exact) return parsed.team;
 
-    // Back up first: if the process dies between the two writes the original is still kept.
+    // The backup and the repair reach disk in the same commit.
     store_.SetString(kTeamBackupKey, text);
-    if (parsed.outcome == TeamText::Outcome::Unreadable) {
+    // A text whose every entry is dropped holds no team either: like an unreadable one it
+    // starts the board afresh, with the starter unit, rather than as an empty board.
+    if (parsed.outcome == TeamText::Outcome::Unreadable || parsed.team.positions.empty()) {
         set_current_team("");
         log::Warning(
             "saved team is unreadable; starting with no saved team (original kept "

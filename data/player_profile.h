@@ -12,7 +12,8 @@
 namespace mf {
 
 // The player's profile: every property is one read or write of one key of the store, with
-// its default for a key never written. Nothing is cached.
+// its default for a key never written. The store keeps the values in memory and commits a
+// frame's writes together, so a property costs no disk access.
 class PlayerProfile {
 public:
     struct Key {

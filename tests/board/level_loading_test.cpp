@@ -189,6 +189,9 @@ TEST_P(DamagedTeam, NeverBreaksTheLevelStart) {
     TeamText::Parsed stored = TeamText::Parse(team());
     EXPECT_EQ(stored.outcome, TeamText::Outcome::Exact) << team();
     EXPECT_EQ(stored.team.positions.size(), level().allies.size());
+    // Nothing usable saved is a fresh board, starter unit included; the text is kept.
+    EXPECT_FALSE(level().allies.empty());
+    EXPECT_EQ(store_.GetString(PlayerProfile::kTeamBackupKey, ""), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -125,6 +125,9 @@ TEST(PlayerProfile, ADamagedTeamIsRepairedWithABackupAndOneWarning) {
         {R"({"positions":[{"type":0,"evolution":3,"index_pos":40},{"type":1,"evolution":0,"index_pos":1}]})",
          true, R"({"positions":[{"type":1,"evolution":0,"index_pos":1}]})"},
         {R"({"positions":[{"type":0,"evol)", false, ""},
+        // Every entry invalid: no team, as for an unreadable text, so the board gets a starter.
+        {R"({"positions":[{"type":7,"evolution":0,"index_pos":1},{"type":0,"evolution":0,"index_pos":99}]})",
+         false, ""},
         {"\xff\xfe garbage", false, ""},
     };
     for (const Case& c : cases) {
