@@ -139,6 +139,12 @@ bool CheckSchema(sqlite3* db, std::string& error) {
 
 bool Configure(sqlite3* db, std::string& error) {
     std::string row;
+    // The game is the file's only user while it runs: holding the lock spares two lock
+    // round trips per commit, and set before the first read it keeps the WAL index in
+    // memory, so no -shm file is made. Another process trying the file meanwhile gets
+    // "database is locked" and falls back instead of racing the game. Setting it writes
+    // nothing.
+    if (!RunSingle(db, "PRAGMA locking_mode=EXCLUSIVE", row, error)) return false;
     // Checked before anything writes to the file, so a damaged file stays as it was.
     if (!RunSingle(db, "PRAGMA quick_check", row, error)) return false;
     if (row != "ok") {
@@ -150,10 +156,6 @@ bool Configure(sqlite3* db, std::string& error) {
         error = "the file is read-only";
         return false;
     }
-    // The game is the file's only user while it runs: holding the lock spares two lock
-    // round trips per commit. Another process trying the file meanwhile gets "database is
-    // locked" and falls back instead of racing the game.
-    if (!RunSingle(db, "PRAGMA locking_mode=EXCLUSIVE", row, error)) return false;
     if (!RunSingle(db, "PRAGMA journal_mode=WAL", row, error)) return false;
     if (row != "wal") {
         error = "WAL journal mode is unavailable (" + row + ")";

@@ -4,8 +4,12 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace mf {
 namespace {
@@ -17,9 +21,9 @@ struct SimRun {
     std::string output;  // standard output and standard error together
 };
 
-SimRun Sim(const std::string& arguments) {
+SimRun Sim(const std::string& arguments, const std::string& under = "") {
     SimRun run;
-    std::string command = std::string(MF_SIM_PATH) + " " + arguments + " 2>&1";
+    std::string command = under + std::string(MF_SIM_PATH) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
     std::array<char, 512> buffer;
@@ -27,6 +31,17 @@ SimRun Sim(const std::string& arguments) {
     int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// The sim under strace, with one system call made to fail or to kill it. The leak checker
+// cannot run under ptrace, so it is off there.
+SimRun Traced(const std::string& inject, const std::string& arguments) {
+    return Sim(arguments,
+               "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=" + inject + " ");
+}
+
+bool HaveStrace() {
+    return std::system("strace -V >/dev/null 2>&1") == 0;
 }
 
 class SimStartUp : public testing::Test {
@@ -65,6 +80,56 @@ TEST_F(SimStartUp, BadContentStopsWithItsMessageBeforeTheProfileIsTouched) {
                               "0..10\n");
     EXPECT_FALSE(fs::exists(folder_ + "/data"));
     EXPECT_EQ(Sim("--content-dir " + folder_ + "/none").status, 2);
+}
+
+// A full disk, made by failing every write to the profile's journal: the command-line writes
+// say why and exit 1 instead of reporting success, and the stored value stays as it was.
+TEST_F(SimStartUp, AWriteThatFailsIsReportedNotPassedOff) {
+    ASSERT_TRUE(HaveStrace()) << "strace is missing: run scripts/setup";
+    std::string data = "--data-dir " + folder_ + "/data";
+    ASSERT_EQ(Sim(data + " profile set coin 75").status, 0);
+    SimRun set = Traced("pwrite64:error=ENOSPC", data + " profile set coin 80");
+    EXPECT_EQ(set.status, 1) << set.output;
+    EXPECT_NE(set.output.find("mergefield-sim: cannot save the profile: database or disk is full"),
+              std::string::npos)
+        << set.output;
+    // A run whose frames cannot be saved plays on, then exits 1 at quit with the reason.
+    std::string script = folder_ + "/buy.txt";
+    std::ofstream(script) << "frames 3\nstore int coin 90\nframes 2\n";
+    SimRun run = Traced("pwrite64:error=ENOSPC", "run " + script + " " + data);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot save the profile: database or disk is full"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(Sim(data + " profile").output.find(R"({"coin":75,)"), std::string::npos);
+}
+
+// A merge replaces two units by one in a single commit: a process killed at any write of
+// the run leaves the two units or the merged one, never an empty board.
+TEST_F(SimStartUp, AMergeKilledAtAnyWriteLeavesOneWholeTeam) {
+    ASSERT_TRUE(HaveStrace()) << "strace is missing: run scripts/setup";
+    const std::string two = R"({"positions":[{"type":0,"evolution":4,"index_pos":2},)"
+                            R"({"type":0,"evolution":4,"index_pos":3}]})";
+    const std::string merged = R"({"positions":[{"type":0,"evolution":5,"index_pos":3}]})";
+    std::string script = folder_ + "/merge.txt";
+    std::ofstream(script) << "frames 3\ndrag 2 3\nframes 1\n";
+    bool killed_after_the_merge = false;
+    for (int write = 1; write <= 16; ++write) {
+        SCOPED_TRACE("killed at write " + std::to_string(write));
+        std::string data = "--data-dir " + folder_ + "/data" + std::to_string(write);
+        ASSERT_EQ(Sim(data + " profile set current_team '" + two + "'").status, 0);
+        ASSERT_EQ(Sim(data + " profile set level_unlock 6").status, 0);
+        const bool killed = Traced("pwrite64:signal=SIGKILL:when=" + std::to_string(write),
+                                   "run " + script + " " + data)
+                                .status != 0;
+        SimRun shown = Sim(data + " profile");
+        ASSERT_EQ(shown.status, 0) << shown.output;
+        nlohmann::json profile = nlohmann::json::parse(shown.output);
+        const std::string team = profile["current_team"];
+        EXPECT_TRUE(team == two || team == merged) << team;
+        killed_after_the_merge |= killed && team == merged;
+    }
+    EXPECT_TRUE(killed_after_the_merge) << "no kill fell after the merge's commit";
 }
 
 }  // namespace
