@@ -17,6 +17,7 @@
 #include "combat/ally.h"
 #include "combat/enemy.h"
 #include "feedback/noti_popup.h"
+#include "platform/assert.h"
 #include "platform/button.h"
 #include "platform/camera.h"
 #include "platform/rect_transform.h"
@@ -220,16 +221,14 @@ std::string ScenarioRunner::Execute(std::string_view raw) {
         int64_t frames = 0;
         if (words.size() != 2 || !ParseInteger(words[1], frames) || frames < 0)
             return "frames takes one whole number of frames, 0 or more";
-        StepFrames(frames);
-        return {};
+        return Step(frames);
     }
     if (command == "seconds") {
         double seconds = 0;
         if (words.size() != 2 || !ParseSeconds(words[1], seconds))
             return "seconds takes one number of seconds, 0 or more";
         auto frames = static_cast<int64_t>(std::ceil(seconds / host_.frame_seconds() - 1e-6));
-        StepFrames(frames);
-        return {};
+        return Step(frames);
     }
     if (command == "click") {
         if (words.size() != 2) return "click takes the name of one button";
@@ -265,6 +264,7 @@ std::string ScenarioRunner::Store(const std::vector<std::string>& words, std::st
 }
 
 std::string ScenarioRunner::Click(std::string_view name) {
+    if (std::string limit = CheckFrameLimit(2); !limit.empty()) return limit;
     if (!host_.booted()) StepFrames(0);
     // The topmost of the visible buttons of that name: the one the event system hits first
     // at its own centre.
@@ -313,6 +313,8 @@ std::string ScenarioRunner::Drag(const std::string& from_word, const std::string
         return "drag: FROM must be a cell 0..14";
     if (!off && (!ParseInteger(to_word, to) || to < 0 || to >= kBoardCellCount))
         return "drag: TO must be a cell 0..14 or 'off'";
+    constexpr int kMoveFrames = 10;
+    if (std::string limit = CheckFrameLimit(kMoveFrames + 2); !limit.empty()) return limit;
     if (!host_.booted()) StepFrames(0);
     LevelControl* level = LevelControl::instance.get();
     GridSelection* board = level ? level->grid.get() : nullptr;
@@ -338,7 +340,6 @@ std::string ScenarioRunner::Drag(const std::string& from_word, const std::string
         return Vec2{p.x, p.y};
     };
     // Press on the unit, glide over the ground in even steps, release over the target.
-    constexpr int kMoveFrames = 10;
     int64_t frame = host_.world().time().frame() + 1;
     std::vector<PointerInput::Step> steps;
     steps.push_back({frame, PointerInput::Step::Kind::Down, screen(start_world)});
@@ -352,10 +353,30 @@ std::string ScenarioRunner::Drag(const std::string& from_word, const std::string
     return {};
 }
 
+void ScenarioRunner::set_frame_limit(int64_t frames) {
+    MF_ASSERT(frames >= 0, "set_frame_limit takes a number of frames, 0 or more");
+    frame_limit_ = frames;
+}
+
+std::string ScenarioRunner::CheckFrameLimit(int64_t frames) const {
+    // frames_stepped_ never passes the limit, so the subtraction cannot overflow.
+    if (frames <= frame_limit_ - frames_stepped_) return {};
+    return "past the run's frame limit: " + std::to_string(frames_stepped_) + " of " +
+           std::to_string(frame_limit_) + " frames stepped, this command steps " +
+           std::to_string(frames);
+}
+
+std::string ScenarioRunner::Step(int64_t frames) {
+    std::string limit = CheckFrameLimit(frames);
+    if (limit.empty()) StepFrames(frames);
+    return limit;
+}
+
 void ScenarioRunner::StepFrames(int64_t frames) {
     // The scene boots at the first time step, after the store commands before it.
     if (!host_.booted()) host_.Boot();
     host_.StepFrames(frames);
+    frames_stepped_ += frames;
 }
 
 std::string ScenarioRunner::Dump() {

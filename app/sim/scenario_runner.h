@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,10 @@ public:
     // Returns 0 when every line ran, 2 at the first bad line (its message written to err).
     int Run(std::istream& script, std::string_view file_name, std::ostream& err);
 
+    // The most frames the whole run may step, for tools that play untrusted scripts: a
+    // command that would step past it is a bad line and steps nothing. No limit by default.
+    void set_frame_limit(int64_t frames);
+
     // The state as one line of JSON.
     std::string Dump();
 
@@ -40,12 +45,18 @@ private:
     std::string Click(std::string_view name);
     std::string Ad(const std::vector<std::string>& words);
     std::string Drag(const std::string& from, const std::string& to);
+    // Empty when `frames` more frames fit in the run's limit; otherwise the message.
+    std::string CheckFrameLimit(int64_t frames) const;
+    // Steps unless the limit refuses; returns CheckFrameLimit's message.
+    std::string Step(int64_t frames);
     void StepFrames(int64_t frames);
 
     HeadlessHost& host_;
     KeyValueStore& store_;
     std::ostream& out_;
     std::size_t sounds_dumped_ = 0;
+    int64_t frame_limit_ = std::numeric_limits<int64_t>::max();
+    int64_t frames_stepped_ = 0;
 };
 
 }  // namespace mf

@@ -117,5 +117,42 @@ TEST_F(ScenarioRunnerTest, TheStoreKeepsWhatRanBeforeTheBadLine) {
     EXPECT_FALSE(store.HasKey("level_unlock"));
 }
 
+TEST_F(ScenarioRunnerTest, AFrameLimitRefusesTheCommandThatWouldPassItWithoutStepping) {
+    struct Case {
+        int64_t limit;
+        const char* script;
+        int status;
+        int64_t frames_after;  // the host's frame when the run ends
+        const char* message;   // the start of the error, when refused
+    };
+    const Case cases[] = {
+        {10, "frames 10\n", 0, 10, ""},
+        {10, "frames 11\n", 2, 0, "test.txt:1: past the run's frame limit: 0 of 10"},
+        {10, "frames 4\nseconds 0.1\n", 0, 10, ""},
+        {10, "frames 4\nseconds 0.11\n", 2, 4,
+         "test.txt:2: past the run's frame limit: 4 of 10 frames stepped, this command steps 7"},
+        {10, "frames 4\nframes 6\nframes 0\nframes 1\n", 2, 10, "test.txt:4: past"},
+        {3, "frames 1\nclick btn_count\nclick btn_count\n", 2, 3, "test.txt:3: past"},
+        {0, "click btn_count\n", 2, 0, "test.txt:1: past the run's frame limit: 0 of 0"},
+        {11, "drag 0 1\n", 2, 0,
+         "test.txt:1: past the run's frame limit: 0 of 11 frames "
+         "stepped, this command steps 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        SceneRegistry fresh_scenes;
+        fresh_scenes.Register(0, "buttons", BuildButtonScene);
+        HeadlessHost fresh_host{fresh_scenes};
+        std::ostringstream fresh_out, fresh_err;
+        ScenarioRunner limited{fresh_host, store, fresh_out};
+        limited.set_frame_limit(c.limit);
+        std::istringstream in(c.script);
+        EXPECT_EQ(limited.Run(in, "test.txt", fresh_err), c.status);
+        EXPECT_EQ(fresh_host.world().time().frame(), c.frames_after);
+        EXPECT_EQ(fresh_err.str().rfind(c.message, 0), 0u) << fresh_err.str();
+        EXPECT_EQ(fresh_host.booted(), c.frames_after > 0) << "a refused command boots nothing";
+    }
+}
+
 }  // namespace
 }  // namespace mf
