@@ -12,6 +12,7 @@
 #include <ostream>
 #include <typeinfo>
 
+#include "app/sim/quoted.h"
 #include "board/grid_selection.h"
 #include "board/level_control.h"
 #include "combat/ally.h"
@@ -245,7 +246,7 @@ std::string ScenarioRunner::Execute(std::string_view raw) {
         if (words.size() != 3) return "drag takes a cell FROM and a cell TO (0..14) or 'off'";
         return Drag(words[1], words[2]);
     }
-    return "unknown command '" + command + "'";
+    return "unknown command " + Quoted(command);
 }
 
 std::string ScenarioRunner::Store(const std::vector<std::string>& words, std::string_view line) {
@@ -285,7 +286,7 @@ std::string ScenarioRunner::Click(std::string_view name) {
         }
         if (on_top) break;
     }
-    if (!found) return "no visible button named '" + std::string(name) + "'";
+    if (!found) return "no visible button named " + Quoted(name);
     int64_t next = host_.world().time().frame() + 1;
     host_.input().ScriptTap(next, target, 1);
     StepFrames(2);
@@ -323,7 +324,7 @@ std::string ScenarioRunner::Drag(const std::string& from_word, const std::string
     SceneObject* unit = nullptr;
     for (const Ref<Ally>& ally : level->allies)
         if (ally && board->IndexOf(ally->grid.get()) == from) unit = &ally->object();
-    if (!unit) return "drag: no unit stands on cell " + from_word;
+    if (!unit) return "drag: no unit stands on cell " + std::to_string(from);
 
     Vec3 start_world = unit->transform().position();
     Vec3 end_world;

@@ -90,9 +90,11 @@ TEST_F(ScenarioRunnerTest, ClickPressesTheVisibleButtonThroughThePointer) {
 
 TEST_F(ScenarioRunnerTest, ABadLineStopsTheRunAndNamesItsLine) {
     struct Case {
-        const char* script;
-        const char* message;
+        std::string script;
+        std::string message;  // the start of what goes to standard error
     };
+    const std::string megabyte(1 << 20, 'x');
+    const std::string cut = std::string(60, 'x') + "...'";
     const Case cases[] = {
         {"frames 1\nclick btn_hidden\n", "test.txt:2: no visible button named 'btn_hidden'"},
         {"# comment\n\nwarp 3\n", "test.txt:3: unknown command 'warp'"},
@@ -102,12 +104,16 @@ TEST_F(ScenarioRunnerTest, ABadLineStopsTheRunAndNamesItsLine) {
         {"store int coin 3000000000\n", "test.txt:1: store int coin: the value must be one 32-bit"},
         {"store float coin 1\n", "test.txt:1: store takes 'int KEY VALUE'"},
         {"dump now\n", "test.txt:1: dump takes nothing"},
+        // A bad line is quoted cut short, never echoed in full.
+        {megabyte + "\n", "test.txt:1: unknown command '" + cut + "\n"},
+        {"frames 1\nclick " + megabyte + "\n", "test.txt:2: no visible button named '" + cut},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
+        SCOPED_TRACE(c.script.substr(0, 80));
         err.str("");
         EXPECT_EQ(Run(c.script), 2);
-        EXPECT_EQ(err.str().rfind(c.message, 0), 0u) << err.str();
+        EXPECT_EQ(err.str().rfind(c.message, 0), 0u) << err.str().substr(0, 300);
+        EXPECT_LT(err.str().size(), 300u) << "one short line of error";
     }
 }
 
