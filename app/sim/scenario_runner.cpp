@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <istream>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <typeinfo>
@@ -54,10 +55,17 @@ std::string_view RestAfter(std::string_view line, int count) {
     return line.substr(std::min(at, line.size()));
 }
 
+// std::errc() when all of `text` is one integer that fits `out`; result_out_of_range when it
+// is one that does not.
+template <class T>
+std::errc ParseNumber(std::string_view text, T& out) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return end == text.data() + text.size() ? error : std::errc::invalid_argument;
+}
+
 template <class T>
 bool ParseInteger(std::string_view text, T& out) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size();
+    return ParseNumber(text, out) == std::errc();
 }
 
 bool ParseSeconds(const std::string& text, double& out) {
@@ -218,19 +226,8 @@ std::string ScenarioRunner::Execute(std::string_view raw) {
     if (words.empty()) return {};
     const std::string& command = words[0];
     if (command == "store") return Store(words, line);
-    if (command == "frames") {
-        int64_t frames = 0;
-        if (words.size() != 2 || !ParseInteger(words[1], frames) || frames < 0)
-            return "frames takes one whole number of frames, 0 or more";
-        return Step(frames);
-    }
-    if (command == "seconds") {
-        double seconds = 0;
-        if (words.size() != 2 || !ParseSeconds(words[1], seconds))
-            return "seconds takes one number of seconds, 0 or more";
-        auto frames = static_cast<int64_t>(std::ceil(seconds / host_.frame_seconds() - 1e-6));
-        return Step(frames);
-    }
+    if (command == "frames") return Frames(words);
+    if (command == "seconds") return Seconds(words);
     if (command == "click") {
         if (words.size() != 2) return "click takes the name of one button";
         return Click(words[1]);
@@ -247,6 +244,44 @@ std::string ScenarioRunner::Execute(std::string_view raw) {
         return Drag(words[1], words[2]);
     }
     return "unknown command " + Quoted(command);
+}
+
+std::string ScenarioRunner::Frames(const std::vector<std::string>& words) {
+    int64_t frames = 0;
+    std::errc error =
+        words.size() == 2 ? ParseNumber(words[1], frames) : std::errc::invalid_argument;
+    // More digits than 64 bits hold are as surely too many as a number past the bound.
+    if (error == std::errc::result_out_of_range && words[1][0] != '-') {
+        frames = std::numeric_limits<int64_t>::max();
+        error = std::errc();
+    }
+    if (error != std::errc() || frames < 0)
+        return "frames takes one whole number of frames, 0 or more";
+    if (frames > MaxFramesPerCommand())
+        return "frames " + Quoted(words[1]) + ": at most " + std::to_string(MaxFramesPerCommand()) +
+               " frames, a day of game time at " + std::to_string(Fps()) + " fps";
+    return Step(frames);
+}
+
+std::string ScenarioRunner::Seconds(const std::vector<std::string>& words) {
+    double seconds = 0;
+    if (words.size() != 2 || !ParseSeconds(words[1], seconds))
+        return "seconds takes one number of seconds, 0 or more";
+    if (seconds > kMaxSecondsPerCommand)
+        return "seconds " + Quoted(words[1]) + ": at most " +
+               std::to_string(kMaxSecondsPerCommand) + " seconds, a day of game time";
+    // Within a day the quotient is a few million at most, so the cast is defined. A frame
+    // duration rounded below 1/fps could ask one frame past the day: the day's frames it is.
+    double whole = std::ceil(seconds / host_.frame_seconds() - 1e-6);
+    return Step(std::min(static_cast<int64_t>(whole), MaxFramesPerCommand()));
+}
+
+int64_t ScenarioRunner::Fps() const {
+    return std::llround(1.0 / host_.frame_seconds());
+}
+
+int64_t ScenarioRunner::MaxFramesPerCommand() const {
+    return kMaxSecondsPerCommand * Fps();
 }
 
 std::string ScenarioRunner::Store(const std::vector<std::string>& words, std::string_view line) {

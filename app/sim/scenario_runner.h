@@ -16,7 +16,8 @@ namespace mf {
 // Plays a scenario script in the headless host: one command a line, '#' starts a comment.
 //
 //   store int KEY VALUE | store string KEY TEXT   write a profile key
-//   frames N | seconds S                           advance time (the scene boots at the first)
+//   frames N | seconds S                           advance time (the scene boots at the first),
+//                                                  at most a day of game time a command
 //   click NAME                                     tap the visible button named NAME
 //   drag FROM TO|off                               drag the unit on cell FROM to a cell
 //   ad rewarded complete|fail | ad interstitial shown|none
@@ -26,6 +27,10 @@ namespace mf {
 // taken effect (each store write is durable when its command ends).
 class ScenarioRunner {
 public:
+    // The most game time one command may step: far more than any level takes, and few enough
+    // frames that every command ends.
+    static constexpr int64_t kMaxSecondsPerCommand = 24 * 60 * 60;
+
     ScenarioRunner(HeadlessHost& host, KeyValueStore& store, std::ostream& out);
 
     // Returns 0 when every line ran, 2 at the first bad line (its message written to err).
@@ -41,6 +46,11 @@ public:
 private:
     // An empty result means the command ran; otherwise it is the error message.
     std::string Execute(std::string_view line);
+    std::string Frames(const std::vector<std::string>& words);
+    std::string Seconds(const std::vector<std::string>& words);
+    // The run's frames per second, as the host's frame duration gives them.
+    int64_t Fps() const;
+    int64_t MaxFramesPerCommand() const;
     std::string Store(const std::vector<std::string>& words, std::string_view line);
     std::string Click(std::string_view name);
     std::string Ad(const std::vector<std::string>& words);

@@ -117,6 +117,60 @@ TEST_F(ScenarioRunnerTest, ABadLineStopsTheRunAndNamesItsLine) {
     }
 }
 
+TEST(ScenarioRunnerBounds, OneCommandStepsAtMostADayOfGameTime) {
+    constexpr int64_t kNoLimit = -1;
+    struct Case {
+        int fps;
+        const char* script;
+        int status;
+        int64_t frames_after;  // the host's frame when the run ends
+        const char* message;   // the start of the error, when refused
+        // A run's frame limit of 0 reports how many frames a command within the bound asks.
+        int64_t frame_limit = kNoLimit;
+    };
+    const Case cases[] = {
+        {1, "frames 86400\n", 0, 86400, ""},
+        {1, "seconds 86400\n", 2, 0,
+         "test.txt:1: past the run's frame limit: 0 of 0 frames "
+         "stepped, this command steps 86400\n",
+         0},
+        // 1/50 s as a float is a little short: the day's seconds still step the day's frames.
+        {50, "seconds 86400\n", 2, 0,
+         "test.txt:1: past the run's frame limit: 0 of 0 frames "
+         "stepped, this command steps 4320000\n",
+         0},
+        {1, "frames 86401\n", 2, 0,
+         "test.txt:1: frames '86401': at most 86400 frames, a day of game time at 1 fps"},
+        {1, "seconds 86400.5\n", 2, 0,
+         "test.txt:1: seconds '86400.5': at most 86400 seconds, a day of game time"},
+        {60, "frames 5184001\n", 2, 0, "test.txt:1: frames '5184001': at most 5184000 frames"},
+        {60, "frames 1000000000000\n", 2, 0, "test.txt:1: frames '1000000000000': at most"},
+        {60, "frames 123456789012345678901234567890\n", 2, 0, "test.txt:1: frames '1234"},
+        {60, "frames -123456789012345678901234567890\n", 2, 0, "test.txt:1: frames takes one"},
+        {60, "seconds 1e17\n", 2, 0, "test.txt:1: seconds '1e17': at most 86400 seconds"},
+        {60, "seconds 1e300\n", 2, 0, "test.txt:1: seconds '1e300': at most"},
+        {60, "seconds 1e400\n", 2, 0, "test.txt:1: seconds takes one number"},
+        {60, "seconds inf\n", 2, 0, "test.txt:1: seconds takes one number"},
+        {60, "seconds nan\n", 2, 0, "test.txt:1: seconds takes one number"},
+        {60, "seconds -0.5\n", 2, 0, "test.txt:1: seconds takes one number"},
+        {60, "frames 2\nseconds 1e-300\n", 0, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        SceneRegistry scenes;
+        scenes.Register(0, "buttons", BuildButtonScene);
+        HeadlessHost host{scenes, HeadlessOptions{.fps = c.fps}};
+        MemoryStore store;
+        std::ostringstream out, err;
+        ScenarioRunner runner{host, store, out};
+        if (c.frame_limit != kNoLimit) runner.set_frame_limit(c.frame_limit);
+        std::istringstream in(c.script);
+        EXPECT_EQ(runner.Run(in, "test.txt", err), c.status);
+        EXPECT_EQ(host.world().time().frame(), c.frames_after);
+        EXPECT_EQ(err.str().rfind(c.message, 0), 0u) << err.str();
+    }
+}
+
 TEST_F(ScenarioRunnerTest, TheStoreKeepsWhatRanBeforeTheBadLine) {
     EXPECT_EQ(Run("store int coin 5\nstore int level_unlock x\nstore int coin 9\n"), 2);
     EXPECT_EQ(store.GetInt("coin", -1), 5);
