@@ -13,6 +13,7 @@
 #include <ostream>
 #include <typeinfo>
 
+#include "app/sim/profile_write.h"
 #include "app/sim/quoted.h"
 #include "board/grid_selection.h"
 #include "board/level_control.h"
@@ -287,15 +288,14 @@ int64_t ScenarioRunner::MaxFramesPerCommand() const {
 std::string ScenarioRunner::Store(const std::vector<std::string>& words, std::string_view line) {
     if (words.size() < 3 || (words[1] != "int" && words[1] != "string"))
         return "store takes 'int KEY VALUE' or 'string KEY TEXT'";
-    const std::string& key = words[2];
-    if (words[1] == "int") {
-        int32_t value = 0;
-        if (words.size() != 4 || !ParseInteger(words[3], value))
-            return "store int " + key + ": the value must be one 32-bit integer";
-        store_.SetInt(key, value);
-    } else {
-        store_.SetString(key, RestAfter(line, 3));
-    }
+    bool as_int = words[1] == "int";
+    if (as_int && words.size() != 4) return "store int takes one KEY and one VALUE";
+    ProfileWrite write;
+    std::string error =
+        CheckProfileWrite(words[2], as_int ? std::string_view(words[3]) : RestAfter(line, 3),
+                          as_int ? ProfileWrite::As::Integer : ProfileWrite::As::Text, write);
+    if (!error.empty()) return "store: " + error;
+    write.ApplyTo(store_);
     return {};
 }
 

@@ -101,7 +101,16 @@ TEST_F(ScenarioRunnerTest, ABadLineStopsTheRunAndNamesItsLine) {
         {"frames -1\n", "test.txt:1: frames takes one whole number"},
         {"frames 1.5\n", "test.txt:1: frames takes one whole number"},
         {"seconds soon\n", "test.txt:1: seconds takes one number"},
-        {"store int coin 3000000000\n", "test.txt:1: store int coin: the value must be one 32-bit"},
+        {"store int coin 3000000000\n",
+         "test.txt:1: store: coin takes a 32-bit integer, not \"3000000000\"\n"},
+        // The checks of `profile set`: known keys, each of its own type and range.
+        {"store string coin 500\n", "test.txt:1: store: coin holds an integer, not a text\n"},
+        {"store int current_team 5\n", "test.txt:1: store: current_team holds a text, not an"},
+        {"store int coins 5\n", "test.txt:1: store: \"coins\" is not a key of the profile"},
+        {"store int coin -1\n", "test.txt:1: store: coin cannot be negative\n"},
+        {"store int coin 1 2\n", "test.txt:1: store int takes one KEY and one VALUE\n"},
+        {"store string " + megabyte + " x\n",
+         "test.txt:1: store: \"" + std::string(60, 'x') + "...\" is not"},
         {"store float coin 1\n", "test.txt:1: store takes 'int KEY VALUE'"},
         {"dump now\n", "test.txt:1: dump takes nothing"},
         // A bad line is quoted cut short, never echoed in full.

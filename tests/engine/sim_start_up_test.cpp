@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace mf {
@@ -65,6 +66,36 @@ TEST_F(SimStartUp, BadContentStopsWithItsMessageBeforeTheProfileIsTouched) {
                               "0..10\n");
     EXPECT_FALSE(fs::exists(folder_ + "/data"));
     EXPECT_EQ(Sim("--content-dir " + folder_ + "/none").status, 2);
+}
+
+TEST_F(SimStartUp, ProfileSetAndTheRunnersStoreRefuseAWriteForTheSameReason) {
+    struct Case {
+        const char* type;  // the runner's word for the value's type
+        const char* key;
+        const char* value;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"int", "coin", "-1", "coin cannot be negative"},
+        {"int", "coin", "ten", "coin takes a 32-bit integer, not \"ten\""},
+        {"int", "coins", "5", "\"coins\" is not a key of the profile"},
+    };
+    std::string data = " --data-dir " + folder_;
+    ASSERT_EQ(Sim("profile set coin 40" + data).status, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        SimRun set = Sim(std::string("profile set ") + c.key + " " + c.value + data);
+        EXPECT_EQ(set.status, 2);
+        EXPECT_NE(set.output.find(std::string("mergefield-sim: ") + c.reason), std::string::npos)
+            << set.output;
+        std::string script = folder_ + "/script.txt";
+        std::ofstream(script) << "store " << c.type << " " << c.key << " " << c.value << "\n";
+        SimRun run = Sim("run " + script + data);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.output.find(script + ":1: store: " + c.reason), std::string::npos)
+            << run.output;
+    }
+    EXPECT_NE(Sim("profile" + data).output.find(R"({"coin":40,)"), std::string::npos);
 }
 
 }  // namespace
