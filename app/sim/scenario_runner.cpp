@@ -218,6 +218,11 @@ int ScenarioRunner::Run(std::istream& script, std::string_view file_name, std::o
             return 2;
         }
     }
+    // A read that failed ends the loop like the end of the script does.
+    if (script.bad()) {
+        err << file_name << ": cannot read the script after line " << number << "\n";
+        return 2;
+    }
     return 0;
 }
 

@@ -33,7 +33,8 @@ public:
 
     ScenarioRunner(HeadlessHost& host, KeyValueStore& store, std::ostream& out);
 
-    // Returns 0 when every line ran, 2 at the first bad line (its message written to err).
+    // Returns 0 when every line ran, 2 at the first bad line or a failed read (its message
+    // written to err).
     int Run(std::istream& script, std::string_view file_name, std::ostream& err);
 
     // The most frames the whole run may step, for tools that play untrusted scripts: a

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -178,6 +179,14 @@ TEST(ScenarioRunnerBounds, OneCommandStepsAtMostADayOfGameTime) {
         EXPECT_EQ(host.world().time().frame(), c.frames_after);
         EXPECT_EQ(err.str().rfind(c.message, 0), 0u) << err.str();
     }
+}
+
+TEST_F(ScenarioRunnerTest, AScriptThatFailsToReadIsAnError) {
+    // A folder opens as a stream; its first read fails.
+    std::ifstream folder(testing::TempDir());
+    ASSERT_TRUE(folder.is_open());
+    EXPECT_EQ(runner.Run(folder, "scripts", err), 2);
+    EXPECT_EQ(err.str(), "scripts: cannot read the script after line 0\n");
 }
 
 TEST_F(ScenarioRunnerTest, TheStoreKeepsWhatRanBeforeTheBadLine) {

@@ -98,5 +98,25 @@ TEST_F(SimStartUp, ProfileSetAndTheRunnersStoreRefuseAWriteForTheSameReason) {
     EXPECT_NE(Sim("profile" + data).output.find(R"({"coin":40,)"), std::string::npos);
 }
 
+TEST_F(SimStartUp, AScriptThatCannotBeReadExitsWithStatusTwoAndSaysWhy) {
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"run " + folder_, "mergefield-sim: the script " + folder_ + " is a folder, not a file\n"},
+        {"run " + folder_ + "/none.txt", "mergefield-sim: cannot read the script " + folder_ +
+                                             "/none.txt (No such file or "
+                                             "directory)\n"},
+        {"run - < " + folder_, "mergefield-sim: cannot read the script from standard input\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        SimRun run = Sim(c.arguments + " --memory");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+}
+
 }  // namespace
 }  // namespace mf
