@@ -440,7 +440,8 @@ std::string ScenarioRunner::Dump() {
     sounds_dumped_ = played.size();
     dump["sounds"] = sounds;
     dump["ads"] = AdsJson(host_.ads());
-    return dump.dump();
+    // A stored text may hold any bytes: invalid UTF-8 is written as U+FFFD instead of throwing.
+    return dump.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace mf

@@ -73,6 +73,14 @@ TEST_F(ScenarioRunnerTest, StoreLinesBeforeTheFirstStepPrepareTheProfile) {
     EXPECT_EQ(dumps[1]["profile"]["current_team"], "{\"positions\": []}");
 }
 
+TEST_F(ScenarioRunnerTest, InvalidUtf8InAStoredTextDumpsAsReplacementCharacters) {
+    ASSERT_EQ(Run("store string current_team a\xff\xc3z\ndump\n"), 0) << err.str();
+    std::vector<Json> dumps = Dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0]["profile"]["current_team"], "a\xef\xbf\xbd\xef\xbf\xbdz");
+    EXPECT_EQ(store.GetString("current_team", ""), "a\xff\xc3z") << "the stored bytes stay";
+}
+
 TEST_F(ScenarioRunnerTest, SecondsAdvanceWholeFramesOfGameTime) {
     ASSERT_EQ(Run("seconds 0.5\ndump\nseconds 0.01\ndump\n"), 0) << err.str();
     std::vector<Json> dumps = Dumps();

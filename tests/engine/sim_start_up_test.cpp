@@ -118,5 +118,22 @@ TEST_F(SimStartUp, AScriptThatCannotBeReadExitsWithStatusTwoAndSaysWhy) {
     }
 }
 
+TEST_F(SimStartUp, ATeamOfInvalidUtf8PlaysAndDumpsWithReplacementCharacters) {
+    std::string data = " --data-dir " + folder_;
+    ASSERT_EQ(Sim("profile set current_team \"$(printf 'x\\377')\"" + data).status, 0);
+    // The game scene finds the team unreadable and keeps its text as the backup.
+    std::string script = folder_ + "/script.txt";
+    std::ofstream(script) << "frames 3\ndump\n";
+    SimRun run = Sim("run " + script + data);
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string replaced = "\"x\xef\xbf\xbd\"";
+    EXPECT_NE(run.output.find("\"current_team_backup\":" + replaced), std::string::npos)
+        << run.output;
+    SimRun shown = Sim("profile" + data);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_NE(shown.output.find("\"current_team_backup\":" + replaced), std::string::npos)
+        << shown.output;
+}
+
 }  // namespace
 }  // namespace mf
