@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -133,6 +134,32 @@ TEST_F(SimStartUp, ATeamOfInvalidUtf8PlaysAndDumpsWithReplacementCharacters) {
     EXPECT_EQ(shown.status, 0);
     EXPECT_NE(shown.output.find("\"current_team_backup\":" + replaced), std::string::npos)
         << shown.output;
+}
+
+TEST_F(SimStartUp, AnEmptyDataFolderIsRefusedNotTakenForTheDefault) {
+    // Were it taken for the default, the profile would land in this folder.
+    std::string xdg = folder_ + "/xdg";
+    const char* old_xdg = std::getenv("XDG_DATA_HOME");
+    std::string saved_xdg = old_xdg != nullptr ? old_xdg : "";
+    setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    const char* cases[] = {"--data-dir '' profile set coin 5", "profile --data-dir ''",
+                           "run - --data-dir '' < /dev/null", "--data-dir '' --frames 1"};
+    for (const char* arguments : cases) {
+        SCOPED_TRACE(arguments);
+        SimRun run = Sim(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.output.find("--data-dir: needs a folder, not an empty name"),
+                  std::string::npos)
+            << run.output;
+    }
+    if (old_xdg != nullptr)
+        setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    EXPECT_FALSE(fs::exists(xdg));
+    // The same arguments with a folder do reach it.
+    EXPECT_EQ(Sim("--data-dir " + xdg + " profile set coin 5").status, 0);
+    EXPECT_TRUE(fs::exists(xdg + "/profile.db"));
 }
 
 }  // namespace
