@@ -15,7 +15,7 @@ namespace mf {
 
 // Plays a scenario script in the headless host: one command a line, '#' starts a comment.
 //
-//   store int KEY VALUE | store string KEY TEXT   write a profile key
+//   store int KEY VALUE | store string KEY TEXT   write a profile key, checked as profile set
 //   frames N | seconds S                           advance time (the scene boots at the first),
 //                                                  at most a day of game time a command
 //   click NAME                                     tap the visible button named NAME
