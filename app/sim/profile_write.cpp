@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/sim/quoted.h"
+#include "platform/assert.h"
 
 namespace mf {
 namespace {
@@ -36,6 +37,7 @@ const PlayerProfile::Key* FindKnownKey(std::string_view key) {
 }
 
 void ProfileWrite::ApplyTo(KeyValueStore& store) const {
+    MF_ASSERT(key != nullptr, "ApplyTo writes what CheckProfileWrite accepted: check first");
     if (key->is_int)
         store.SetInt(key->key, number);
     else
