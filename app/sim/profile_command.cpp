@@ -1,42 +1,19 @@
 #include "app/sim/profile_command.h"
 
-#include <charconv>
 #include <cstdio>
-#include <limits>
 #include <set>
-#include <string_view>
+#include <string>
 
+#include "app/sim/profile_write.h"
 #include "data/player_profile.h"
 #include "platform/json_value.h"
 
 namespace mf {
 namespace {
 
-// Keys the profile properties do not cover, kept by the ads facade and the push topics.
-constexpr PlayerProfile::Key kOtherKeys[] = {
-    {"adscount", "ads_count", true, 0},
-    {"SubscribedLanguageCode", "Notification.LanguageCode", false, 0},
-    {"SubscribedTimeZoneHours", "Notification.TimeZoneHours", true,
-     std::numeric_limits<int32_t>::min()},
-};
-
-const PlayerProfile::Key* FindKnownKey(std::string_view key) {
-    if (const PlayerProfile::Key* found = PlayerProfile::FindKey(key)) return found;
-    for (const PlayerProfile::Key& other : kOtherKeys) {
-        if (other.key == key) return &other;
-    }
-    return nullptr;
-}
-
 JsonValue ValueOf(const KeyValueStore& store, const PlayerProfile::Key& key) {
     if (key.is_int) return JsonValue::Integer(store.GetInt(key.key, key.default_int));
     return JsonValue::String(store.GetString(key.key, ""));
-}
-
-bool ParseInt(std::string_view text, int32_t& out) {
-    const char* end = text.data() + text.size();
-    auto [stop, error] = std::from_chars(text.data(), end, out);
-    return error == std::errc() && stop == end && !text.empty();
 }
 
 }  // namespace
@@ -71,7 +48,7 @@ int ProfileCommand::Print(const KeyValueStore& store) const {
         out.Add(std::string(key.key), ValueOf(store, key));
         shown.emplace(key.key);
     }
-    for (const PlayerProfile::Key& key : kOtherKeys) {
+    for (const PlayerProfile::Key& key : OtherProfileKeys()) {
         out.Add(std::string(key.key), ValueOf(store, key));
         shown.emplace(key.key);
     }
@@ -85,29 +62,13 @@ int ProfileCommand::Print(const KeyValueStore& store) const {
 }
 
 int ProfileCommand::Set(KeyValueStore& store) const {
-    const PlayerProfile::Key* key = FindKnownKey(key_);
-    if (key == nullptr) {
-        std::fprintf(stderr,
-                     "mergefield-sim: \"%s\" is not a key of the profile (see "
-                     "`mergefield-sim profile` for the keys)\n",
-                     key_.c_str());
+    ProfileWrite write;
+    std::string error = CheckProfileWrite(key_, value_, ProfileWrite::As::KeysType, write);
+    if (!error.empty()) {
+        std::fprintf(stderr, "mergefield-sim: %s\n", error.c_str());
         return 2;
     }
-    if (!key->is_int) {
-        store.SetString(key->key, value_);
-        return 0;
-    }
-    int32_t number = 0;
-    if (!ParseInt(value_, number)) {
-        std::fprintf(stderr, "mergefield-sim: %s takes a 32-bit integer, not \"%s\"\n",
-                     key_.c_str(), value_.c_str());
-        return 2;
-    }
-    if (key->key == "coin" && number < 0) {
-        std::fprintf(stderr, "mergefield-sim: coin cannot be negative\n");
-        return 2;
-    }
-    store.SetInt(key->key, number);
+    write.ApplyTo(store);
     return 0;
 }
 

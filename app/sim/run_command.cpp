@@ -1,7 +1,12 @@
 #include "app/sim/run_command.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <system_error>
 
 #include "app/sim/scenario_runner.h"
 
@@ -15,10 +20,27 @@ RunCommand::RunCommand(CLI::App& app) {
 
 int RunCommand::Run(HeadlessHost& host, KeyValueStore& store) const {
     ScenarioRunner runner(host, store, std::cout);
-    if (file_ == "-") return runner.Run(std::cin, "-", std::cerr);
+    if (file_ == "-") {
+        int status = runner.Run(std::cin, "-", std::cerr);
+        // Standard input reads through stdio: a failed read shows there, not on the stream.
+        if (status == 0 && std::ferror(stdin)) {
+            std::cerr << "mergefield-sim: cannot read the script from standard input\n";
+            return 2;
+        }
+        return status;
+    }
+    // A folder opens like a file and then reads as nothing: a run that did nothing, status 0.
+    std::error_code code;
+    if (std::filesystem::is_directory(file_, code)) {
+        std::cerr << "mergefield-sim: the script " << file_ << " is a folder, not a file\n";
+        return 2;
+    }
+    errno = 0;
     std::ifstream script(file_);
     if (!script) {
-        std::cerr << "mergefield-sim: cannot read the script " << file_ << "\n";
+        std::cerr << "mergefield-sim: cannot read the script " << file_;
+        if (errno != 0) std::cerr << " (" << std::strerror(errno) << ")";
+        std::cerr << "\n";
         return 2;
     }
     return runner.Run(script, file_, std::cerr);

@@ -8,15 +8,19 @@
 #include <cmath>
 #include <cstdlib>
 #include <istream>
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <typeinfo>
 
+#include "app/sim/profile_write.h"
+#include "app/sim/quoted.h"
 #include "board/grid_selection.h"
 #include "board/level_control.h"
 #include "combat/ally.h"
 #include "combat/enemy.h"
 #include "feedback/noti_popup.h"
+#include "platform/assert.h"
 #include "platform/button.h"
 #include "platform/camera.h"
 #include "platform/rect_transform.h"
@@ -52,10 +56,17 @@ std::string_view RestAfter(std::string_view line, int count) {
     return line.substr(std::min(at, line.size()));
 }
 
+// std::errc() when all of `text` is one integer that fits `out`; result_out_of_range when it
+// is one that does not.
+template <class T>
+std::errc ParseNumber(std::string_view text, T& out) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return end == text.data() + text.size() ? error : std::errc::invalid_argument;
+}
+
 template <class T>
 bool ParseInteger(std::string_view text, T& out) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size();
+    return ParseNumber(text, out) == std::errc();
 }
 
 bool ParseSeconds(const std::string& text, double& out) {
@@ -207,6 +218,11 @@ int ScenarioRunner::Run(std::istream& script, std::string_view file_name, std::o
             return 2;
         }
     }
+    // A read that failed ends the loop like the end of the script does.
+    if (script.bad()) {
+        err << file_name << ": cannot read the script after line " << number << "\n";
+        return 2;
+    }
     return 0;
 }
 
@@ -216,21 +232,8 @@ std::string ScenarioRunner::Execute(std::string_view raw) {
     if (words.empty()) return {};
     const std::string& command = words[0];
     if (command == "store") return Store(words, line);
-    if (command == "frames") {
-        int64_t frames = 0;
-        if (words.size() != 2 || !ParseInteger(words[1], frames) || frames < 0)
-            return "frames takes one whole number of frames, 0 or more";
-        StepFrames(frames);
-        return {};
-    }
-    if (command == "seconds") {
-        double seconds = 0;
-        if (words.size() != 2 || !ParseSeconds(words[1], seconds))
-            return "seconds takes one number of seconds, 0 or more";
-        auto frames = static_cast<int64_t>(std::ceil(seconds / host_.frame_seconds() - 1e-6));
-        StepFrames(frames);
-        return {};
-    }
+    if (command == "frames") return Frames(words);
+    if (command == "seconds") return Seconds(words);
     if (command == "click") {
         if (words.size() != 2) return "click takes the name of one button";
         return Click(words[1]);
@@ -246,25 +249,63 @@ std::string ScenarioRunner::Execute(std::string_view raw) {
         if (words.size() != 3) return "drag takes a cell FROM and a cell TO (0..14) or 'off'";
         return Drag(words[1], words[2]);
     }
-    return "unknown command '" + command + "'";
+    return "unknown command " + Quoted(command);
+}
+
+std::string ScenarioRunner::Frames(const std::vector<std::string>& words) {
+    int64_t frames = 0;
+    std::errc error =
+        words.size() == 2 ? ParseNumber(words[1], frames) : std::errc::invalid_argument;
+    // More digits than 64 bits hold are as surely too many as a number past the bound.
+    if (error == std::errc::result_out_of_range && words[1][0] != '-') {
+        frames = std::numeric_limits<int64_t>::max();
+        error = std::errc();
+    }
+    if (error != std::errc() || frames < 0)
+        return "frames takes one whole number of frames, 0 or more";
+    if (frames > MaxFramesPerCommand())
+        return "frames " + Quoted(words[1]) + ": at most " + std::to_string(MaxFramesPerCommand()) +
+               " frames, a day of game time at " + std::to_string(Fps()) + " fps";
+    return Step(frames);
+}
+
+std::string ScenarioRunner::Seconds(const std::vector<std::string>& words) {
+    double seconds = 0;
+    if (words.size() != 2 || !ParseSeconds(words[1], seconds))
+        return "seconds takes one number of seconds, 0 or more";
+    if (seconds > kMaxSecondsPerCommand)
+        return "seconds " + Quoted(words[1]) + ": at most " +
+               std::to_string(kMaxSecondsPerCommand) + " seconds, a day of game time";
+    // Within a day the quotient is a few million at most, so the cast is defined. A frame
+    // duration rounded below 1/fps could ask one frame past the day: the day's frames it is.
+    double whole = std::ceil(seconds / host_.frame_seconds() - 1e-6);
+    return Step(std::min(static_cast<int64_t>(whole), MaxFramesPerCommand()));
+}
+
+int64_t ScenarioRunner::Fps() const {
+    return std::llround(1.0 / host_.frame_seconds());
+}
+
+int64_t ScenarioRunner::MaxFramesPerCommand() const {
+    return kMaxSecondsPerCommand * Fps();
 }
 
 std::string ScenarioRunner::Store(const std::vector<std::string>& words, std::string_view line) {
     if (words.size() < 3 || (words[1] != "int" && words[1] != "string"))
         return "store takes 'int KEY VALUE' or 'string KEY TEXT'";
-    const std::string& key = words[2];
-    if (words[1] == "int") {
-        int32_t value = 0;
-        if (words.size() != 4 || !ParseInteger(words[3], value))
-            return "store int " + key + ": the value must be one 32-bit integer";
-        store_.SetInt(key, value);
-    } else {
-        store_.SetString(key, RestAfter(line, 3));
-    }
+    bool as_int = words[1] == "int";
+    if (as_int && words.size() != 4) return "store int takes one KEY and one VALUE";
+    ProfileWrite write;
+    std::string error =
+        CheckProfileWrite(words[2], as_int ? std::string_view(words[3]) : RestAfter(line, 3),
+                          as_int ? ProfileWrite::As::Integer : ProfileWrite::As::Text, write);
+    if (!error.empty()) return "store: " + error;
+    write.ApplyTo(store_);
     return {};
 }
 
 std::string ScenarioRunner::Click(std::string_view name) {
+    if (std::string limit = CheckFrameLimit(2); !limit.empty()) return limit;
     if (!host_.booted()) StepFrames(0);
     // The topmost of the visible buttons of that name: the one the event system hits first
     // at its own centre.
@@ -285,7 +326,7 @@ std::string ScenarioRunner::Click(std::string_view name) {
         }
         if (on_top) break;
     }
-    if (!found) return "no visible button named '" + std::string(name) + "'";
+    if (!found) return "no visible button named " + Quoted(name);
     int64_t next = host_.world().time().frame() + 1;
     host_.input().ScriptTap(next, target, 1);
     StepFrames(2);
@@ -313,6 +354,8 @@ std::string ScenarioRunner::Drag(const std::string& from_word, const std::string
         return "drag: FROM must be a cell 0..14";
     if (!off && (!ParseInteger(to_word, to) || to < 0 || to >= kBoardCellCount))
         return "drag: TO must be a cell 0..14 or 'off'";
+    constexpr int kMoveFrames = 10;
+    if (std::string limit = CheckFrameLimit(kMoveFrames + 2); !limit.empty()) return limit;
     if (!host_.booted()) StepFrames(0);
     LevelControl* level = LevelControl::instance.get();
     GridSelection* board = level ? level->grid.get() : nullptr;
@@ -321,7 +364,7 @@ std::string ScenarioRunner::Drag(const std::string& from_word, const std::string
     SceneObject* unit = nullptr;
     for (const Ref<Ally>& ally : level->allies)
         if (ally && board->IndexOf(ally->grid.get()) == from) unit = &ally->object();
-    if (!unit) return "drag: no unit stands on cell " + from_word;
+    if (!unit) return "drag: no unit stands on cell " + std::to_string(from);
 
     Vec3 start_world = unit->transform().position();
     Vec3 end_world;
@@ -338,7 +381,6 @@ std::string ScenarioRunner::Drag(const std::string& from_word, const std::string
         return Vec2{p.x, p.y};
     };
     // Press on the unit, glide over the ground in even steps, release over the target.
-    constexpr int kMoveFrames = 10;
     int64_t frame = host_.world().time().frame() + 1;
     std::vector<PointerInput::Step> steps;
     steps.push_back({frame, PointerInput::Step::Kind::Down, screen(start_world)});
@@ -352,10 +394,30 @@ std::string ScenarioRunner::Drag(const std::string& from_word, const std::string
     return {};
 }
 
+void ScenarioRunner::set_frame_limit(int64_t frames) {
+    MF_ASSERT(frames >= 0, "set_frame_limit takes a number of frames, 0 or more");
+    frame_limit_ = frames;
+}
+
+std::string ScenarioRunner::CheckFrameLimit(int64_t frames) const {
+    // frames_stepped_ never passes the limit, so the subtraction cannot overflow.
+    if (frames <= frame_limit_ - frames_stepped_) return {};
+    return "past the run's frame limit: " + std::to_string(frames_stepped_) + " of " +
+           std::to_string(frame_limit_) + " frames stepped, this command steps " +
+           std::to_string(frames);
+}
+
+std::string ScenarioRunner::Step(int64_t frames) {
+    std::string limit = CheckFrameLimit(frames);
+    if (limit.empty()) StepFrames(frames);
+    return limit;
+}
+
 void ScenarioRunner::StepFrames(int64_t frames) {
     // The scene boots at the first time step, after the store commands before it.
     if (!host_.booted()) host_.Boot();
     host_.StepFrames(frames);
+    frames_stepped_ += frames;
 }
 
 std::string ScenarioRunner::Dump() {
@@ -378,7 +440,8 @@ std::string ScenarioRunner::Dump() {
     sounds_dumped_ = played.size();
     dump["sounds"] = sounds;
     dump["ads"] = AdsJson(host_.ads());
-    return dump.dump();
+    // A stored text may hold any bytes: invalid UTF-8 is written as U+FFFD instead of throwing.
+    return dump.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace mf

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,9 @@ namespace mf {
 
 // Plays a scenario script in the headless host: one command a line, '#' starts a comment.
 //
-//   store int KEY VALUE | store string KEY TEXT   write a profile key
-//   frames N | seconds S                           advance time (the scene boots at the first)
+//   store int KEY VALUE | store string KEY TEXT   write a profile key, checked as profile set
+//   frames N | seconds S                           advance time (the scene boots at the first),
+//                                                  at most a day of game time a command
 //   click NAME                                     tap the visible button named NAME
 //   drag FROM TO|off                               drag the unit on cell FROM to a cell
 //   ad rewarded complete|fail | ad interstitial shown|none
@@ -25,10 +27,19 @@ namespace mf {
 // taken effect (each store write is durable when its command ends).
 class ScenarioRunner {
 public:
+    // The most game time one command may step: far more than any level takes, and few enough
+    // frames that every command ends.
+    static constexpr int64_t kMaxSecondsPerCommand = 24 * 60 * 60;
+
     ScenarioRunner(HeadlessHost& host, KeyValueStore& store, std::ostream& out);
 
-    // Returns 0 when every line ran, 2 at the first bad line (its message written to err).
+    // Returns 0 when every line ran, 2 at the first bad line or a failed read (its message
+    // written to err).
     int Run(std::istream& script, std::string_view file_name, std::ostream& err);
+
+    // The most frames the whole run may step, for tools that play untrusted scripts: a
+    // command that would step past it is a bad line and steps nothing. No limit by default.
+    void set_frame_limit(int64_t frames);
 
     // The state as one line of JSON.
     std::string Dump();
@@ -36,16 +47,27 @@ public:
 private:
     // An empty result means the command ran; otherwise it is the error message.
     std::string Execute(std::string_view line);
+    std::string Frames(const std::vector<std::string>& words);
+    std::string Seconds(const std::vector<std::string>& words);
+    // The run's frames per second, as the host's frame duration gives them.
+    int64_t Fps() const;
+    int64_t MaxFramesPerCommand() const;
     std::string Store(const std::vector<std::string>& words, std::string_view line);
     std::string Click(std::string_view name);
     std::string Ad(const std::vector<std::string>& words);
     std::string Drag(const std::string& from, const std::string& to);
+    // Empty when `frames` more frames fit in the run's limit; otherwise the message.
+    std::string CheckFrameLimit(int64_t frames) const;
+    // Steps unless the limit refuses; returns CheckFrameLimit's message.
+    std::string Step(int64_t frames);
     void StepFrames(int64_t frames);
 
     HeadlessHost& host_;
     KeyValueStore& store_;
     std::ostream& out_;
     std::size_t sounds_dumped_ = 0;
+    int64_t frame_limit_ = std::numeric_limits<int64_t>::max();
+    int64_t frames_stepped_ = 0;
 };
 
 }  // namespace mf

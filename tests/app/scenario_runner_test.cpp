@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -72,6 +73,14 @@ TEST_F(ScenarioRunnerTest, StoreLinesBeforeTheFirstStepPrepareTheProfile) {
     EXPECT_EQ(dumps[1]["profile"]["current_team"], "{\"positions\": []}");
 }
 
+TEST_F(ScenarioRunnerTest, InvalidUtf8InAStoredTextDumpsAsReplacementCharacters) {
+    ASSERT_EQ(Run("store string current_team a\xff\xc3z\ndump\n"), 0) << err.str();
+    std::vector<Json> dumps = Dumps();
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_EQ(dumps[0]["profile"]["current_team"], "a\xef\xbf\xbd\xef\xbf\xbdz");
+    EXPECT_EQ(store.GetString("current_team", ""), "a\xff\xc3z") << "the stored bytes stay";
+}
+
 TEST_F(ScenarioRunnerTest, SecondsAdvanceWholeFramesOfGameTime) {
     ASSERT_EQ(Run("seconds 0.5\ndump\nseconds 0.01\ndump\n"), 0) << err.str();
     std::vector<Json> dumps = Dumps();
@@ -90,31 +99,145 @@ TEST_F(ScenarioRunnerTest, ClickPressesTheVisibleButtonThroughThePointer) {
 
 TEST_F(ScenarioRunnerTest, ABadLineStopsTheRunAndNamesItsLine) {
     struct Case {
-        const char* script;
-        const char* message;
+        std::string script;
+        std::string message;  // the start of what goes to standard error
     };
+    const std::string megabyte(1 << 20, 'x');
+    const std::string cut = std::string(60, 'x') + "...'";
     const Case cases[] = {
         {"frames 1\nclick btn_hidden\n", "test.txt:2: no visible button named 'btn_hidden'"},
         {"# comment\n\nwarp 3\n", "test.txt:3: unknown command 'warp'"},
         {"frames -1\n", "test.txt:1: frames takes one whole number"},
         {"frames 1.5\n", "test.txt:1: frames takes one whole number"},
         {"seconds soon\n", "test.txt:1: seconds takes one number"},
-        {"store int coin 3000000000\n", "test.txt:1: store int coin: the value must be one 32-bit"},
+        {"store int coin 3000000000\n",
+         "test.txt:1: store: coin takes a 32-bit integer, not \"3000000000\"\n"},
+        // The checks of `profile set`: known keys, each of its own type and range.
+        {"store string coin 500\n", "test.txt:1: store: coin holds an integer, not a text\n"},
+        {"store int current_team 5\n", "test.txt:1: store: current_team holds a text, not an"},
+        {"store int coins 5\n", "test.txt:1: store: \"coins\" is not a key of the profile"},
+        {"store int coin -1\n", "test.txt:1: store: coin cannot be negative\n"},
+        {"store int coin 1 2\n", "test.txt:1: store int takes one KEY and one VALUE\n"},
+        {"store string " + megabyte + " x\n",
+         "test.txt:1: store: \"" + std::string(60, 'x') + "...\" is not"},
         {"store float coin 1\n", "test.txt:1: store takes 'int KEY VALUE'"},
         {"dump now\n", "test.txt:1: dump takes nothing"},
+        // A bad line is quoted cut short, never echoed in full.
+        {megabyte + "\n", "test.txt:1: unknown command '" + cut + "\n"},
+        {"frames 1\nclick " + megabyte + "\n", "test.txt:2: no visible button named '" + cut},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script.substr(0, 80));
+        err.str("");
+        EXPECT_EQ(Run(c.script), 2);
+        EXPECT_EQ(err.str().rfind(c.message, 0), 0u) << err.str().substr(0, 300);
+        EXPECT_LT(err.str().size(), 300u) << "one short line of error";
+    }
+}
+
+TEST(ScenarioRunnerBounds, OneCommandStepsAtMostADayOfGameTime) {
+    constexpr int64_t kNoLimit = -1;
+    struct Case {
+        int fps;
+        const char* script;
+        int status;
+        int64_t frames_after;  // the host's frame when the run ends
+        const char* message;   // the start of the error, when refused
+        // A run's frame limit of 0 reports how many frames a command within the bound asks.
+        int64_t frame_limit = kNoLimit;
+    };
+    const Case cases[] = {
+        {1, "frames 86400\n", 0, 86400, ""},
+        {1, "seconds 86400\n", 2, 0,
+         "test.txt:1: past the run's frame limit: 0 of 0 frames "
+         "stepped, this command steps 86400\n",
+         0},
+        // 1/50 s as a float is a little short: the day's seconds still step the day's frames.
+        {50, "seconds 86400\n", 2, 0,
+         "test.txt:1: past the run's frame limit: 0 of 0 frames "
+         "stepped, this command steps 4320000\n",
+         0},
+        {1, "frames 86401\n", 2, 0,
+         "test.txt:1: frames '86401': at most 86400 frames, a day of game time at 1 fps"},
+        {1, "seconds 86400.5\n", 2, 0,
+         "test.txt:1: seconds '86400.5': at most 86400 seconds, a day of game time"},
+        {60, "frames 5184001\n", 2, 0, "test.txt:1: frames '5184001': at most 5184000 frames"},
+        {60, "frames 1000000000000\n", 2, 0, "test.txt:1: frames '1000000000000': at most"},
+        {60, "frames 123456789012345678901234567890\n", 2, 0, "test.txt:1: frames '1234"},
+        {60, "frames -123456789012345678901234567890\n", 2, 0, "test.txt:1: frames takes one"},
+        {60, "seconds 1e17\n", 2, 0, "test.txt:1: seconds '1e17': at most 86400 seconds"},
+        {60, "seconds 1e300\n", 2, 0, "test.txt:1: seconds '1e300': at most"},
+        {60, "seconds 1e400\n", 2, 0, "test.txt:1: seconds takes one number"},
+        {60, "seconds inf\n", 2, 0, "test.txt:1: seconds takes one number"},
+        {60, "seconds nan\n", 2, 0, "test.txt:1: seconds takes one number"},
+        {60, "seconds -0.5\n", 2, 0, "test.txt:1: seconds takes one number"},
+        {60, "frames 2\nseconds 1e-300\n", 0, 2, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        err.str("");
-        EXPECT_EQ(Run(c.script), 2);
+        SceneRegistry scenes;
+        scenes.Register(0, "buttons", BuildButtonScene);
+        HeadlessHost host{scenes, HeadlessOptions{.fps = c.fps}};
+        MemoryStore store;
+        std::ostringstream out, err;
+        ScenarioRunner runner{host, store, out};
+        if (c.frame_limit != kNoLimit) runner.set_frame_limit(c.frame_limit);
+        std::istringstream in(c.script);
+        EXPECT_EQ(runner.Run(in, "test.txt", err), c.status);
+        EXPECT_EQ(host.world().time().frame(), c.frames_after);
         EXPECT_EQ(err.str().rfind(c.message, 0), 0u) << err.str();
     }
+}
+
+TEST_F(ScenarioRunnerTest, AScriptThatFailsToReadIsAnError) {
+    // A folder opens as a stream; its first read fails.
+    std::ifstream folder(testing::TempDir());
+    ASSERT_TRUE(folder.is_open());
+    EXPECT_EQ(runner.Run(folder, "scripts", err), 2);
+    EXPECT_EQ(err.str(), "scripts: cannot read the script after line 0\n");
 }
 
 TEST_F(ScenarioRunnerTest, TheStoreKeepsWhatRanBeforeTheBadLine) {
     EXPECT_EQ(Run("store int coin 5\nstore int level_unlock x\nstore int coin 9\n"), 2);
     EXPECT_EQ(store.GetInt("coin", -1), 5);
     EXPECT_FALSE(store.HasKey("level_unlock"));
+}
+
+TEST_F(ScenarioRunnerTest, AFrameLimitRefusesTheCommandThatWouldPassItWithoutStepping) {
+    struct Case {
+        int64_t limit;
+        const char* script;
+        int status;
+        int64_t frames_after;  // the host's frame when the run ends
+        const char* message;   // the start of the error, when refused
+    };
+    const Case cases[] = {
+        {10, "frames 10\n", 0, 10, ""},
+        {10, "frames 11\n", 2, 0, "test.txt:1: past the run's frame limit: 0 of 10"},
+        {10, "frames 4\nseconds 0.1\n", 0, 10, ""},
+        {10, "frames 4\nseconds 0.11\n", 2, 4,
+         "test.txt:2: past the run's frame limit: 4 of 10 frames stepped, this command steps 7"},
+        {10, "frames 4\nframes 6\nframes 0\nframes 1\n", 2, 10, "test.txt:4: past"},
+        {3, "frames 1\nclick btn_count\nclick btn_count\n", 2, 3, "test.txt:3: past"},
+        {0, "click btn_count\n", 2, 0, "test.txt:1: past the run's frame limit: 0 of 0"},
+        {11, "drag 0 1\n", 2, 0,
+         "test.txt:1: past the run's frame limit: 0 of 11 frames "
+         "stepped, this command steps 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        SceneRegistry fresh_scenes;
+        fresh_scenes.Register(0, "buttons", BuildButtonScene);
+        HeadlessHost fresh_host{fresh_scenes};
+        std::ostringstream fresh_out, fresh_err;
+        ScenarioRunner limited{fresh_host, store, fresh_out};
+        limited.set_frame_limit(c.limit);
+        std::istringstream in(c.script);
+        EXPECT_EQ(limited.Run(in, "test.txt", fresh_err), c.status);
+        EXPECT_EQ(fresh_host.world().time().frame(), c.frames_after);
+        EXPECT_EQ(fresh_err.str().rfind(c.message, 0), 0u) << fresh_err.str();
+        EXPECT_EQ(fresh_host.booted(), c.frames_after > 0) << "a refused command boots nothing";
+    }
 }
 
 }  // namespace

@@ -130,6 +130,97 @@ TEST_F(SimStartUp, AMergeKilledAtAnyWriteLeavesOneWholeTeam) {
         killed_after_the_merge |= killed && team == merged;
     }
     EXPECT_TRUE(killed_after_the_merge) << "no kill fell after the merge's commit";
+TEST_F(SimStartUp, ProfileSetAndTheRunnersStoreRefuseAWriteForTheSameReason) {
+    struct Case {
+        const char* type;  // the runner's word for the value's type
+        const char* key;
+        const char* value;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"int", "coin", "-1", "coin cannot be negative"},
+        {"int", "coin", "ten", "coin takes a 32-bit integer, not \"ten\""},
+        {"int", "coins", "5", "\"coins\" is not a key of the profile"},
+    };
+    std::string data = " --data-dir " + folder_;
+    ASSERT_EQ(Sim("profile set coin 40" + data).status, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        SimRun set = Sim(std::string("profile set ") + c.key + " " + c.value + data);
+        EXPECT_EQ(set.status, 2);
+        EXPECT_NE(set.output.find(std::string("mergefield-sim: ") + c.reason), std::string::npos)
+            << set.output;
+        std::string script = folder_ + "/script.txt";
+        std::ofstream(script) << "store " << c.type << " " << c.key << " " << c.value << "\n";
+        SimRun run = Sim("run " + script + data);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.output.find(script + ":1: store: " + c.reason), std::string::npos)
+            << run.output;
+    }
+    EXPECT_NE(Sim("profile" + data).output.find(R"({"coin":40,)"), std::string::npos);
+}
+
+TEST_F(SimStartUp, AScriptThatCannotBeReadExitsWithStatusTwoAndSaysWhy) {
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"run " + folder_, "mergefield-sim: the script " + folder_ + " is a folder, not a file\n"},
+        {"run " + folder_ + "/none.txt", "mergefield-sim: cannot read the script " + folder_ +
+                                             "/none.txt (No such file or "
+                                             "directory)\n"},
+        {"run - < " + folder_, "mergefield-sim: cannot read the script from standard input\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        SimRun run = Sim(c.arguments + " --memory");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+}
+
+TEST_F(SimStartUp, ATeamOfInvalidUtf8PlaysAndDumpsWithReplacementCharacters) {
+    std::string data = " --data-dir " + folder_;
+    ASSERT_EQ(Sim("profile set current_team \"$(printf 'x\\377')\"" + data).status, 0);
+    // The game scene finds the team unreadable and keeps its text as the backup.
+    std::string script = folder_ + "/script.txt";
+    std::ofstream(script) << "frames 3\ndump\n";
+    SimRun run = Sim("run " + script + data);
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string replaced = "\"x\xef\xbf\xbd\"";
+    EXPECT_NE(run.output.find("\"current_team_backup\":" + replaced), std::string::npos)
+        << run.output;
+    SimRun shown = Sim("profile" + data);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_NE(shown.output.find("\"current_team_backup\":" + replaced), std::string::npos)
+        << shown.output;
+}
+
+TEST_F(SimStartUp, AnEmptyDataFolderIsRefusedNotTakenForTheDefault) {
+    // Were it taken for the default, the profile would land in this folder.
+    std::string xdg = folder_ + "/xdg";
+    const char* old_xdg = std::getenv("XDG_DATA_HOME");
+    std::string saved_xdg = old_xdg != nullptr ? old_xdg : "";
+    setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    const char* cases[] = {"--data-dir '' profile set coin 5", "profile --data-dir ''",
+                           "run - --data-dir '' < /dev/null", "--data-dir '' --frames 1"};
+    for (const char* arguments : cases) {
+        SCOPED_TRACE(arguments);
+        SimRun run = Sim(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.output.find("--data-dir: needs a folder, not an empty name"),
+                  std::string::npos)
+            << run.output;
+    }
+    if (old_xdg != nullptr)
+        setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    EXPECT_FALSE(fs::exists(xdg));
+    // The same arguments with a folder do reach it.
+    EXPECT_EQ(Sim("--data-dir " + xdg + " profile set coin 5").status, 0);
+    EXPECT_TRUE(fs::exists(xdg + "/profile.db"));
 }
 
 }  // namespace
