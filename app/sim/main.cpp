@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     host.world().services().Provide<mf::KeyValueStore>(profile.store.get());
     host.world().services().Provide<mf::SceneContent>(&content);
     if (run_command.requested()) {
-        int code = run_command.Run(host, *profile.store);
+        int code = run_command.Run(host, *profile.store, profile.persistent);
         return SaveAtQuit(*profile.store, profile.persistent) ? code : 1;
     }
     host.Boot(mf::kGameSceneIndex);

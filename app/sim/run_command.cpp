@@ -18,8 +18,9 @@ RunCommand::RunCommand(CLI::App& app) {
     run_->add_flag("--memory", memory_, "keep the profile in memory; the data folder is untouched");
 }
 
-int RunCommand::Run(HeadlessHost& host, KeyValueStore& store) const {
+int RunCommand::Run(HeadlessHost& host, KeyValueStore& store, bool persistent) const {
     ScenarioRunner runner(host, store, std::cout);
+    runner.set_saves_must_succeed(persistent);
     if (file_ == "-") {
         int status = runner.Run(std::cin, "-", std::cerr);
         // Standard input reads through stdio: a failed read shows there, not on the stream.

@@ -19,7 +19,8 @@ public:
     // The profile lives in memory only: nothing is read from or written to the data folder.
     bool memory() const { return memory_; }
     // The exit status: 0, or 2 for an unreadable script or a bad line.
-    int Run(HeadlessHost& host, KeyValueStore& store) const;
+    // `persistent`: the store is the profile file, whose saves must succeed.
+    int Run(HeadlessHost& host, KeyValueStore& store, bool persistent) const;
 
 private:
     CLI::App* run_;

@@ -212,10 +212,11 @@ int ScenarioRunner::Run(std::istream& script, std::string_view file_name, std::o
     int number = 0;
     while (std::getline(script, line)) {
         ++number;
+        status_ = kBadLine;
         std::string error = Execute(line);
         if (!error.empty()) {
             err << file_name << ":" << number << ": " << error << "\n";
-            return 2;
+            return status_;
         }
     }
     // A read that failed ends the loop like the end of the script does.
@@ -301,6 +302,11 @@ std::string ScenarioRunner::Store(const std::vector<std::string>& words, std::st
                           as_int ? ProfileWrite::As::Integer : ProfileWrite::As::Text, write);
     if (!error.empty()) return "store: " + error;
     write.ApplyTo(store_);
+    // Durable when the command ends, as a frame's changes are when the frame ends.
+    if (!store_.Commit(error) && saves_must_succeed_) {
+        status_ = kCannotSave;
+        return "cannot save the profile: " + error;
+    }
     return {};
 }
 

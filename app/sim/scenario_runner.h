@@ -33,9 +33,13 @@ public:
 
     ScenarioRunner(HeadlessHost& host, KeyValueStore& store, std::ostream& out);
 
-    // Returns 0 when every line ran, 2 at the first bad line or a failed read (its message
-    // written to err).
+    // Returns 0 when every line ran, 2 at the first bad line or a failed read, 1 when a
+    // store line could not be saved (its message written to err).
     int Run(std::istream& script, std::string_view file_name, std::ostream& err);
+
+    // Off for a profile that could not be opened: the game plays it in memory, having said
+    // so, and its store lines are not failures.
+    void set_saves_must_succeed(bool on) { saves_must_succeed_ = on; }
 
     // The most frames the whole run may step, for tools that play untrusted scripts: a
     // command that would step past it is a bad line and steps nothing. No limit by default.
@@ -68,6 +72,10 @@ private:
     std::size_t sounds_dumped_ = 0;
     int64_t frame_limit_ = std::numeric_limits<int64_t>::max();
     int64_t frames_stepped_ = 0;
+    static constexpr int kBadLine = 2;
+    static constexpr int kCannotSave = 1;
+    int status_ = kBadLine;  // the exit status for the error Execute returns
+    bool saves_must_succeed_ = true;
 };
 
 }  // namespace mf

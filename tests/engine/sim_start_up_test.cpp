@@ -93,13 +93,32 @@ TEST_F(SimStartUp, AWriteThatFailsIsReportedNotPassedOff) {
     EXPECT_NE(set.output.find("mergefield-sim: cannot save the profile: database or disk is full"),
               std::string::npos)
         << set.output;
-    // A run whose frames cannot be saved plays on, then exits 1 at quit with the reason.
-    std::string script = folder_ + "/buy.txt";
+    // A run's store line is durable when it ends, or the run stops there with exit 1.
+    std::string script = folder_ + "/store.txt";
     std::ofstream(script) << "frames 3\nstore int coin 90\nframes 2\n";
     SimRun run = Traced("pwrite64:error=ENOSPC", "run " + script + " " + data);
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find("cannot save the profile: database or disk is full"),
+    EXPECT_NE(run.output.find(script + ":2: cannot save the profile: database or disk is full"),
               std::string::npos)
+        << run.output;
+    // A run whose frames cannot be saved plays on, told once, then exits 1 at quit.
+    std::string buy = folder_ + "/buy.txt";
+    std::ofstream(buy) << "frames 3\nclick buy_animal\nframes 2\ndump\n";
+    ASSERT_EQ(Sim(data + " profile set level_unlock 3").status, 0);
+    ASSERT_EQ(
+        Sim(data +
+            R"( profile set current_team '{"positions":[{"type":0,"evolution":0,"index_pos":2}]}')")
+            .status,
+        0);
+    run = Traced("pwrite64:error=ENOSPC", "run " + buy + " " + data);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("progress cannot be saved (database or disk is full)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("mergefield-sim: cannot save the profile: database or disk is full"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find(R"("text":"Progress cannot be saved")"), std::string::npos)
         << run.output;
     EXPECT_NE(Sim(data + " profile").output.find(R"({"coin":75,)"), std::string::npos);
 }
@@ -130,6 +149,8 @@ TEST_F(SimStartUp, AMergeKilledAtAnyWriteLeavesOneWholeTeam) {
         killed_after_the_merge |= killed && team == merged;
     }
     EXPECT_TRUE(killed_after_the_merge) << "no kill fell after the merge's commit";
+}
+
 TEST_F(SimStartUp, ProfileSetAndTheRunnersStoreRefuseAWriteForTheSameReason) {
     struct Case {
         const char* type;  // the runner's word for the value's type
