@@ -3,6 +3,7 @@
 #include "board/level_ui.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "board/grid_selection.h"
@@ -22,6 +23,11 @@ namespace mf {
 namespace {
 
 constexpr Color kCurrentLevelColor{110 / 255.0f, 150 / 255.0f, 110 / 255.0f, 1};
+
+// A spawn counter stops at the largest value it can hold rather than wrapping to negative.
+int32_t OneMore(int32_t count) {
+    return count == std::numeric_limits<int32_t>::max() ? count : count + 1;
+}
 
 TutorialGuide& NoGuide() {
     static TutorialGuide none;
@@ -197,9 +203,9 @@ void LevelControl::SpawnAlly(SceneObject& cell, evolution evolution, animal_type
     SaveTeam();
     PlayerProfile player = profile();
     if (human)
-        player.set_human_spawn_count(player.human_spawn_count() + 1);
+        player.set_human_spawn_count(OneMore(player.human_spawn_count()));
     else
-        player.set_animal_spawn_count(player.animal_spawn_count() + 1);
+        player.set_animal_spawn_count(OneMore(player.animal_spawn_count()));
 }
 
 void LevelControl::AddAlly(Ally& ally) {

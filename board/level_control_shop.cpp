@@ -35,9 +35,11 @@ void SetBonusCaption(const Ref<Text>& caption, int32_t coins, int32_t price) {
 }  // namespace
 
 int32_t LevelControl::Price(animal_type kind, int32_t level, int32_t count) {
-    // In wide types: stored counters are not trusted to stay small.
+    // Stored counters are not trusted to stay small: the square of any 32-bit count fits 64
+    // bits, and it is capped before it is multiplied, so no step can overflow.
     const double power = std::min(std::pow(2.0, static_cast<double>(level)), double(kInt32Max));
-    const int64_t growth = static_cast<int64_t>(count) * count * kPriceGrowth;
+    const int64_t square = int64_t{count} * count;
+    const int64_t growth = std::min(square, kInt32Max) * kPriceGrowth;
     int64_t raw = std::min<int64_t>(static_cast<int64_t>(power) + growth, kInt32Max);
     // The free first animal counts as a spawn, so the first animal bought costs 2.
     if (kind == animal_type::animal && count == 1) raw = 2;
@@ -45,9 +47,11 @@ int32_t LevelControl::Price(animal_type kind, int32_t level, int32_t count) {
 }
 
 int32_t LevelControl::BonusPrice(int32_t price, float multiplier) {
-    const float product = static_cast<float>(price) * multiplier;
+    // In double, which holds every 32-bit price times the multiplier exactly; capped before
+    // it is cast back.
+    const double product = static_cast<double>(price) * static_cast<double>(multiplier);
     if (!(product > 0)) return 0;
-    if (product >= static_cast<float>(kInt32Max)) return static_cast<int32_t>(kInt32Max);
+    if (product >= static_cast<double>(kInt32Max)) return static_cast<int32_t>(kInt32Max);
     return static_cast<int32_t>(product);
 }
 

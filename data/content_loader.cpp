@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <memory>
 
 #include "platform/json_value.h"
 
@@ -90,19 +90,47 @@ private:
     std::string error_;
 };
 
-bool ParseRoot(std::string_view text, std::string_view file, JsonValue& root, std::string& error) {
+std::string_view KindName(const JsonValue& value) {
+    switch (value.kind()) {
+        case JsonValue::Kind::Array:
+            return "a list";
+        case JsonValue::Kind::String:
+            return "a string";
+        case JsonValue::Kind::Integer:
+        case JsonValue::Kind::Float:
+            return "a number";
+        case JsonValue::Kind::Bool:
+            return value.bool_value() ? "true" : "false";
+        case JsonValue::Kind::Null:
+            return "null";
+        case JsonValue::Kind::Object:
+            break;
+    }
+    return "an object";
+}
+
+}  // namespace
+
+bool ContentLoader::ParseObject(std::string_view text, std::string_view file, JsonValue& root,
+                                std::string& error) {
     JsonParseResult parsed = JsonValue::Parse(text);
     if (!parsed.ok) {
-        error = fmt::format("{}: not valid JSON: {}", file, parsed.error);
+        // A number beyond a double or a document nested too deep is well-formed text: only
+        // a syntax error is called invalid.
+        const bool syntax = parsed.error.starts_with("syntax error");
+        error = fmt::format("{}: {}{}", file, syntax ? "not valid JSON: " : "", parsed.error);
         return false;
     }
     if (!parsed.value.is_object()) {
-        error = fmt::format("{}: the top level is not an object", file);
+        error = fmt::format("{}: the file must hold a JSON object {{...}}, not {}", file,
+                            KindName(parsed.value));
         return false;
     }
     root = std::move(parsed.value);
     return true;
 }
+
+namespace {
 
 constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
 
@@ -151,21 +179,28 @@ bool ReadEnemies(Checker& check, const JsonValue& level_json, const std::string&
 }  // namespace
 
 bool ContentLoader::ReadFile(std::string_view path, std::string& text, std::string& error) {
-    std::ifstream in{std::string(path), std::ios::binary};
-    if (!in) {
-        error = fmt::format("{}: cannot be read ({})", path, std::strerror(errno));
+    // A folder opens like a file on Linux and fails only when read: both say what it is.
+    auto fail = [&](int code) {
+        error = code == EISDIR ? fmt::format("{}: is a folder, not a file", path)
+                               : fmt::format("{}: cannot be read ({})", path, std::strerror(code));
         return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
+    };
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        std::fopen(std::string(path).c_str(), "rb"), &std::fclose);
+    if (!file) return fail(errno);
+    std::string read;
+    char buffer[16384];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) read.append(buffer, got);
+    if (std::ferror(file.get())) return fail(errno);
+    text = std::move(read);
     return true;
 }
 
 bool ContentLoader::ParseStats(std::string_view text, std::string_view file, AnimalLevelData& stats,
                                std::string& error) {
     JsonValue root;
-    if (!ParseRoot(text, file, root, error)) return false;
+    if (!ParseObject(text, file, root, error)) return false;
     Checker check(file);
     if (!ReadRows(check, root, "animal_levels", stats.animal_levels) ||
         !ReadRows(check, root, "human_levels", stats.human_levels)) {
@@ -178,7 +213,7 @@ bool ContentLoader::ParseStats(std::string_view text, std::string_view file, Ani
 bool ContentLoader::ParseLevels(std::string_view text, std::string_view file, LevelData& levels,
                                 std::string& error) {
     JsonValue root;
-    if (!ParseRoot(text, file, root, error)) return false;
+    if (!ParseObject(text, file, root, error)) return false;
     Checker check(file);
     const JsonValue* list = check.List(root, "levels", "");
     bool ok = list != nullptr && check.Count(*list, "levels", "levels", kLevelCount, kLevelCount);

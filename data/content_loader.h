@@ -8,6 +8,8 @@
 
 namespace mf {
 
+class JsonValue;
+
 // The level caption counts to this many levels.
 constexpr int32_t kLevelCount = 50;
 // The field has this many enemy slots; no level may have more enemies.
@@ -24,6 +26,9 @@ public:
     static bool ParseStats(std::string_view text, std::string_view file, AnimalLevelData& stats,
                            std::string& error);
     static bool ParseLevels(std::string_view text, std::string_view file, LevelData& levels,
+                            std::string& error);
+    // Parses a content file whose top level must be an object; `file` names it in messages.
+    static bool ParseObject(std::string_view text, std::string_view file, JsonValue& root,
                             std::string& error);
     // The whole text of a content file; on failure a message naming the file and why.
     static bool ReadFile(std::string_view path, std::string& text, std::string& error);

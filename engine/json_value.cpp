@@ -11,53 +11,126 @@ namespace {
 
 using Ordered = nlohmann::ordered_json;
 
-// Deeper documents are refused rather than converted recursively: no content or record of
-// ours nests more than a few levels.
+// Deeper documents are refused: no content or record of ours nests more than a few levels,
+// and writing a value back recurses.
 constexpr int kMaxDepth = 64;
 
-bool Convert(const Ordered& from, JsonValue& to, int depth) {
-    if (depth > kMaxDepth) return false;
-    switch (from.type()) {
-        case Ordered::value_t::boolean:
-            to = JsonValue::Bool(from.get<bool>());
-            return true;
-        case Ordered::value_t::number_integer:
-            to = JsonValue::Integer(from.get<int64_t>());
-            return true;
-        case Ordered::value_t::number_unsigned: {
-            uint64_t value = from.get<uint64_t>();
-            to = value <= static_cast<uint64_t>(INT64_MAX)
-                     ? JsonValue::Integer(static_cast<int64_t>(value))
-                     : JsonValue::Float(static_cast<double>(value));
+// Builds our values straight from the parser's events, so that every failure is worded
+// by us with where it happened, and nothing the library throws leaves this file.
+class Builder final : public nlohmann::json_sax<Ordered> {
+public:
+    bool null() override { return Put(JsonValue()); }
+    bool boolean(bool value) override { return Put(JsonValue::Bool(value)); }
+    bool number_integer(number_integer_t value) override { return Put(JsonValue::Integer(value)); }
+    bool number_unsigned(number_unsigned_t value) override {
+        return Put(value <= static_cast<uint64_t>(INT64_MAX)
+                       ? JsonValue::Integer(static_cast<int64_t>(value))
+                       : JsonValue::Float(static_cast<double>(value)));
+    }
+    bool number_float(number_float_t value, const string_t& /*text*/) override {
+        return Put(JsonValue::Float(value));
+    }
+    bool string(string_t& value) override { return Put(JsonValue::String(std::move(value))); }
+    // Binary values come only from binary formats, never from text.
+    bool binary(binary_t& /*value*/) override { return Put(JsonValue()); }
+    bool start_object(std::size_t /*size*/) override { return Open(true); }
+    bool key(string_t& name) override {
+        open_.back().key = std::move(name);
+        return true;
+    }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t /*size*/) override { return Open(false); }
+    bool end_array() override { return Close(); }
+
+    bool parse_error(std::size_t position, const std::string& token,
+                     const Ordered::exception& e) override {
+        error_ = e.id == kNumberOverflow ? OutOfRange(position, token)
+                                         : "syntax error at byte " + std::to_string(position);
+        return false;
+    }
+
+    const std::string& error() const { return error_; }
+    JsonValue& root() { return root_; }
+
+private:
+    // The library's id for a number that parses to an infinite double.
+    static constexpr int kNumberOverflow = 406;
+
+    // An object or list being read; its members or items are added when it closes.
+    struct Frame {
+        bool object = false;
+        std::vector<JsonMember> members;
+        std::vector<JsonValue> items;
+        // The key of the member being read.
+        std::string key;
+    };
+
+    bool Open(bool object) {
+        if (open_.size() > static_cast<std::size_t>(kMaxDepth)) return TooDeep();
+        Frame& frame = open_.emplace_back();
+        frame.object = object;
+        return true;
+    }
+
+    bool Close() {
+        Frame done = std::move(open_.back());
+        open_.pop_back();
+        JsonValue value = done.object ? JsonValue::Object() : JsonValue::Array();
+        for (JsonMember& member : done.members)
+            value.Add(std::move(member.key), std::move(member.value));
+        for (JsonValue& item : done.items) value.Append(std::move(item));
+        return Put(std::move(value), true);
+    }
+
+    bool Put(JsonValue value, bool closed = false) {
+        if (open_.empty()) {
+            root_ = std::move(value);
             return true;
         }
-        case Ordered::value_t::number_float:
-            to = JsonValue::Float(from.get<double>());
+        if (!closed && open_.size() > static_cast<std::size_t>(kMaxDepth)) return TooDeep();
+        Frame& parent = open_.back();
+        if (!parent.object) {
+            parent.items.push_back(std::move(value));
             return true;
-        case Ordered::value_t::string:
-            to = JsonValue::String(from.get<std::string>());
-            return true;
-        case Ordered::value_t::array:
-            to = JsonValue::Array();
-            for (const Ordered& item : from) {
-                JsonValue converted;
-                if (!Convert(item, converted, depth + 1)) return false;
-                to.Append(std::move(converted));
+        }
+        // A repeated key keeps its first place and takes the later value, as before.
+        for (JsonMember& member : parent.members)
+            if (member.key == parent.key) {
+                member.value = std::move(value);
+                return true;
             }
-            return true;
-        case Ordered::value_t::object:
-            to = JsonValue::Object();
-            for (auto it = from.begin(); it != from.end(); ++it) {
-                JsonValue converted;
-                if (!Convert(it.value(), converted, depth + 1)) return false;
-                to.Add(it.key(), std::move(converted));
-            }
-            return true;
-        default:
-            to = JsonValue();
-            return true;
+        parent.members.push_back(JsonMember{std::move(parent.key), std::move(value)});
+        return true;
     }
-}
+
+    bool TooDeep() {
+        error_ = "nested more than " + std::to_string(kMaxDepth) + " levels deep";
+        return false;
+    }
+
+    // Where the parser stands, e.g. "camera.position[1]"; empty at the top level.
+    std::string Path() const {
+        std::string path;
+        for (const Frame& frame : open_) {
+            if (frame.object)
+                path += (path.empty() ? "" : ".") + frame.key;
+            else
+                path += "[" + std::to_string(frame.items.size()) + "]";
+        }
+        return path;
+    }
+
+    std::string OutOfRange(std::size_t position, const std::string& token) const {
+        const std::string shown = token.size() <= 40 ? token : token.substr(0, 37) + "...";
+        const std::string path = Path();
+        return (path.empty() ? "" : path + ": ") + shown + " is outside -1.8e308..1.8e308 (byte " +
+               std::to_string(position) + ")";
+    }
+
+    std::vector<Frame> open_;
+    JsonValue root_;
+    std::string error_;
+};
 
 Ordered ToOrdered(const JsonValue& value) {
     switch (value.kind()) {
@@ -131,22 +204,20 @@ JsonValue JsonValue::Object() {
 
 JsonParseResult JsonValue::Parse(std::string_view text) {
     JsonParseResult result;
-    Ordered parsed;
-    // nlohmann reports positions only through its exception; it stays inside this function.
+    Builder builder;
+    bool parsed = false;
+    // The builder answers every failure the parser reports; the catch keeps anything else
+    // the library might throw inside this function.
     try {
-        parsed = Ordered::parse(text.begin(), text.end());
-    } catch (const Ordered::parse_error& e) {
-        result.error = "syntax error at byte " + std::to_string(e.byte);
-        return result;
-    } catch (const Ordered::exception& e) {
-        result.error = e.what();
+        parsed = Ordered::sax_parse(text.begin(), text.end(), &builder);
+    } catch (const Ordered::exception&) {
+        parsed = false;
+    }
+    if (!parsed) {
+        result.error = builder.error().empty() ? "not readable as JSON" : builder.error();
         return result;
     }
-    if (!Convert(parsed, result.value, 0)) {
-        result.value = JsonValue();
-        result.error = "nested more than " + std::to_string(kMaxDepth) + " levels deep";
-        return result;
-    }
+    result.value = std::move(builder.root());
     result.ok = true;
     return result;
 }

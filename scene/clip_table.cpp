@@ -31,7 +31,12 @@ bool ParseLine(std::string_view line, AudioClip& clip) {
 
 bool ClipTable::Parse(std::string_view text, std::string_view file, std::string& error) {
     std::vector<AudioClip> parsed;
+    std::vector<int> lines;
     int line_number = 0;
+    auto fail = [&](const std::string& problem) {
+        error = std::string(file) + ": line " + std::to_string(line_number) + ": " + problem;
+        return false;
+    };
     while (!text.empty()) {
         std::size_t end = text.find('\n');
         std::string_view line = Trim(text.substr(0, end));
@@ -39,14 +44,27 @@ bool ClipTable::Parse(std::string_view text, std::string_view file, std::string&
         ++line_number;
         if (line.empty() || line.front() == '#') continue;
         AudioClip clip;
-        if (!ParseLine(line, clip)) {
-            error = std::string(file) + ": line " + std::to_string(line_number) +
-                    ": expected a clip name and a length in seconds above 0";
-            return false;
-        }
+        if (!ParseLine(line, clip))
+            return fail("expected a clip name and a length in seconds above 0");
+        // The second of two lines would never be found: the designer meant something else.
+        for (std::size_t i = 0; i < parsed.size(); ++i)
+            if (parsed[i].name == clip.name)
+                return fail("\"" + clip.name + "\" is listed twice (first on line " +
+                            std::to_string(lines[i]) + ")");
         parsed.push_back(std::move(clip));
+        lines.push_back(line_number);
     }
     clips_ = std::move(parsed);
+    return true;
+}
+
+bool ClipTable::HasClips(std::span<const std::string> names, std::string_view file,
+                         std::string& error) const {
+    for (const std::string& name : names)
+        if (!Find(name)) {
+            error = std::string(file) + ": \"" + name + "\" is missing: the game plays it";
+            return false;
+        }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +13,12 @@ namespace mf {
 // Clips never move once loaded, so scenes keep pointers to them.
 class ClipTable {
 public:
-    // Replaces the table; on a bad line keeps nothing and says which line and why.
+    // Replaces the table; on a bad line or a name listed twice keeps nothing and says which
+    // line and why.
     bool Parse(std::string_view text, std::string_view file, std::string& error);
+    // Whether every one of `names` is listed; otherwise a message naming the first missing.
+    bool HasClips(std::span<const std::string> names, std::string_view file,
+                  std::string& error) const;
     const AudioClip* Find(std::string_view name) const;
     std::size_t size() const { return clips_.size(); }
     const AudioClip& clip(std::size_t index) const { return clips_[index]; }

@@ -1,5 +1,8 @@
 #include "scene/layout.h"
 
+#include <cmath>
+#include <limits>
+
 #include "data/content_loader.h"
 #include "data/team_position.h"
 #include "platform/json_value.h"
@@ -7,7 +10,38 @@
 namespace mf {
 namespace {
 
-// Reads one number list of `count` entries; false leaves the message in `error`.
+constexpr double kFloatMax = std::numeric_limits<float>::max();
+
+// The values a number may take, and how a message says so.
+struct Range {
+    double low;
+    double high;
+    bool low_open;
+    const char* outside;
+
+    bool Holds(double value) const {
+        return (low_open ? value > low : value >= low) && value <= high;
+    }
+};
+
+constexpr Range kAny{-kFloatMax, kFloatMax, false, "does not fit a float"};
+// Sizes: a box of no extent cannot be touched, and a negative one is drawn inside out.
+constexpr Range kPositive{0, kFloatMax, true, "is not above 0"};
+constexpr Range kAnchor{0, 1, false, "is outside [0, 1]"};
+// A unit ten times its cell already hides the board; zero makes no body to touch.
+constexpr Range kBodyScale{0, 10, true, "is outside (0, 10]"};
+// Tier n stands 1 + n times this as tall as the first: at most eleven times; below 0 the
+// higher tiers would shrink to nothing.
+constexpr Range kScalePerTier{0, 1, false, "is outside [0, 1]"};
+// The bar floats above the body, at most ten body heights up.
+constexpr Range kBarHeight{0, 10, true, "is outside (0, 10]"};
+
+std::string Indexed(std::string_view path, std::size_t i) {
+    return std::string(path) + "[" + std::to_string(i) + "]";
+}
+
+// Reads numbers into floats, refusing what a float cannot hold; false leaves the message in
+// `error`.
 class Reader {
 public:
     Reader(std::string_view file, std::string& error) : file_(file), error_(error) {}
@@ -17,34 +51,21 @@ public:
         return false;
     }
 
-    bool Numbers(const JsonValue* value, std::string_view path, std::size_t count, float* out) {
-        if (!value || !value->is_array() || value->items().size() != count)
-            return Fail(path, "expected a list of " + std::to_string(count) + " numbers");
-        for (std::size_t i = 0; i < count; ++i) {
-            const JsonValue& item = value->items()[i];
-            if (item.is_integer())
-                out[i] = static_cast<float>(item.integer_value());
-            else if (item.kind() == JsonValue::Kind::Float)
-                out[i] = static_cast<float>(item.float_value());
-            else
-                return Fail(path, "expected a list of " + std::to_string(count) + " numbers");
-        }
-        return true;
+    bool Number(const JsonValue* value, std::string_view path, const Range& range, float& out) {
+        if (!value || !IsNumber(*value)) return Fail(path, "expected a number");
+        return Checked(*value, path, range, out);
     }
-    bool Vec3At(const JsonValue* value, std::string_view path, Vec3& out) {
+    bool Vec3At(const JsonValue* value, std::string_view path, const Range& range, Vec3& out) {
         float v[3];
-        if (!Numbers(value, path, 3, v)) return false;
+        if (!Numbers(value, path, 3, range, v)) return false;
         out = {v[0], v[1], v[2]};
         return true;
     }
-    bool Vec2At(const JsonValue* value, std::string_view path, Vec2& out) {
+    bool Vec2At(const JsonValue* value, std::string_view path, const Range& range, Vec2& out) {
         float v[2];
-        if (!Numbers(value, path, 2, v)) return false;
+        if (!Numbers(value, path, 2, range, v)) return false;
         out = {v[0], v[1]};
         return true;
-    }
-    bool Number(const JsonValue* value, std::string_view path, float& out) {
-        return Single(value, path, out);
     }
     bool Points(const JsonValue* value, std::string_view path, std::size_t count,
                 std::vector<Vec3>& out) {
@@ -52,23 +73,38 @@ public:
             return Fail(path, "expected " + std::to_string(count) + " points");
         out.assign(count, Vec3{});
         for (std::size_t i = 0; i < count; ++i)
-            if (!Vec3At(&value->items()[i], std::string(path) + "[" + std::to_string(i) + "]",
-                        out[i]))
-                return false;
+            if (!Vec3At(&value->items()[i], Indexed(path, i), kAny, out[i])) return false;
         return true;
     }
 
 private:
-    bool Single(const JsonValue* value, std::string_view path, float& out) {
-        if (value && value->is_integer()) {
-            out = static_cast<float>(value->integer_value());
-            return true;
+    static bool IsNumber(const JsonValue& value) {
+        return value.is_integer() || value.kind() == JsonValue::Kind::Float;
+    }
+
+    bool Numbers(const JsonValue* value, std::string_view path, std::size_t count,
+                 const Range& range, float* out) {
+        const std::string expected = "expected a list of " + std::to_string(count) + " numbers";
+        if (!value || !value->is_array() || value->items().size() != count)
+            return Fail(path, expected);
+        for (std::size_t i = 0; i < count; ++i) {
+            const JsonValue& item = value->items()[i];
+            if (!IsNumber(item)) return Fail(path, expected);
+            if (!Checked(item, Indexed(path, i), range, out[i])) return false;
         }
-        if (value && value->kind() == JsonValue::Kind::Float) {
-            out = static_cast<float>(value->float_value());
-            return true;
-        }
-        return Fail(path, "expected a number");
+        return true;
+    }
+
+    // A double past the float range would become infinity (undefined in C++), so it is an
+    // error; the range is checked on the float, so that 1e-50 as a size reads as the 0 it is.
+    bool Checked(const JsonValue& value, std::string_view path, const Range& range, float& out) {
+        const double wide =
+            value.is_integer() ? static_cast<double>(value.integer_value()) : value.float_value();
+        if (!(std::fabs(wide) <= kFloatMax)) return Fail(path, value.Dump() + " " + kAny.outside);
+        const float narrow = static_cast<float>(wide);
+        if (!range.Holds(narrow)) return Fail(path, value.Dump() + " " + range.outside);
+        out = narrow;
+        return true;
     }
 
     std::string_view file_;
@@ -80,19 +116,66 @@ const JsonValue* At(const JsonValue& object, std::string_view a, std::string_vie
     return found && !b.empty() ? found->Find(b) : found;
 }
 
+bool ReadRect(Reader& read, const JsonValue& v, const std::string& path, UiRect& rect) {
+    if (!v.is_object()) return read.Fail(path, "expected an object of anchor, position and size");
+    return read.Vec2At(v.Find("anchor"), path + ".anchor", kAnchor, rect.anchor) &&
+           read.Vec2At(v.Find("position"), path + ".position", kAny, rect.position) &&
+           read.Vec2At(v.Find("size"), path + ".size", kPositive, rect.size) &&
+           (!v.Find("step") || read.Vec2At(v.Find("step"), path + ".step", kAny, rect.step));
+}
+
 bool ReadUi(Reader& read, const JsonValue* ui, Layout& layout) {
     if (!ui || !ui->is_object()) return read.Fail("ui", "expected an object of elements");
     for (const JsonMember& member : ui->members()) {
-        const std::string path = "ui." + member.key;
         UiRect rect;
-        const JsonValue& v = member.value;
-        if (!read.Vec2At(v.Find("anchor"), path + ".anchor", rect.anchor) ||
-            !read.Vec2At(v.Find("position"), path + ".position", rect.position) ||
-            !read.Vec2At(v.Find("size"), path + ".size", rect.size))
-            return false;
-        if (v.Find("step") && !read.Vec2At(v.Find("step"), path + ".step", rect.step)) return false;
+        if (!ReadRect(read, member.value, "ui." + member.key, rect)) return false;
         layout.ui[member.key] = rect;
     }
+    return true;
+}
+
+bool ReadField(Reader& read, const JsonValue& root, Layout& layout) {
+    return read.Vec3At(At(root, "camera", "position"), "camera.position", kAny,
+                       layout.camera_position) &&
+           read.Vec3At(At(root, "camera", "euler"), "camera.euler", kAny, layout.camera_euler) &&
+           read.Vec3At(At(root, "ground", "center"), "ground.center", kAny, layout.ground_center) &&
+           read.Vec3At(At(root, "ground", "size"), "ground.size", kPositive, layout.ground_size) &&
+           read.Vec3At(At(root, "cell_size"), "cell_size", kPositive, layout.cell_size) &&
+           read.Vec3At(At(root, "gift", "offset"), "gift.offset", kAny, layout.gift_offset) &&
+           read.Vec3At(At(root, "gift", "size"), "gift.size", kPositive, layout.gift_size) &&
+           read.Points(At(root, "cells"), "cells", kBoardCellCount, layout.cells) &&
+           read.Points(At(root, "slots"), "slots", kEnemySlotCount, layout.slots);
+}
+
+bool ReadUnits(Reader& read, const JsonValue& root, Layout& layout) {
+    return read.Number(At(root, "units", "body_scale"), "units.body_scale", kBodyScale,
+                       layout.body_scale) &&
+           read.Number(At(root, "units", "scale_per_tier"), "units.scale_per_tier", kScalePerTier,
+                       layout.scale_per_tier) &&
+           read.Number(At(root, "units", "hp_bar_height"), "units.hp_bar_height", kBarHeight,
+                       layout.hp_bar_height);
+}
+
+// Two cells whose footprints overlap would both catch a touch between them, and two units
+// would stand inside each other; touching edges are fine.
+bool CellsApart(Reader& read, const Layout& layout) {
+    for (std::size_t i = 1; i < layout.cells.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j) {
+            const Vec3 d = layout.cells[i] - layout.cells[j];
+            if (std::fabs(d.x) < layout.cell_size.x && std::fabs(d.z) < layout.cell_size.z)
+                return read.Fail(Indexed("cells", i),
+                                 "overlaps " + Indexed("cells", j) +
+                                     ": cells stand at least cell_size apart along x or z");
+        }
+    return true;
+}
+
+// Two enemies on one slot would stand inside each other.
+bool SlotsDistinct(Reader& read, const Layout& layout) {
+    for (std::size_t i = 1; i < layout.slots.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            if (layout.slots[i] == layout.slots[j])
+                return read.Fail(Indexed("slots", i), "the same point as " + Indexed("slots", j));
     return true;
 }
 
@@ -106,27 +189,29 @@ const UiRect& Layout::Rect(std::string_view name) const {
 
 bool Layout::Parse(std::string_view text, std::string_view file, Layout& layout,
                    std::string& error) {
-    JsonParseResult parsed = JsonValue::Parse(text);
+    JsonValue root;
+    if (!ContentLoader::ParseObject(text, file, root, error)) return false;
     Reader read(file, error);
-    if (!parsed.ok) return read.Fail("text", parsed.error);
-    const JsonValue& root = parsed.value;
-    return read.Vec3At(At(root, "camera", "position"), "camera.position", layout.camera_position) &&
-           read.Vec3At(At(root, "camera", "euler"), "camera.euler", layout.camera_euler) &&
-           read.Vec3At(At(root, "ground", "center"), "ground.center", layout.ground_center) &&
-           read.Vec3At(At(root, "ground", "size"), "ground.size", layout.ground_size) &&
-           read.Vec3At(At(root, "cell_size"), "cell_size", layout.cell_size) &&
-           read.Vec3At(At(root, "gift", "offset"), "gift.offset", layout.gift_offset) &&
-           read.Vec3At(At(root, "gift", "size"), "gift.size", layout.gift_size) &&
-           read.Points(At(root, "cells"), "cells", kBoardCellCount, layout.cells) &&
-           read.Points(At(root, "slots"), "slots", kEnemySlotCount, layout.slots) &&
-           read.Number(At(root, "units", "body_scale"), "units.body_scale", layout.body_scale) &&
-           read.Number(At(root, "units", "scale_per_tier"), "units.scale_per_tier",
-                       layout.scale_per_tier) &&
-           read.Number(At(root, "units", "hp_bar_height"), "units.hp_bar_height",
-                       layout.hp_bar_height) &&
-           read.Vec2At(At(root, "reference_resolution"), "reference_resolution",
-                       layout.reference_resolution) &&
-           ReadUi(read, At(root, "ui"), layout);
+    // Read into a copy: a bad file leaves the layout as it was.
+    Layout parsed;
+    const bool ok = ReadField(read, root, parsed) && ReadUnits(read, root, parsed) &&
+                    read.Vec2At(At(root, "reference_resolution"), "reference_resolution", kPositive,
+                                parsed.reference_resolution) &&
+                    ReadUi(read, At(root, "ui"), parsed) && CellsApart(read, parsed) &&
+                    SlotsDistinct(read, parsed);
+    if (ok) layout = std::move(parsed);
+    return ok;
+}
+
+bool Layout::HasElements(std::span<const std::string_view> names, std::string_view file,
+                         std::string& error) const {
+    for (std::string_view name : names)
+        if (ui.find(name) == ui.end()) {
+            error = std::string(file) + ": ui." + std::string(name) +
+                    ": missing: the interface places it";
+            return false;
+        }
+    return true;
 }
 
 }  // namespace mf

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,10 +39,16 @@ struct Layout {
     Vec2 reference_resolution{1080, 1920};
     std::map<std::string, UiRect, std::less<>> ui;
 
-    // The element's rectangle; a centred default for a name the file does not list.
+    // The element's rectangle; a centred default for a name the file does not list (start-up
+    // checks that it lists every element the interface places).
     const UiRect& Rect(std::string_view name) const;
+    // Whether `ui` lists each of `names`; otherwise a message naming the first one missing.
+    bool HasElements(std::span<const std::string_view> names, std::string_view file,
+                     std::string& error) const;
 
-    // Reads the file's text; `file` names it in the message of a failure.
+    // Reads and checks the file's text (every number fits a float, sizes above 0, cells
+    // apart, slots distinct); `file` names it in the message of a failure, which leaves
+    // `layout` as it was.
     static bool Parse(std::string_view text, std::string_view file, Layout& layout,
                       std::string& error);
 };

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "board/level_control.h"
@@ -6,6 +8,7 @@
 #include "feedback/noti_popup.h"
 #include "feedback/save_notice.h"
 #include "feedback/sound_control.h"
+#include "platform/assert.h"
 #include "platform/audio_source.h"
 #include "platform/canvas.h"
 #include "platform/image.h"
@@ -24,6 +27,54 @@ namespace {
 
 constexpr int kSoundPlayers = 8;
 constexpr int kStripDots = 4;
+
+// Every element this file places from the layout. Start-up refuses a layout.json whose `ui`
+// lacks one, so a new element goes here and into the file together.
+constexpr std::string_view kInterfaceElements[] = {
+    "txt_level",       "enemy_progress", "rect_pre_enemy",
+    "rect_next_enemy", "level_check",    "new_map_progress",
+    "start_ui",        "btn_start",      "shop",
+    "buy_animal",      "notbuy_animal",  "buy_animal2",
+    "buy_human",       "notbuy_human",   "buy_human2",
+    "price_caption",   "bonus_icon",     "ad_offers",
+    "buy_animal_ads",  "buy_human_ads",  "txt_all_positio_filled",
+    "panel_money",     "noti_popup",
+};
+
+// The clip of each effect of the sound player; the death clips follow their own pattern.
+using ClipField = const AudioClip* SoundControl::*;
+constexpr std::pair<ClipField, std::string_view> kEffectClips[] = {
+    {&SoundControl::click, "click"},
+    {&SoundControl::spawn, "spawn"},
+    {&SoundControl::fireball, "fireball"},
+    {&SoundControl::takedamage, "takedamage"},
+    {&SoundControl::takedamage_bowing, "takedamage_bowing"},
+    {&SoundControl::bowing, "bowing"},
+    {&SoundControl::merge, "merge"},
+    {&SoundControl::drop, "drop"},
+    {&SoundControl::collect_coin, "collect_coin"},
+    {&SoundControl::lose, "lose"},
+    {&SoundControl::win, "win"},
+    {&SoundControl::coin, "coin"},
+    {&SoundControl::newlevel, "newlevel"},
+    {&SoundControl::reward_click, "reward_click"},
+    {&SoundControl::enemy_spawn, "enemy_spawn"},
+    {&SoundControl::machine_destroy, "machine_destroy"},
+};
+constexpr std::string_view kHumanDiesClip = "human_dies";
+
+std::string AnimalDiesClip(int tier) {
+    return "animal_dies_e" + std::to_string(tier);
+}
+
+// The element's rectangle from the layout, for listed elements only.
+const UiRect& Place(const Layout& layout, std::string_view name) {
+    MF_ASSERT(std::find(std::begin(kInterfaceElements), std::end(kInterfaceElements), name) !=
+                  std::end(kInterfaceElements),
+              "list the element in kInterfaceElements (scene/level_interface.cpp) and give it an "
+              "entry in content/layout.json's ui, so that start-up checks it is there");
+    return layout.Rect(name);
+}
 
 SceneObject& UiObject(SceneObject& parent, const std::string& name, const UiRect& rect,
                       bool active = true) {
@@ -93,19 +144,21 @@ void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level,
     void (LevelControl::*bonus)() = animal ? &LevelControl::BuyAnimal2 : &LevelControl::BuyBow2;
 
     SceneObject& buy_button =
-        UiButton(shop, "buy_" + kind, layout.Rect("buy_" + kind), kGreen, Call(level, buy));
-    Text& price = UiText(buy_button, "txt_" + kind, layout.Rect("price_caption"), "", 40);
-    SceneObject& notbuy = UiButton(shop, "notbuy_" + kind, layout.Rect("notbuy_" + kind), kGrey,
+        UiButton(shop, "buy_" + kind, Place(layout, "buy_" + kind), kGreen, Call(level, buy));
+    Text& price = UiText(buy_button, "txt_" + kind, Place(layout, "price_caption"), "", 40);
+    SceneObject& notbuy = UiButton(shop, "notbuy_" + kind, Place(layout, "notbuy_" + kind), kGrey,
                                    Call(level, buy), false);
-    Text& notbuy_price = UiText(notbuy, "txt_notbuy_" + kind, layout.Rect("price_caption"), "", 40);
+    Text& notbuy_price =
+        UiText(notbuy, "txt_notbuy_" + kind, Place(layout, "price_caption"), "", 40);
     SceneObject& bonus_button =
-        UiButton(shop, "buy_" + kind + "2", layout.Rect("buy_" + kind + "2"), kGold,
+        UiButton(shop, "buy_" + kind + "2", Place(layout, "buy_" + kind + "2"), kGold,
                  Call(level, bonus), false);
     Text& bonus_price =
-        UiText(bonus_button, "txt_" + kind + "2", layout.Rect("price_caption"), "", 36);
-    SceneObject& icon4 = UiImage(bonus_button, "i_" + kind + "4", layout.Rect("bonus_icon"), kBlue);
+        UiText(bonus_button, "txt_" + kind + "2", Place(layout, "price_caption"), "", 36);
+    SceneObject& icon4 =
+        UiImage(bonus_button, "i_" + kind + "4", Place(layout, "bonus_icon"), kBlue);
     SceneObject& icon7 =
-        UiImage(bonus_button, "i_" + kind + "7", layout.Rect("bonus_icon"), kGold, false);
+        UiImage(bonus_button, "i_" + kind + "7", Place(layout, "bonus_icon"), kGold, false);
 
     if (animal) {
         level.buy_animal = buy_button;
@@ -131,24 +184,24 @@ void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level,
 // The pre-battle panel: the start button first (the one control a new player sees), then
 // the shop, the offers paid by a video and the full-board notice.
 void BuildStartPanel(SceneObject& canvas, const Layout& layout, LevelControl& level) {
-    SceneObject& start_ui = UiObject(canvas, "start_ui", layout.Rect("start_ui"));
+    SceneObject& start_ui = UiObject(canvas, "start_ui", Place(layout, "start_ui"));
     level.start_ui = start_ui;
-    level.btn_start = UiButton(start_ui, "btn_start", layout.Rect("btn_start"), kGreen, nullptr);
-    UiText(*level.btn_start, "txt_start", {{0.5f, 0.5f}, {}, layout.Rect("btn_start").size, {}},
+    level.btn_start = UiButton(start_ui, "btn_start", Place(layout, "btn_start"), kGreen, nullptr);
+    UiText(*level.btn_start, "txt_start", {{0.5f, 0.5f}, {}, Place(layout, "btn_start").size, {}},
            "FIGHT", 64);
 
-    SceneObject& shop = UiObject(start_ui, "shop", layout.Rect("shop"));
+    SceneObject& shop = UiObject(start_ui, "shop", Place(layout, "shop"));
     BuildShopSide(shop, layout, level, true);
     BuildShopSide(shop, layout, level, false);
 
-    SceneObject& offers = UiObject(start_ui, "ad_offers", layout.Rect("ad_offers"));
-    UiButton(offers, "buy_animal_ads", layout.Rect("buy_animal_ads"), kBlue,
+    SceneObject& offers = UiObject(start_ui, "ad_offers", Place(layout, "ad_offers"));
+    UiButton(offers, "buy_animal_ads", Place(layout, "buy_animal_ads"), kBlue,
              Call(level, &LevelControl::BuyAnimalByAds));
-    UiButton(offers, "buy_human_ads", layout.Rect("buy_human_ads"), kBlue,
+    UiButton(offers, "buy_human_ads", Place(layout, "buy_human_ads"), kBlue,
              Call(level, &LevelControl::BuyBowByAds));
 
-    SceneObject& filled =
-        UiObject(start_ui, "txt_all_positio_filled", layout.Rect("txt_all_positio_filled"), false);
+    SceneObject& filled = UiObject(start_ui, "txt_all_positio_filled",
+                                   Place(layout, "txt_all_positio_filled"), false);
     Text& notice = filled.AddComponent<Text>();
     notice.set_text("All positions are filled");
     notice.raycast_target = false;
@@ -157,18 +210,18 @@ void BuildStartPanel(SceneObject& canvas, const Layout& layout, LevelControl& le
 
 // The enemy progress strip: one icon per new enemy type at each end, and the level dots.
 void BuildProgressStrip(SceneObject& canvas, const Layout& layout, LevelControl& level) {
-    SceneObject& strip = UiObject(canvas, "enemy_progress", layout.Rect("enemy_progress"));
-    SceneObject& pre = UiObject(strip, "rect_pre_enemy", layout.Rect("rect_pre_enemy"));
-    SceneObject& next = UiObject(strip, "rect_next_enemy", layout.Rect("rect_next_enemy"));
+    SceneObject& strip = UiObject(canvas, "enemy_progress", Place(layout, "enemy_progress"));
+    SceneObject& pre = UiObject(strip, "rect_pre_enemy", Place(layout, "rect_pre_enemy"));
+    SceneObject& next = UiObject(strip, "rect_next_enemy", Place(layout, "rect_next_enemy"));
     level.rect_pre_enemy = *pre.GetComponent<RectTransform>();
     level.rect_next_enemy = *next.GetComponent<RectTransform>();
-    const UiRect icon{{0.5f, 0.5f}, {}, layout.Rect("rect_pre_enemy").size, {}};
+    const UiRect icon{{0.5f, 0.5f}, {}, Place(layout, "rect_pre_enemy").size, {}};
     for (std::size_t i = 0; i < level.level_new_enemy.size(); ++i) {
         const std::string n = std::to_string(i);
         level.pre_enemies.emplace_back(UiImage(pre, "pre_enemy_" + n, icon, kGrey, false));
         level.next_enemies.emplace_back(UiImage(next, "next_enemy_" + n, icon, kGrey, false));
     }
-    UiRect dot = layout.Rect("level_check");
+    UiRect dot = Place(layout, "level_check");
     for (int j = 0; j < kStripDots; ++j) {
         SceneObject& d = UiImage(strip, "level_check_" + std::to_string(j), dot, kGrey);
         UiImage(d, "check", {{0.5f, 0.5f}, {}, dot.size, {}}, kGreen);
@@ -176,14 +229,14 @@ void BuildProgressStrip(SceneObject& canvas, const Layout& layout, LevelControl&
         dot.position = dot.position + dot.step;
     }
 
-    SceneObject& map = UiObject(canvas, "new_map_progress", layout.Rect("new_map_progress"));
-    UiImage(map, "map_bar", {{0.5f, 0.5f}, {}, layout.Rect("new_map_progress").size, {}}, kGrey);
+    SceneObject& map = UiObject(canvas, "new_map_progress", Place(layout, "new_map_progress"));
+    UiImage(map, "map_bar", {{0.5f, 0.5f}, {}, Place(layout, "new_map_progress").size, {}}, kGrey);
     UiImage(map, "map_next", {{1, 0.5f}, {}, {48, 48}, {}}, kGold);
     level.new_map_progress = map;
 }
 
 void BuildCoinPanel(SceneObject& canvas, const Layout& layout, LevelControl& level) {
-    SceneObject& panel = UiObject(canvas, "panel_money", layout.Rect("panel_money"));
+    SceneObject& panel = UiObject(canvas, "panel_money", Place(layout, "panel_money"));
     PanelMoney& money = panel.AddComponent<PanelMoney>();
     SceneObject& icon = UiImage(panel, "Coin", {{0, 0.5f}, {40, 0}, {64, 64}, {}}, kGold);
     money.Coin = icon;
@@ -202,13 +255,13 @@ void BuildCoinPanel(SceneObject& canvas, const Layout& layout, LevelControl& lev
 }
 
 void BuildToast(SceneObject& canvas, const Layout& layout, LevelControl& level) {
-    SceneObject& toast = UiObject(canvas, "noti_popup", layout.Rect("noti_popup"));
+    SceneObject& toast = UiObject(canvas, "noti_popup", Place(layout, "noti_popup"));
     NotiPopup& noti = toast.AddComponent<NotiPopup>();
     SceneObject& panel = UiImage(
-        toast, "main", {{0.5f, 0.5f}, {}, layout.Rect("noti_popup").size, {}}, {0, 0, 0, 0.7f});
+        toast, "main", {{0.5f, 0.5f}, {}, Place(layout, "noti_popup").size, {}}, {0, 0, 0, 0.7f});
     noti.main = *panel.GetComponent<RectTransform>();
     Text& text =
-        UiText(panel, "txtNoti", {{0.5f, 0.5f}, {}, layout.Rect("noti_popup").size, {}}, "", 44);
+        UiText(panel, "txtNoti", {{0.5f, 0.5f}, {}, Place(layout, "noti_popup").size, {}}, "", 44);
     noti.txtNoti = text;
     toast.SetActive(false);
     level.noti_popup = noti;
@@ -226,7 +279,7 @@ void BuildLevelInterface(World& world, const SceneContent& content, LevelControl
     canvas.match_width_or_height = 1;
     canvas_object.AddComponent<RectTransform>();
 
-    level.txt_level = UiText(canvas_object, "txt_level", layout.Rect("txt_level"), "", 56);
+    level.txt_level = UiText(canvas_object, "txt_level", Place(layout, "txt_level"), "", 56);
     BuildProgressStrip(canvas_object, layout, level);
     BuildStartPanel(canvas_object, layout, level);
     BuildCoinPanel(canvas_object, layout, level);
@@ -241,28 +294,22 @@ void BuildSoundControl(World& world, const SceneContent& content) {
         SceneObject& player = world.CreateObject("player_" + std::to_string(i), &object);
         sound.sound_sources.emplace_back(player.AddComponent<AudioSource>());
     }
-    const std::pair<const AudioClip * SoundControl::*, const char*> named[] = {
-        {&SoundControl::click, "click"},
-        {&SoundControl::spawn, "spawn"},
-        {&SoundControl::fireball, "fireball"},
-        {&SoundControl::takedamage, "takedamage"},
-        {&SoundControl::takedamage_bowing, "takedamage_bowing"},
-        {&SoundControl::bowing, "bowing"},
-        {&SoundControl::merge, "merge"},
-        {&SoundControl::drop, "drop"},
-        {&SoundControl::collect_coin, "collect_coin"},
-        {&SoundControl::lose, "lose"},
-        {&SoundControl::win, "win"},
-        {&SoundControl::coin, "coin"},
-        {&SoundControl::newlevel, "newlevel"},
-        {&SoundControl::reward_click, "reward_click"},
-        {&SoundControl::enemy_spawn, "enemy_spawn"},
-        {&SoundControl::machine_destroy, "machine_destroy"},
-    };
-    for (const auto& [field, name] : named) sound.*field = content.Clip(name);
+    for (const auto& [field, name] : kEffectClips) sound.*field = content.Clip(name);
     for (int tier = 1; tier <= kEvolutionCount; ++tier)
-        sound.animal_dies.push_back(content.Clip("animal_dies_e" + std::to_string(tier)));
-    sound.human_dies.push_back(content.Clip("human_dies"));
+        sound.animal_dies.push_back(content.Clip(AnimalDiesClip(tier)));
+    sound.human_dies.push_back(content.Clip(kHumanDiesClip));
+}
+
+std::span<const std::string_view> InterfaceElements() {
+    return kInterfaceElements;
+}
+
+std::vector<std::string> PlayedClips() {
+    std::vector<std::string> names;
+    for (const auto& [field, name] : kEffectClips) names.emplace_back(name);
+    for (int tier = 1; tier <= kEvolutionCount; ++tier) names.push_back(AnimalDiesClip(tier));
+    names.emplace_back(kHumanDiesClip);
+    return names;
 }
 
 }  // namespace mf

@@ -1,6 +1,7 @@
 #include "scene/scene_content.h"
 
 #include "data/content_loader.h"
+#include "scene/scene_parts.h"
 
 namespace mf {
 
@@ -11,11 +12,15 @@ bool SceneContent::Load(std::string_view folder, SceneContent& content, std::str
     std::string text;
     const std::string layout_path = base + "layout.json";
     if (!ContentLoader::ReadFile(layout_path, text, error) ||
-        !Layout::Parse(text, layout_path, content.layout, error))
+        !Layout::Parse(text, layout_path, content.layout, error) ||
+        !content.layout.HasElements(InterfaceElements(), layout_path, error))
         return false;
+    // Nothing reads the .wav files at run time (the headless host records, and sounds are
+    // made from the list), so only the list is checked.
     const std::string clips_path = base + "sounds/clips.txt";
     return ContentLoader::ReadFile(clips_path, text, error) &&
-           content.clips.Parse(text, clips_path, error);
+           content.clips.Parse(text, clips_path, error) &&
+           content.clips.HasClips(PlayedClips(), clips_path, error);
 }
 
 }  // namespace mf

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "data/animal_type.h"
 #include "platform/template.h"
@@ -23,6 +26,11 @@ Template MapTemplate(int map_index, const Layout& layout);
 void BuildLevelInterface(World& world, const SceneContent& content, LevelControl& level);
 // The sound player with its players and every clip of the content.
 void BuildSoundControl(World& world, const SceneContent& content);
+
+// The interface elements BuildLevelInterface places from the layout's `ui`.
+std::span<const std::string_view> InterfaceElements();
+// The clip names BuildSoundControl hands to the sound player.
+std::vector<std::string> PlayedClips();
 
 // The object name of a unit template, e.g. "ally_animal_e1", "enemy_human_e11".
 std::string UnitName(bool player_side, animal_type kind, int tier);

@@ -34,10 +34,54 @@ INSTANTIATE_TEST_SUITE_P(
         // Counters out of all reason stay within the 32-bit range.
         PriceCase{animal_type::human, 300, 1'000'000, 2'000'000'000}));
 
+class PriceAtExtremes : public ::testing::TestWithParam<PriceCase> {};
+
+// Hand-edited profiles may hold any 32-bit counter: the price is computed without overflow
+// (run under the sanitizers of the dev build) and capped at the largest charge, shown rounded.
+TEST_P(PriceAtExtremes, StaysWithinTheIntegerRange) {
+    const PriceCase c = GetParam();
+    EXPECT_EQ(LevelControl::Price(c.kind, c.level, c.count), c.price);
+}
+
+constexpr int32_t kMax = INT32_MAX;
+constexpr int32_t kMin = INT32_MIN;
+constexpr int32_t kCapShown = 2'000'000'000;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PriceAtExtremes,
+    ::testing::Values(PriceCase{animal_type::human, 1, 0, 2},
+                      PriceCase{animal_type::human, 1, 1, 18},
+                      PriceCase{animal_type::human, 1, 100, 160'000},
+                      // The last count below the cap: 11585² · 16 + 2 = 2,147,395,602.
+                      PriceCase{animal_type::human, 1, 11'585, kCapShown},
+                      PriceCase{animal_type::human, 1, 11'586, kCapShown},
+                      // Past about 7.6e8 the square times 16 no longer fits 64 bits.
+                      PriceCase{animal_type::human, 1, 760'000'000, kCapShown},
+                      PriceCase{animal_type::human, 1, 800'000'000, kCapShown},
+                      PriceCase{animal_type::human, 1, kMax, kCapShown},
+                      PriceCase{animal_type::animal, 1, kMax, kCapShown},
+                      PriceCase{animal_type::animal, 1, kMax - 1, kCapShown},
+                      // Below zero a count still squares to a positive growth.
+                      PriceCase{animal_type::human, 1, -1, 18},
+                      PriceCase{animal_type::human, 1, kMin, kCapShown},
+                      PriceCase{animal_type::animal, 1, kMin, kCapShown},
+                      // The tier's power of two: 2^30 fits, 2^31 and beyond are capped.
+                      PriceCase{animal_type::human, 30, 0, 1'000'000'000},
+                      PriceCase{animal_type::human, 31, 0, kCapShown},
+                      PriceCase{animal_type::human, kMax, 0, kCapShown},
+                      PriceCase{animal_type::human, kMax, kMax, kCapShown},
+                      PriceCase{animal_type::human, kMin, 5, 400}));
+
 TEST(BonusPrice, IsTheTruncatedProductCappedAtTheIntegerRange) {
     EXPECT_EQ(LevelControl::BonusPrice(2, LevelControl::kBonusPrice7), 1280);
     EXPECT_EQ(LevelControl::BonusPrice(66, LevelControl::kBonusPrice4), 3168);
     EXPECT_EQ(LevelControl::BonusPrice(2'147'000'000, LevelControl::kBonusPrice7), INT32_MAX);
+    EXPECT_EQ(LevelControl::BonusPrice(INT32_MAX, LevelControl::kBonusPrice7), INT32_MAX);
+    EXPECT_EQ(LevelControl::BonusPrice(INT32_MAX, LevelControl::kBonusPrice4), INT32_MAX);
+    // Exact just below the cap, where a float would already have rounded up to 2^31.
+    EXPECT_EQ(LevelControl::BonusPrice(44'739'242, LevelControl::kBonusPrice4), 2'147'483'616);
+    EXPECT_EQ(LevelControl::BonusPrice(0, LevelControl::kBonusPrice7), 0);
+    EXPECT_EQ(LevelControl::BonusPrice(INT32_MIN, LevelControl::kBonusPrice7), 0);
 }
 
 using Shop = HeadlessGame;
@@ -68,6 +112,38 @@ TEST_F(Shop, SuccessiveAnimalsAreChargedThePriceShownBeforeEach) {
     EXPECT_EQ(profile().animal_spawn_count(), 6);
     EXPECT_EQ(level().allies.size(), 6u);
     EXPECT_EQ(TeamText::Parse(team()).team.positions.size(), 6u);
+}
+
+TEST_F(Shop, AHugeStoredCountChargesTheCappedPriceAndCounts) {
+    SaveTeam(TeamOf({Animal(0, 2)}));
+    store_.SetInt("level_unlock", 3);
+    store_.SetInt("human_spawn_count", 800'000'000);
+    store_.SetInt("coin", INT32_MAX);
+    Start();
+    EXPECT_EQ(level().price_human, 2'000'000'000);
+    EXPECT_EQ(level().txt_human->text, "2B");
+    level().BuyBow();
+    host().StepFrames(1);
+    EXPECT_EQ(profile().coin(), INT32_MAX - 2'000'000'000);
+    EXPECT_EQ(profile().human_spawn_count(), 800'000'001);
+}
+
+TEST_F(Shop, ASpawnCountAtTheLargestValueStaysThere) {
+    SaveTeam(TeamOf({Animal(0, 2)}));
+    store_.SetInt("level_unlock", 3);
+    store_.SetInt("animal_spawn_count", INT32_MAX);
+    store_.SetInt("human_spawn_count", INT32_MAX);
+    store_.SetInt("coin", INT32_MAX);
+    Start();
+    level().BuyBow();
+    host().StepFrames(1);
+    host().ads().ScriptRewarded(true);
+    level().BuyAnimalByAds();
+    host().StepFrames(2);
+    EXPECT_EQ(profile().human_spawn_count(), INT32_MAX);
+    EXPECT_EQ(profile().animal_spawn_count(), INT32_MAX);
+    EXPECT_EQ(level().allies.size(), 3u);
+    EXPECT_EQ(level().price_animal, 2'000'000'000);
 }
 
 TEST_F(Shop, TooFewCoinsRefuseWithANoticeAndChangeNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -66,7 +67,11 @@ TEST(ContentLoader, EachBadStatFileNamesTheFileRowAndField) {
     const Case cases[] = {
         {R"({"animal_levels": [)", f + "not valid JSON: syntax error at byte 20"},
         {"", f + "not valid JSON: syntax error at byte 1"},
-        {"[]", f + "the top level is not an object"},
+        {"[]", f + "the file must hold a JSON object {...}, not a list"},
+        {R"("stats")", f + "the file must hold a JSON object {...}, not a string"},
+        {"null", f + "the file must hold a JSON object {...}, not null"},
+        {R"({"animal_levels": [{"damage": 1e400, "hp": 1}]})",
+         f + "animal_levels[0].damage: 1e400 is outside -1.8e308..1.8e308 (byte 35)"},
         {"{}", f + "animal_levels: missing"},
         {Stats(Rows(10), Rows(11)), f + "animal_levels: 10 rows, expected 11"},
         {Stats(Rows(11), Rows(12)), f + "human_levels: 12 rows, expected 11"},
@@ -132,6 +137,18 @@ TEST(ContentLoader, AMissingFileIsNamed) {
     std::string error;
     EXPECT_FALSE(ContentLoader::Load("/nonexistent/content", content, error));
     EXPECT_EQ(error, "/nonexistent/content/stats.json: cannot be read (No such file or directory)");
+}
+
+TEST(ContentLoader, AFolderInPlaceOfAFileIsCalledAFolder) {
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / "mf_content_folder_test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "stats.json");
+    GameContent content;
+    std::string error;
+    EXPECT_FALSE(ContentLoader::Load(folder.string(), content, error));
+    EXPECT_EQ(error, (folder / "stats.json").string() + ": is a folder, not a file");
+    std::filesystem::remove_all(folder);
 }
 
 // The shipped tables: complete, within the field, and fair in the ways the game relies on.

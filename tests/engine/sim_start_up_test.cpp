@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -242,6 +244,49 @@ TEST_F(SimStartUp, AnEmptyDataFolderIsRefusedNotTakenForTheDefault) {
     // The same arguments with a folder do reach it.
     EXPECT_EQ(Sim("--data-dir " + xdg + " profile set coin 5").status, 0);
     EXPECT_TRUE(fs::exists(xdg + "/profile.db"));
+}
+
+// Each content file broken in a copy of the shipped content: start-up stops with status 2 and
+// one message naming the file, before the data folder is made.
+TEST_F(SimStartUp, EachBadContentFileStopsWithOneMessageNamingIt) {
+    struct Case {
+        const char* file;
+        const char* shipped;  // text replaced in the file; empty: the file becomes a folder
+        const char* broken;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"layout.json", R"("body_scale": 0.8)", R"("body_scale": 0)",
+         "units.body_scale: 0 is outside (0, 10]"},
+        {"layout.json", R"("reference_resolution": [1080, 1920])",
+         R"("reference_resolution": [0, 1920])", "reference_resolution[0]: 0 is not above 0"},
+        {"sounds/clips.txt", "\nmerge 0.50\n", "\n", "\"merge\" is missing: the game plays it"},
+        {"stats.json", "", "", "is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const fs::path content = fs::path(folder_) / "content";
+        fs::remove_all(content);
+        fs::copy(MF_CONTENT_DIR, content, fs::copy_options::recursive);
+        const fs::path file = content / c.file;
+        if (*c.shipped == '\0') {
+            fs::remove(file);
+            fs::create_directory(file);
+        } else {
+            std::ifstream in(file);
+            std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+            const std::size_t at = text.find(c.shipped);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, std::string_view(c.shipped).size(), c.broken);
+            std::ofstream(file, std::ios::trunc) << text;
+        }
+        SimRun run = Sim("--data-dir " + folder_ + "/data --content-dir " + content.string() +
+                         " --frames 5");
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.output, "mergefield-sim: " + file.string() + ": " + c.message + "\n");
+        EXPECT_FALSE(fs::exists(folder_ + "/data"));
+    }
 }
 
 }  // namespace

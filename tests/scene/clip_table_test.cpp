@@ -20,7 +20,8 @@ TEST(ClipTable, ReadsNamesAndLengthsSkippingComments) {
 }
 
 TEST(ClipTable, ABadLineIsNamedAndKeepsNothing) {
-    const char* bad[] = {"click\n", "click fast\n", "click -1\n", "click 0.1s\n", "click nan\n"};
+    const char* bad[] = {"click\n",      "click fast\n", "click -1\n",
+                         "click 0.1s\n", "click nan\n",  "merge 0.4\n"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         ClipTable table;
