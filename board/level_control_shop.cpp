@@ -71,7 +71,7 @@ void LevelControl::UpdateButtonBuy() {
     SetActive(txt_all_positio_filled, false);
     PlayerProfile player = profile();
     // During the first two levels the tutorial shows the one button to press.
-    if (player.level_unlock() + 1 <= 2 && player.animal_level() == 1 && player.human_level() == 1) {
+    if (player.level_unlock() <= 1 && player.animal_level() == 1 && player.human_level() == 1) {
         for (const Ref<SceneObject>* button :
              {&buy_animal, &notbuy_animal, &buy_human, &notbuy_human, &buy_animal2, &buy_human2})
             SetActive(*button, false);

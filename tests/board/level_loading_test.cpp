@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "board/level.h"
@@ -206,11 +207,17 @@ INSTANTIATE_TEST_SUITE_P(
                       R"({"positions":[{"type":0,"evolution":0}]})"));
 
 TEST_F(LevelLoading, AStoredLevelBeyondTheTableReplaysTheLastLevel) {
-    store_.SetInt("level_unlock", 5000);
-    Start();
-    EXPECT_EQ(level().txt_level->text, "LEVEL 50/50");
-    EXPECT_EQ(level().enemies.size(),
-              ShippedContent().game.level_data.levels.back().enemies.size());
+    for (int32_t stored : {5000, std::numeric_limits<int32_t>::max()}) {
+        SCOPED_TRACE(stored);
+        store_.SetInt("level_unlock", stored);
+        SaveTeam(TeamOf({Animal(0, 2), Human(0, 3)}));
+        store_.SetInt("coin", 100);
+        Start();
+        EXPECT_EQ(level().txt_level->text, "LEVEL 50/50");
+        EXPECT_EQ(level().enemies.size(),
+                  ShippedContent().game.level_data.levels.back().enemies.size());
+        EXPECT_TRUE(Shown("buy_animal"));  // past the first levels, the shop is open
+    }
 }
 
 }  // namespace
