@@ -1,6 +1,7 @@
 #include "engine/headless_host.h"
 
 #include <cmath>
+#include <limits>
 
 namespace mf {
 
@@ -39,9 +40,11 @@ void HeadlessHost::StepFrames(int64_t frames) {
 }
 
 void HeadlessHost::StepSeconds(double seconds) {
-    if (seconds <= 0) return;
-    auto frames = static_cast<int64_t>(std::ceil(seconds / frame_seconds_ - 1e-6));
-    StepFrames(frames);
+    if (!(seconds > 0)) return;  // NaN too
+    // Cast only a count that fits: a larger one could never be stepped anyway.
+    const double whole = std::ceil(seconds / frame_seconds_ - 1e-6);
+    constexpr double kBeyond = 9.2e18;  // just under 2^63
+    StepFrames(whole < kBeyond ? static_cast<int64_t>(whole) : std::numeric_limits<int64_t>::max());
 }
 
 }  // namespace mf

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,20 @@ TEST(World, DestroyStepsThatDestroyMoreRunInTheSameFrame) {
     world.Step(kFrame);
     EXPECT_EQ(world.object_count(), 0u);
     EXPECT_EQ(log.back(), "second:destroy");
+}
+
+TEST(HeadlessHost, StepSecondsStepsWholeFramesAndNothingForNoTime) {
+    SceneRegistry scenes;
+    scenes.Register(0, "zero", [](World&) {});
+    HeadlessHost host(scenes, {.fps = 50});
+    host.Boot();
+    const int64_t start = host.world().time().frame();
+    for (double none : {0.0, -1.0, -std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::quiet_NaN()})
+        host.StepSeconds(none);
+    EXPECT_EQ(host.world().time().frame(), start);
+    host.StepSeconds(0.05);  // 2.5 frames: whole frames until the time has passed
+    EXPECT_EQ(host.world().time().frame(), start + 3);
 }
 
 TEST(World, FrameLoopRunsItsStepsInOrder) {
