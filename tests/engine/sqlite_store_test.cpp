@@ -52,6 +52,14 @@ void CommitOrFail(KeyValueStore& store) {
     EXPECT_TRUE(store.Commit(error)) << error;
 }
 
+// Opens the profile file, lets `write` change it, commits and closes it.
+void Committed(const std::string& path, const std::function<void(KeyValueStore&)>& write) {
+    auto store = OpenOrFail(path);
+    ASSERT_NE(store, nullptr);
+    write(*store);
+    CommitOrFail(*store);
+}
+
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -95,14 +103,8 @@ TEST(SqliteStore, CommittedValuesSurviveReopeningTheFile) {
 TEST(SqliteStore, AKeyChangedToTheOtherTypeReadsBackAsThatType) {
     TempFolder folder;
     std::string path = folder.File("profile.db");
-    {
-        auto store = OpenOrFail(path);
-        ASSERT_NE(store, nullptr);
-        store->SetInt("level_unlock", 4);
-        CommitOrFail(*store);
-        store->SetString("level_unlock", "now text");
-        CommitOrFail(*store);
-    }
+    Committed(path, [](KeyValueStore& store) { store.SetInt("level_unlock", 4); });
+    Committed(path, [](KeyValueStore& store) { store.SetString("level_unlock", "now text"); });
     auto store = OpenOrFail(path);
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->GetInt("level_unlock", -1), -1);
@@ -112,12 +114,7 @@ TEST(SqliteStore, AKeyChangedToTheOtherTypeReadsBackAsThatType) {
 TEST(SqliteStore, TheFileStaysInWalMode) {
     TempFolder folder;
     std::string path = folder.File("profile.db");
-    {
-        auto store = OpenOrFail(path);
-        ASSERT_NE(store, nullptr);
-        store->SetInt("coin", 1);
-        CommitOrFail(*store);
-    }
+    Committed(path, [](KeyValueStore& store) { store.SetInt("coin", 1); });
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* statement = nullptr;
@@ -190,12 +187,7 @@ TEST(SqliteStore, AFailedCommitKeepsItsChangesForTheNextOne) {
 TEST(SqliteStore, AReadOnlyProfileIsRefusedAndLeftAsItWas) {
     TempFolder folder;
     std::string path = folder.File("profile.db");
-    {
-        auto store = OpenOrFail(path);
-        ASSERT_NE(store, nullptr);
-        store->SetInt("coin", 7);
-        CommitOrFail(*store);
-    }
+    Committed(path, [](KeyValueStore& store) { store.SetInt("coin", 7); });
     std::string before = ReadAll(path);
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     // Root may write any file; the player the check protects may not.
