@@ -1,0 +1,27 @@
+// layout.json: any text either gives every cell and enemy slot of the scene, or is refused
+// with a message naming the file.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "data/content_loader.h"
+#include "data/team_position.h"
+#include "scene/layout.h"
+#include "tests/fuzz/fuzz_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using mf::fuzz::Require;
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    mf::Layout layout;
+    std::string error;
+    if (mf::Layout::Parse(text, "layout.json", layout, error)) {
+        Require(layout.cells.size() == static_cast<std::size_t>(mf::kBoardCellCount),
+                "a point per cell");
+        Require(layout.slots.size() == static_cast<std::size_t>(mf::kEnemySlotCount),
+                "a point per enemy slot");
+    } else {
+        Require(error.starts_with("layout.json: "), "a refusal names the file");
+    }
+    return 0;
+}
