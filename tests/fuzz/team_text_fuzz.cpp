@@ -60,13 +60,15 @@ void CheckLoad(std::string_view text, const TeamText::Parsed& parsed) {
     store.SetString(kTeamKey, text);
     PlayerProfile profile(store);
     std::optional<current_team> loaded = profile.LoadTeam();
-    const bool unreadable = parsed.outcome == TeamText::Outcome::Unreadable;
+    const bool repaired = !text.empty() && parsed.outcome != TeamText::Outcome::Exact;
+    // A repair that keeps no entry is no team, as an unreadable text is: the board starts afresh.
+    const bool unreadable = parsed.outcome == TeamText::Outcome::Unreadable ||
+                            (repaired && parsed.team.positions.empty());
     if (text.empty() || unreadable) {
-        Require(!loaded.has_value(), "no team from an empty or unreadable text");
+        Require(!loaded.has_value(), "no team from an empty, unreadable or all-invalid text");
     } else {
         Require(loaded.has_value() && *loaded == parsed.team, "the load gives the parsed team");
     }
-    const bool repaired = !text.empty() && parsed.outcome != TeamText::Outcome::Exact;
     Require(store.HasKey(PlayerProfile::kTeamBackupKey) == repaired,
             "a backup exactly when the text was repaired");
     if (repaired) {
