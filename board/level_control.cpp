@@ -169,7 +169,9 @@ void LevelControl::PlaceEnemies(int32_t level) {
         std::optional<UnitStats> stats =
             animal_level_data ? animal_level_data->getData(entry.animal_type, entry.evolution)
                               : std::nullopt;
-        if (enemy && stats) enemy->SetData(*stats);
+        if (!enemy) continue;
+        enemy->battlefield = this;
+        if (stats) enemy->SetData(*stats);
     }
 }
 
@@ -193,6 +195,7 @@ void LevelControl::SpawnAlly(SceneObject& cell, evolution evolution, animal_type
         world().Instantiate(templates[tier], cell.transform().position(), Quat::Identity());
     Ally* ally = made.GetComponent<Ally>();
     MF_ASSERT(ally != nullptr, "a player unit template must carry an Ally component");
+    ally->battlefield = this;
     ally->SetData(*stats);
     ally->grid = cell;
     if (startAtk) ally->StartAttack();

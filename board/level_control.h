@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/winstatus.h"
+#include "combat/battlefield.h"
 #include "data/animal_level_data.h"
 #include "data/animal_type.h"
 #include "data/current_team.h"
@@ -33,7 +34,7 @@ class TutorialGuide;
 
 // The controller of one level: the units of both sides, the shop, the saved team and the
 // outcome. Every level is played in a freshly loaded scene with a new controller.
-class LevelControl : public Component {
+class LevelControl : public Component, public Battlefield {
 public:
     static constexpr float kBonusPrice4 = 48;
     static constexpr float kBonusPrice7 = 640;
@@ -84,6 +85,8 @@ public:
     Ref<NotiPopup> noti_popup;
     Ref<PanelMoney> panel_money;
     Ref<Popup> new_level_popup;
+    // The end-of-level screen, opened with the outcome (true for a win).
+    Ref<Popup> win_popup;
 
     void LoadLevel(int32_t level);
     // The index of the level loaded, or -1 before the load.
@@ -92,8 +95,8 @@ public:
     // Placement.
     void SpawnAlly(SceneObject& cell, evolution evolution, animal_type animalType, bool addToCached,
                    bool startAtk);
-    void AddAlly(Ally& ally);
-    void AddEnemy(Enemy& enemy);
+    void AddAlly(Ally& ally) override;
+    void AddEnemy(Enemy& enemy) override;
     void deactiveIfAllPositionFilled();
     // Cells no living or arriving unit stands on, in board order.
     std::vector<SceneObject*> FreeCells() const;
@@ -111,6 +114,20 @@ public:
     static int32_t Price(animal_type kind, int32_t level, int32_t count);
     // The bonus price: the price times the multiplier, truncated, capped at the 32-bit range.
     static int32_t BonusPrice(int32_t price, float multiplier);
+
+    // The battle.
+    static constexpr float kOutcomeSeconds = 2.5f;
+    static constexpr float kWinEffectSeconds = 0.5f;
+    static constexpr Vec3 kBattleCameraPosition{0, 16.76f, -11.09f};
+    static constexpr Vec3 kBattleCameraEuler{60, 0, 0};
+    static constexpr float kBattleCameraSeconds = 1;
+    void StartBattle();
+    void AddAllyInBattle();
+    void RemoveAlly(Ally& ally, bool isDead) override;
+    void RemoveEnemy(Enemy& enemy, bool isDead) override;
+    const std::vector<Ref<Ally>>& living_allies() const override { return allies; }
+    const std::vector<Ref<Enemy>>& living_enemies() const override { return enemies; }
+    void EarnCoins(int32_t coins) override;
 
     // Merging and moving.
     void Merge(Ally& a1, Ally& a2, animal_type animalType);
@@ -138,6 +155,7 @@ private:
     void UpdateSide(int32_t coins, int32_t price, SceneObject* buy, SceneObject* notbuy,
                     SceneObject* bonus, SceneObject* icon4, SceneObject* icon7);
     void Notice(std::string_view text);
+    void EndLevel(bool won);
     TutorialGuide& Guide() const;
     int CellIndex(const SceneObject* cell) const;
     void RaiseTier(animal_type kind, evolution reached);

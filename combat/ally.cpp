@@ -1,6 +1,7 @@
 #include "combat/ally.h"
 
-#include "board/level_control.h"
+#include "combat/battlefield.h"
+#include "combat/enemy.h"
 #include "feedback/sound_control.h"
 #include "platform/physics.h"
 #include "platform/scene_object.h"
@@ -12,7 +13,7 @@ namespace mf {
 void Ally::OnCreate() {
     // A unit that entered the battle before its creation step keeps its battle set-up.
     if (!start_attack) UseBattleCollider(false);
-    StartRoutine(JoinNextFrame());
+    Combatant::OnCreate();
 }
 
 void Ally::UseBattleCollider(bool battle) {
@@ -25,37 +26,66 @@ void Ally::UseBattleCollider(bool battle) {
     }
 }
 
-// Every other component of the scene has made its creation step by then.
-Routine Ally::JoinNextFrame() {
-    co_await NextFrame{};
-    if (LevelControl* level = LevelControl::instance.get()) level->AddAlly(*this);
-    if (Animator* animator = anim.get()) animator->speed = anim_speed;
+void Ally::Join() {
+    if (battlefield) battlefield->AddAlly(*this);
 }
 
 void Ally::SetData(const UnitStats& stats) {
     if (SceneObject* model = body.get()) {
-        // The new unit pops in from a fifth of its size.
         Transform& t = model->transform();
         Vec3 rest = t.local_scale();
         t.set_local_scale(rest * kPopScale);
         world().tweens().Scale(t, rest, kPopSeconds);
     }
-    hp = stats.hp;
-    damage = stats.damage;
-    attack_dur = stats.attack_dur;
-    move_speed = stats.move_speed;
-    if (WorldBar* bar = hp_fill.get()) bar->set_fill_amount(1);
+    Combatant::SetData(stats);
 }
 
-void Ally::StartAttack() {
-    dead = false;
-    start_attack = true;
-    curhp = hp;
-    UseBattleCollider(true);
+Enemy* Ally::getNearestEnemy() const {
+    return battlefield ? NearestLiving(battlefield->living_enemies(), transform().position())
+                       : nullptr;
 }
 
-void Ally::Victory() {
-    win = true;
+Combatant* Ally::NearestOpponent() const {
+    return getNearestEnemy();
+}
+
+bool Ally::opponents_left() const {
+    return battlefield != nullptr && !battlefield->living_enemies().empty();
+}
+
+Combatant* Ally::OpponentOf(SceneObject& other) const {
+    return other.GetComponent<Enemy>();
+}
+
+Combatant* Ally::engaged() const {
+    return enemy_attack_to.get();
+}
+
+void Ally::set_engaged(Combatant* opponent) {
+    enemy_attack_to = static_cast<Enemy*>(opponent);
+}
+
+void Ally::set_walk_target(Combatant* opponent) {
+    enemy_move_to = static_cast<Enemy*>(opponent);
+}
+
+void Ally::TakeDamage(int32_t hit, bool byArrow) {
+    if (!TakesHits()) return;  // a dead unit takes no more hits
+    curhp -= hit;
+    SlideHealthBar();
+    PlayHitSound(byArrow);
+    if (curhp <= 0) Dead();
+    Vibrate();
+}
+
+void Ally::Dead() {
+    dead = true;
+    PlayDeathEffects();
+    if (battlefield) battlefield->RemoveAlly(*this, true);
+    PlayDeathSound();
+    HideHealthBar();
+    StopBodyTweens();
+    ScheduleAnimatorStop();
 }
 
 void Ally::Spawn(SceneObject& cell) {

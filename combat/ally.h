@@ -1,66 +1,58 @@
 #pragma once
 
-#include <cstdint>
-
-#include "data/animal_type.h"
-#include "data/evolution.h"
-#include "data/unit_stats.h"
-#include "platform/animator.h"
-#include "platform/component.h"
+#include "combat/combatant.h"
 #include "platform/pointer_press_listener.h"
 #include "platform/ref.h"
-#include "platform/routine.h"
-#include "platform/world_bar.h"
+#include "platform/world_text.h"
 
 namespace mf {
 
+class Enemy;
 class SceneObject;
 
-// A player unit on the board. Kind and tier come with its template; stats arrive through
-// SetData right after it is made, and it joins the level's living list one frame later.
-// Before the battle a touch on it picks it up for the board to drag.
-class Ally : public Component, public PointerPressListener {
+// A player unit. Kind and tier come with its template; stats arrive through SetData right
+// after it is made, and it joins the level's living list one frame later. Before the battle
+// a touch on it picks it up for the board to drag; in the battle it fights the enemies.
+class Ally : public Combatant, public PointerPressListener {
 public:
     static constexpr float kPopScale = 0.2f;
     static constexpr float kPopSeconds = 0.5f;
-    static constexpr float kAnimSpeed = 1.5f;
 
     // The unit the player is holding, or nothing.
     static inline Ref<Ally> current;
 
-    animal_type animalType = animal_type::animal;
-    mf::evolution evolution = mf::evolution::e1;
-    int32_t hp = 0;
-    int32_t curhp = 0;
-    int32_t damage = 0;
-    float attack_dur = 1;
-    float move_speed = 4;
-    // The visible model under the root.
-    Ref<SceneObject> body;
-    Ref<WorldBar> hp_fill;
-    Ref<Animator> anim;
-    bool dead = false;
-    bool start_attack = false;
-    bool attacking = false;
-    bool win = false;
+    Ref<WorldText> txt_money;  // not read
     // The board cell the unit stands on.
     Ref<SceneObject> grid;
-    float anim_speed = kAnimSpeed;
+    Ref<Enemy> enemy_attack_to;
+    Ref<Enemy> enemy_move_to;
 
+    Ally() : Combatant(true) {}
+
+    // The new unit pops in from a fifth of its size, then takes its stats.
     void SetData(const UnitStats& stats);
-    // Enters the battle; the fighting itself comes with the combat behaviour.
-    void StartAttack();
-    void Victory();
+    Enemy* getNearestEnemy() const;
+    void TakeDamage(int32_t damage, bool byArrow) override;
+    void Dead() override;
     // Sets the cell and stands on it.
     void Spawn(SceneObject& cell);
     // A touch began on the selection collider: pick this unit up.
     void OnPointerPressed() override;
 
+    const char* opponent_tag() const override { return "enemy"; }
+    Combatant* OpponentOf(SceneObject& other) const override;
+    Combatant* NearestOpponent() const override;
+    bool opponents_left() const override;
+
 protected:
     void OnCreate() override;
+    Combatant* engaged() const override;
+    void set_engaged(Combatant* opponent) override;
+    void set_walk_target(Combatant* opponent) override;
+    void Join() override;
+    void EnterBattle() override { UseBattleCollider(true); }
 
 private:
-    Routine JoinNextFrame();
     // Touches land on the first collider before the battle; the second takes the hits in it.
     void UseBattleCollider(bool battle);
 };

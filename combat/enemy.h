@@ -1,52 +1,62 @@
 #pragma once
 
-#include <cstdint>
+#include <string>
+#include <vector>
 
-#include "data/animal_type.h"
-#include "data/evolution.h"
-#include "data/unit_stats.h"
-#include "platform/animator.h"
-#include "platform/component.h"
+#include "combat/combatant.h"
+#include "combat/rotation.h"
 #include "platform/ref.h"
-#include "platform/routine.h"
-#include "platform/world_bar.h"
+#include "platform/world_text.h"
 
 namespace mf {
 
-class SceneObject;
+class Ally;
+class KeyValueStore;
 
 // An opponent on the field. Kind and tier come with its template; stats arrive through
 // SetData right after it is placed, and it joins the level's living list one frame later.
-class Enemy : public Component {
+// Every hit it takes while alive pays the player, shown as a floating money text.
+class Enemy : public Combatant {
 public:
-    static constexpr float kAnimSpeed = 1.5f;
+    static constexpr float kTextGap = 0.3f;
+    static constexpr float kTextStartScale = 0.02f;
+    static constexpr float kTextEndScale = 0.04f;
+    static constexpr float kTextGrowSeconds = 1.5f;
+    static constexpr float kTextRise = 1.5f;
+    static constexpr float kTextRiseSeconds = 1.2f;
 
-    animal_type animalType = animal_type::animal;
-    mf::evolution evolution = mf::evolution::e1;
-    int32_t hp = 0;
-    int32_t curhp = 0;
-    int32_t damage = 0;
-    float attack_dur = 1;
-    float move_speed = 4;
-    Ref<SceneObject> body;
-    Ref<WorldBar> hp_fill;
-    bool dead = false;
-    bool start_attack = false;
-    bool attacking = false;
-    Ref<Animator> anim;
-    bool win = false;
-    float anim_speed = kAnimSpeed;
+    // Each money text has one child text showing the same words.
+    std::vector<Ref<WorldText>> txt_moneys;
+    Rotation<Ref<WorldText>> txt_moneys_queue;
+    Ref<Ally> ally_attack_to;
+    Ref<Ally> ally_move_to;
+    // Game seconds since start-up at which the last money text showed.
+    float text_show_at = 0;
 
-    void SetData(const UnitStats& stats);
-    // Enters the battle; the fighting itself comes with the combat behaviour.
-    void StartAttack();
-    void Victory();
+    Enemy() : Combatant(false) {}
+
+    Ally* AllyGetAllyNearest() const;
+    void TakeDamage(int32_t damage, bool byArrow) override;
+    void Dead() override;
+    // Shows the reward of one hit over the enemy, at most one new text per 0.3 s.
+    Routine ieShowText(int32_t damage);
+
+    const char* opponent_tag() const override { return "ally"; }
+    Combatant* OpponentOf(SceneObject& other) const override;
+    Combatant* NearestOpponent() const override;
+    bool opponents_left() const override;
 
 protected:
     void OnCreate() override;
+    Combatant* engaged() const override;
+    void set_engaged(Combatant* opponent) override;
+    void set_walk_target(Combatant* opponent) override;
+    void Join() override;
+    void Joined() override;
 
 private:
-    Routine JoinNextFrame();
+    KeyValueStore* store_ = nullptr;
+    std::string money_text_;  // reused: a hit allocates no text
 };
 
 }  // namespace mf

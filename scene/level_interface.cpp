@@ -186,7 +186,8 @@ void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level,
 void BuildStartPanel(SceneObject& canvas, const Layout& layout, LevelControl& level) {
     SceneObject& start_ui = UiObject(canvas, "start_ui", Place(layout, "start_ui"));
     level.start_ui = start_ui;
-    level.btn_start = UiButton(start_ui, "btn_start", Place(layout, "btn_start"), kGreen, nullptr);
+    level.btn_start = UiButton(start_ui, "btn_start", Place(layout, "btn_start"), kGreen,
+                               Call(level, &LevelControl::StartBattle));
     UiText(*level.btn_start, "txt_start", {{0.5f, 0.5f}, {}, Place(layout, "btn_start").size, {}},
            "FIGHT", 64);
 

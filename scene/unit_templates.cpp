@@ -1,12 +1,15 @@
 #include <string>
 
 #include "combat/ally.h"
+#include "combat/arrow.h"
 #include "combat/enemy.h"
 #include "platform/animator.h"
+#include "platform/particle_effect.h"
 #include "platform/physics.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
 #include "platform/world_bar.h"
+#include "platform/world_text.h"
 #include "scene/layout.h"
 #include "scene/scene_parts.h"
 
@@ -31,7 +34,53 @@ struct UnitParts {
     SceneObject* body;
     Animator* anim;
     WorldBar* bar;
+    ParticleEffect* hit_flash;
+    ParticleEffect* wreck_smoke;
 };
+
+constexpr int kArrowsPerShooter = 4;
+constexpr int kMoneyTexts = 3;
+
+ParticleEffect& Effect(SceneObject& root, const char* name, ParticleShape shape, Color color,
+                       float duration) {
+    SceneObject& object = root.world().CreateObject(name, &root);
+    ParticleEffect& effect = object.AddComponent<ParticleEffect>();
+    effect.shape = shape;
+    effect.color = color;
+    effect.duration = duration;
+    return effect;
+}
+
+// Every unit carries the same shared parts whatever its side; the names are the ones the
+// combat code reads.
+void FillCombatant(Combatant& unit, const UnitParts& parts, animal_type kind, evolution tier) {
+    unit.animalType = kind;
+    unit.evolution = tier;
+    unit.body = parts.body;
+    unit.anim = parts.anim;
+    unit.hp_fill = parts.bar;
+    unit.atk_par = parts.hit_flash;
+    unit.machine_dead_par = parts.wreck_smoke;
+    unit.idle = "idle";
+    unit.walk = "walk";
+    unit.die = "die";
+    if (kind == animal_type::animal) unit.victory = "victory";
+    unit.attacks = {"attack1", "attack2"};
+}
+
+// A shooter's own arrows, inactive until launched, and the point they leave from.
+void AddBow(Combatant& unit, SceneObject& root, float body_scale) {
+    World& world = root.world();
+    SceneObject& launch = world.CreateObject("throw_position", &root);
+    launch.transform().set_local_position({0, 1.2f * body_scale, 0.5f * body_scale});
+    unit.throw_position = launch;
+    for (int i = 0; i < kArrowsPerShooter; ++i) {
+        SceneObject& arrow = world.CreateObject("arrow_" + std::to_string(i), &root);
+        arrow.AddComponent<BoxCollider>(BoxColliderDef{.center = {}, .size = {0.15f, 0.15f, 0.7f}});
+        unit.throw_objects.emplace_back(arrow.AddComponent<Arrow>());
+        arrow.SetActive(false);
+    }
+}
 
 UnitParts BuildUnit(SceneObject& root, bool player_side, animal_type kind, int tier,
                     float body_scale, float bar_height) {
@@ -54,17 +103,46 @@ UnitParts BuildUnit(SceneObject& root, bool player_side, animal_type kind, int t
     bar.follow = root;
     bar.offset = {0, bar_height * body_scale, 0};
     if (!player_side) bar.fill_color = {0.9f, 0.2f, 0.2f, 1};
-    return {&body, &anim, &bar};
+    ParticleEffect& flash =
+        Effect(root, "atk_par", ParticleShape::Burst, {1, 0.85f, 0.3f, 1}, 0.3f);
+    ParticleEffect& smoke =
+        Effect(root, "machine_dead_par", ParticleShape::Smoke, {0.3f, 0.3f, 0.3f, 1}, 1.0f);
+    return {&body, &anim, &bar, &flash, &smoke};
+}
+
+// The body that touches the other side's bodies and catches arrows; on the unit's root,
+// which sits on the ground.
+void AddBattleCollider(SceneObject& root, float body_scale) {
+    root.AddComponent<CapsuleCollider>(CapsuleColliderDef{
+        .center = {0, body_scale, 0}, .radius = 0.5f * body_scale, .height = 2.0f * body_scale});
 }
 
 // The selection collider first (touches land on it on the board), the battle collider
-// second; both stand on the unit's root, which sits on the ground.
+// second.
 void AddAllyColliders(SceneObject& root, float body_scale) {
-    const Vec3 center{0, body_scale, 0};
     root.AddComponent<BoxCollider>(
-        BoxColliderDef{.center = center, .size = Vec3{1.6f, 2.0f, 1.6f} * body_scale});
-    root.AddComponent<CapsuleCollider>(CapsuleColliderDef{
-        .center = center, .radius = 0.5f * body_scale, .height = 2.0f * body_scale});
+        BoxColliderDef{.center = {0, body_scale, 0}, .size = Vec3{1.6f, 2.0f, 1.6f} * body_scale});
+    AddBattleCollider(root, body_scale);
+}
+
+// The texts that float up over an enemy when a hit pays, each with its shadow as its one
+// child.
+void AddMoneyTexts(Enemy& enemy, SceneObject& root, float height) {
+    World& world = root.world();
+    SceneObject& display = world.CreateObject("money", &root);
+    display.transform().set_local_position({0, height + 0.3f, 0});
+    for (int i = 0; i < kMoneyTexts; ++i) {
+        SceneObject& shadow_holder = world.CreateObject("txt_money_" + std::to_string(i), &display);
+        WorldText& text = shadow_holder.AddComponent<WorldText>();
+        text.offset = {};
+        text.color = {1, 0.9f, 0.2f, 1};
+        SceneObject& shadow_object = world.CreateObject("shadow", &shadow_holder);
+        WorldText& shadow = shadow_object.AddComponent<WorldText>();
+        shadow.offset = {0, -0.02f, 0};
+        shadow.color = {0, 0, 0, 0.6f};
+        enemy.txt_moneys.emplace_back(text);
+        shadow_holder.SetActive(false);
+    }
 }
 
 }  // namespace
@@ -81,22 +159,18 @@ Template UnitTemplate(bool player_side, animal_type kind, int tier, const Layout
     return {UnitName(player_side, kind, tier), [=](SceneObject& root) {
                 UnitParts parts = BuildUnit(root, player_side, kind, tier, scale, bar_height);
                 const auto ev = static_cast<evolution>(tier);
+                Combatant* unit = nullptr;
                 if (player_side) {
                     AddAllyColliders(root, scale);
-                    Ally& ally = root.AddComponent<Ally>();
-                    ally.animalType = kind;
-                    ally.evolution = ev;
-                    ally.body = parts.body;
-                    ally.anim = parts.anim;
-                    ally.hp_fill = parts.bar;
+                    unit = &root.AddComponent<Ally>();
                 } else {
+                    AddBattleCollider(root, scale);
                     Enemy& enemy = root.AddComponent<Enemy>();
-                    enemy.animalType = kind;
-                    enemy.evolution = ev;
-                    enemy.body = parts.body;
-                    enemy.anim = parts.anim;
-                    enemy.hp_fill = parts.bar;
+                    AddMoneyTexts(enemy, root, bar_height * scale);
+                    unit = &enemy;
                 }
+                FillCombatant(*unit, parts, kind, ev);
+                if (kind == animal_type::human) AddBow(*unit, root, scale);
             }};
 }
 

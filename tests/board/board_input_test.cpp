@@ -258,7 +258,8 @@ TEST_F(BoardInput, ATouchOverTheInterfacePicksNothing) {
 }
 
 TEST_F(BoardInput, AUnitInTheBattleCannotBePickedOrDragged) {
-    StartAt(3, {Animal(0, 2), Human(0, 7)});
+    // Humans: they stand where they are in the battle, so only a drag could move them.
+    StartAt(3, {Human(0, 2), Human(0, 7)});
     Ally* held = AllyOn(2);
     Vec2 panel = PanelOver(Screen(CellPosition(14)));
     // Left held by a release over the interface, then the battle begins.

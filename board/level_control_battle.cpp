@@ -1,0 +1,124 @@
+// The battle: its start, the reinforcement paid by a video, the deaths and the decision.
+#include <algorithm>
+#include <limits>
+
+#include "board/grid_selection.h"
+#include "board/level_control.h"
+#include "board/level_sound.h"
+#include "board/level_ui.h"
+#include "board/tutorial_guide.h"
+#include "combat/ally.h"
+#include "combat/enemy.h"
+#include "feedback/noti_popup.h"
+#include "platform/ads.h"
+#include "platform/camera.h"
+#include "platform/scene_object.h"
+#include "platform/world.h"
+#include "screens/panel_money.h"
+
+namespace mf {
+
+void LevelControl::StartBattle() {
+    if (TutorialGuide* guide = tutorial.get(); guide && !guide->CompleteTutorial()) {
+        Notice("Follow the hand instructions");
+        return;
+    }
+    if (allies.empty()) {
+        Notice("Drop an ally");
+        return;
+    }
+    // Lists may change while units start (nothing here adds or removes, but stay safe).
+    for (std::size_t i = 0; i < allies.size(); ++i)
+        if (Ally* ally = allies[i].get()) ally->StartAttack();
+    for (std::size_t i = 0; i < enemies.size(); ++i)
+        if (Enemy* enemy = enemies[i].get()) enemy->StartAttack();
+    SetActive(start_ui, false);
+    if (GridSelection* board = grid.get()) board->StartFight();
+    if (Camera* camera = Camera::main(world())) {
+        Transform& t = camera->transform();
+        world().tweens().Move(t, kBattleCameraPosition, kBattleCameraSeconds);
+        world().tweens().Rotate(t, kBattleCameraEuler, kBattleCameraSeconds);
+    }
+}
+
+void LevelControl::AddAllyInBattle() {
+    // A dead ally's cell stays taken: the fallen body still lies there.
+    std::vector<SceneObject*> free = FreeCells();
+    std::erase_if(free, [&](SceneObject* cell) {
+        return std::any_of(allies_dead.begin(), allies_dead.end(),
+                           [&](const Ref<Ally>& dead) { return dead && dead->grid == cell; });
+    });
+    if (free.empty()) return;
+    AdsFacade* ads = world().services().Find<AdsFacade>();
+    if (!ads) {
+        Notice("Try again");
+        return;
+    }
+    std::vector<Ref<SceneObject>> kept(free.begin(), free.end());
+    // The answer may come after this level is gone; it then does nothing.
+    Ref<LevelControl> self(this);
+    ads->ShowRewardedVideo(
+        [self, kept] {
+            LevelControl* level = self.get();
+            if (level == nullptr) return;
+            // A cell taken while the video played is no longer offered.
+            const std::vector<SceneObject*> free_now = level->FreeCells();
+            std::vector<SceneObject*> cells;
+            for (const Ref<SceneObject>& cell : kept)
+                if (std::find(free_now.begin(), free_now.end(), cell.get()) != free_now.end())
+                    cells.push_back(cell.get());
+            if (cells.empty()) return;
+            if (kept.size() == 1) level->deactiveIfAllPositionFilled();
+            level->SpawnAlly(*level->PickCell(cells), evolution::e1, animal_type::animal, true,
+                             true);
+        },
+        [self] {
+            if (LevelControl* level = self.get()) level->Notice("Try again");
+        },
+        "buy_ally_in_battle");
+}
+
+void LevelControl::RemoveAlly(Ally& ally, bool isDead) {
+    std::erase_if(allies, [&](const Ref<Ally>& a) { return !a || a.get() == &ally; });
+    if (winstatus == winstatus::none && allies.empty()) {
+        winstatus = winstatus::lose;
+        for (std::size_t i = 0; i < enemies.size(); ++i)
+            if (Enemy* enemy = enemies[i].get()) enemy->Victory();
+        world().timers().After(*this, kOutcomeSeconds, [this] { EndLevel(false); });
+    }
+    if (isDead) allies_dead.emplace_back(ally);
+}
+
+void LevelControl::RemoveEnemy(Enemy& enemy, bool isDead) {
+    std::erase_if(enemies, [&](const Ref<Enemy>& e) { return !e || e.get() == &enemy; });
+    if (winstatus == winstatus::none && enemies.empty()) {
+        winstatus = winstatus::win;
+        for (std::size_t i = 0; i < allies.size(); ++i)
+            if (Ally* ally = allies[i].get()) ally->Victory();
+        world().timers().After(*this, kWinEffectSeconds, [this] {
+            if (ParticleEffect* effect = win_par.get()) effect->Play();
+        });
+        world().timers().After(*this, kOutcomeSeconds, [this] { EndLevel(true); });
+    }
+    if (isDead) enemies_dead.emplace_back(enemy);
+}
+
+void LevelControl::EndLevel(bool won) {
+    if (Popup* screen = win_popup.get()) screen->Show(won);
+    if (won)
+        PlayLevelSound(&SoundControl::win, 0.8f);
+    else
+        PlayLevelSound(&SoundControl::lose, 0.7f);
+}
+
+// Every hit on a living enemy pays at once: the level's total and the balance, which the
+// frame's commit makes durable with the rest of that frame.
+void LevelControl::EarnCoins(int32_t coins) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    coin = coins > 0 && coin > kMax - coins ? kMax : coin + coins;
+    PlayerProfile player = profile();
+    player.AddCoin(coins);
+    if (PanelMoney* panel = panel_money.get()) panel->CountCoin(player.coin());
+}
+
+}  // namespace mf

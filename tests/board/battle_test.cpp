@@ -1,0 +1,165 @@
+// Battles played on the game scene with real physics contacts: the start, the fight, the
+// coins every hit pays, the deaths and the decision with its hand-off.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "combat/ally.h"
+#include "combat/arrow.h"
+#include "combat/enemy.h"
+#include "feedback/noti_popup.h"
+#include "headless_game.h"
+#include "platform/text.h"
+
+namespace mf::test {
+namespace {
+
+class Battle : public HeadlessGame {
+protected:
+    void StartAt(int level_unlock, std::initializer_list<team_position> team, int32_t coins = 0) {
+        store_.SetInt("level_unlock", level_unlock);
+        store_.SetInt("coin", coins);
+        SaveTeam(TeamOf(team));
+        Start();
+    }
+    // Steps until the battle is decided; false after a minute of game time.
+    bool UntilDecided() {
+        for (int frame = 0; frame < 60 * 60; ++frame) {
+            if (level().winstatus != winstatus::none) return true;
+            host().StepFrames(1);
+        }
+        return false;
+    }
+    int CountPlayed(std::string_view clip, float volume) {
+        int count = 0;
+        for (const auto& played : host().audio().played())
+            if (played.clip == clip && played.volume == volume) ++count;
+        return count;
+    }
+};
+
+// Level index 5: an e3 animal (480 hit points) and an e2 animal (220). One e5 animal deals 230
+// a strike, so it needs four strikes in all, each paying 0.7 x 230 = 161 coins.
+TEST_F(Battle, AStrongAnimalWinsAndEveryHitPays) {
+    StartAt(5, {Animal(4, 2)}, 100);
+    level().StartBattle();
+    ASSERT_TRUE(UntilDecided());
+    EXPECT_EQ(level().winstatus, winstatus::win);
+    EXPECT_EQ(level().coin, 4 * 161);
+    host().StepFrames(1);  // the frame's commit
+    EXPECT_EQ(profile().coin(), 100 + 4 * 161);
+    EXPECT_TRUE(level().enemies.empty());
+    ASSERT_EQ(level().enemies_dead.size(), 2u);
+    ASSERT_EQ(level().allies.size(), 1u);
+    EXPECT_TRUE(level().allies[0]->win);
+    EXPECT_FALSE(level().allies[0]->dead);
+
+    // The effect after half a second, the sound (and the end screen) after 2.5 s of real time.
+    EXPECT_EQ(CountPlayed("win", 0.8f), 0);
+    host().StepSeconds(2.4);
+    EXPECT_EQ(CountPlayed("win", 0.8f), 0);
+    host().StepSeconds(0.2);
+    EXPECT_EQ(CountPlayed("win", 0.8f), 1);
+    host().StepSeconds(5);
+    EXPECT_EQ(CountPlayed("win", 0.8f), 1);  // decided once
+}
+
+TEST_F(Battle, TheLastAllyDyingLosesTheLevel) {
+    StartAt(5, {Animal(0, 2)});
+    level().StartBattle();
+    ASSERT_TRUE(UntilDecided());
+    EXPECT_EQ(level().winstatus, winstatus::lose);
+    EXPECT_TRUE(level().allies.empty());
+    ASSERT_EQ(level().allies_dead.size(), 1u);
+    EXPECT_TRUE(level().allies_dead[0]->dead);
+    for (const Ref<Enemy>& enemy : level().enemies) EXPECT_TRUE(enemy->win);
+    host().StepSeconds(2.6);
+    EXPECT_EQ(CountPlayed("lose", 0.7f), 1);
+}
+
+TEST_F(Battle, TheStartIsRefusedWithNoUnitOnTheBoard) {
+    StartAt(5, {Animal(0, 2)});
+    // The unit leaves the board: merged away, say.
+    level().allies.clear();
+    level().StartBattle();
+    EXPECT_EQ(level().noti_popup->txtNoti->text, "Drop an ally");
+    EXPECT_TRUE(Shown("start_ui"));
+}
+
+// Both last units die in the same frame: the first death processed decides; the other only
+// joins its dead list.
+TEST_F(Battle, TheFirstOfTwoLastDeathsInAFrameDecides) {
+    StartAt(0, {Human(0, 2)});
+    level().StartBattle();
+    host().StepFrames(1);
+    Ally& ally = *level().allies[0];
+    Enemy& enemy = *level().enemies[0];
+    enemy.TakeDamage(enemy.curhp, false);
+    ally.TakeDamage(ally.curhp, false);
+    EXPECT_EQ(level().winstatus, winstatus::win);
+    EXPECT_EQ(level().allies_dead.size(), 1u);
+    EXPECT_EQ(level().enemies_dead.size(), 1u);
+    host().StepSeconds(3);
+    EXPECT_EQ(CountPlayed("win", 0.8f), 1);
+    EXPECT_EQ(CountPlayed("lose", 0.7f), 0);
+}
+
+TEST_F(Battle, ADeadUnitTakesNoMoreHitsAndPaysNothing) {
+    StartAt(4, {Human(0, 2)});
+    level().StartBattle();
+    host().StepFrames(1);
+    Enemy& enemy = *level().enemies[0];
+    enemy.TakeDamage(enemy.curhp + 50, false);
+    const int64_t earned = level().coin;
+    const std::size_t sounds = host().audio().played().size();
+    enemy.TakeDamage(10, false);
+    EXPECT_EQ(level().coin, earned);
+    EXPECT_EQ(host().audio().played().size(), sounds);
+    EXPECT_EQ(level().enemies_dead.size(), 1u);
+}
+
+TEST_F(Battle, AReinforcementInTheFrameOfTheLastDeathDoesNotSaveTheLevel) {
+    StartAt(5, {Animal(0, 2)});
+    level().StartBattle();
+    host().StepFrames(1);
+    host().ads().ScriptRewarded(true);
+    level().AddAllyInBattle();
+    Ally& last = *level().allies[0];
+    last.TakeDamage(last.curhp, false);
+    EXPECT_EQ(level().winstatus, winstatus::lose);
+}
+
+TEST_F(Battle, AReinforcementJoinsAndFightsOrAsksToTryAgain) {
+    StartAt(5, {Animal(4, 2)});
+    level().StartBattle();
+    host().ads().ScriptRewarded(false);
+    level().AddAllyInBattle();
+    host().StepFrames(2);
+    EXPECT_EQ(level().noti_popup->txtNoti->text, "Try again");
+    EXPECT_EQ(level().allies.size(), 1u);
+
+    host().ads().ScriptRewarded(true);
+    level().AddAllyInBattle();
+    host().StepFrames(3);
+    ASSERT_EQ(level().allies.size(), 2u);
+    EXPECT_TRUE(level().allies[1]->start_attack);
+    EXPECT_NE(CellOf(*level().allies[1]), 2);
+    EXPECT_EQ(host().ads().requests().back().where, "buy_ally_in_battle");
+}
+
+// A human's arrows fly to where the target stood; one whose target died on the way flies on
+// to that spot and is put away there.
+TEST_F(Battle, ArrowsHitTheFirstLivingOpponentTheyTouch) {
+    StartAt(4, {Human(6, 2)});
+    level().StartBattle();
+    ASSERT_TRUE(UntilDecided());
+    EXPECT_EQ(level().winstatus, winstatus::win);
+    EXPECT_GT(level().coin, 0);
+    host().StepSeconds(2);
+    for (const Ref<Ally>& ally : level().allies)
+        for (const Ref<Arrow>& arrow : ally->throw_objects)
+            EXPECT_FALSE(arrow->object().active_self()) << "an arrow still flies";
+}
+
+}  // namespace
+}  // namespace mf::test
