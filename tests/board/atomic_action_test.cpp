@@ -114,6 +114,8 @@ public:
         return disk_;
     }
 
+    const Rows& Disk() const { return disk_; }
+
 private:
     Rows disk_;
 };
@@ -212,6 +214,39 @@ TEST(SaveFailure, IsToldOnceWhileTheGamePlaysOnFromMemory) {
     game.level().BuyAnimal();
     game.host().StepFrames(5);
     EXPECT_FALSE(game.Shown("noti_popup"));
+}
+
+// Coins paid by hits ride the frame's commit: never a write of their own, and on disk by the
+// end of the frame that earned them.
+TEST(BattleCoins, AreDurableWithTheFrameThatEarnedThem) {
+    AtomicAction game;
+    Action battle{"",
+                  [](KeyValueStore& s) {
+                      Team(s, {Animal(4, 2)});
+                      s.SetInt("level_unlock", 5);
+                      s.SetInt("coin", 100);
+                  },
+                  [](AtomicAction&) {}};
+    const Rows before = game.StartOn(battle);
+    int transactions = 0;
+    game.Play(battle, before, -1, false, transactions);
+    game.level().StartBattle();
+    int frames = 0;
+    int paying_frames = 0;
+    int32_t last = 100;
+    while (game.level().winstatus == winstatus::none && frames < 60 * 30) {
+        game.host().StepFrames(1);
+        ++frames;
+        const int32_t coins = game.profile().coin();
+        EXPECT_EQ(game.Disk().at("coin").int_value, coins) << "frame " << frames;
+        if (coins != last) ++paying_frames;
+        last = coins;
+    }
+    ASSERT_EQ(game.level().winstatus, winstatus::win);
+    EXPECT_EQ(last, 100 + 4 * 161);
+    // One commit for each frame that changed anything at all, no more.
+    EXPECT_LE(transactions, frames);
+    EXPECT_GE(transactions, paying_frames);
 }
 
 }  // namespace

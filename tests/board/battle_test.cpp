@@ -10,6 +10,7 @@
 #include "feedback/noti_popup.h"
 #include "headless_game.h"
 #include "platform/text.h"
+#include "platform/world_text.h"
 
 namespace mf::test {
 namespace {
@@ -159,6 +160,91 @@ TEST_F(Battle, ArrowsHitTheFirstLivingOpponentTheyTouch) {
     for (const Ref<Ally>& ally : level().allies)
         for (const Ref<Arrow>& arrow : ally->throw_objects)
             EXPECT_FALSE(arrow->object().active_self()) << "an arrow still flies";
+}
+
+// An arrow launched along a line through an enemy: a living one is hit once and the arrow
+// shrinks away where it struck; a dead one lets it fly on to its end point.
+TEST_F(Battle, AnArrowStopsAtALivingOpponentAndFliesThroughADeadOne) {
+    StartAt(4, {Human(0, 2)});
+    level().StartBattle();
+    host().StepFrames(1);
+    Ally& shooter = *level().allies[0];
+    Enemy& first = *level().enemies[0];
+    const Vec3 at = first.transform().position() + Vec3{0, 1, 0};
+    Arrow& arrow = *shooter.throw_objects[0];
+    const int32_t full = first.curhp;
+    arrow.SetMove(true, at + Vec3{0, 0, -4}, at + Vec3{0, 0, 4}, 7, 25);
+    host().StepSeconds(0.25);
+    EXPECT_EQ(first.curhp, full - 7);
+    EXPECT_TRUE(arrow.trigger_target);
+    host().StepSeconds(0.3);
+    EXPECT_FALSE(arrow.object().active_self());
+
+    first.TakeDamage(first.curhp, false);
+    ASSERT_TRUE(first.dead);
+    arrow.SetMove(true, at + Vec3{0, 0, -4}, at + Vec3{0, 0, 4}, 7, 25);
+    host().StepSeconds(0.2);
+    EXPECT_FALSE(arrow.trigger_target);
+    EXPECT_TRUE(arrow.object().active_self());  // still flying
+    host().StepSeconds(0.2);
+    EXPECT_FALSE(arrow.object().active_self());  // put away at its end point
+}
+
+// Three paying hits within a tenth of a second: the first text at once, the next two together
+// 0.3 s later, each on a text of its own.
+TEST_F(Battle, MoneyTextsShowAtMostOncePerGapInRotation) {
+    StartAt(4, {Human(0, 2)});
+    level().StartBattle();
+    host().StepFrames(1);
+    Enemy& enemy = *level().enemies[0];
+    host().StepSeconds(0.5);  // the first text of a run waits for 0.3 s after start-up
+    auto shown = [&] {
+        int count = 0;
+        for (const Ref<WorldText>& text : enemy.txt_moneys)
+            if (text->object().active_self()) ++count;
+        return count;
+    };
+    enemy.TakeDamage(10, false);
+    host().StepFrames(1);
+    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(enemy.txt_moneys[0]->text, "$7");
+    enemy.TakeDamage(10, false);
+    host().StepFrames(2);
+    enemy.TakeDamage(10, false);
+    host().StepFrames(2);
+    EXPECT_EQ(shown(), 1);
+    host().StepSeconds(0.3);
+    EXPECT_EQ(shown(), 3);
+}
+
+// The hand-off runs on real time: a slowed game does not delay the end screen's sound.
+TEST_F(Battle, TheOutcomeIsHandedOnAfterTwoAndAHalfRealSeconds) {
+    StartAt(0, {Human(0, 2)});
+    level().StartBattle();
+    host().StepFrames(1);
+    world().time().set_time_scale(0.5f);
+    Enemy& enemy = *level().enemies[0];
+    enemy.TakeDamage(enemy.curhp, false);
+    host().StepFrames(148);  // 2.47 real seconds at 60 frames a second
+    EXPECT_EQ(CountPlayed("win", 0.8f), 0);
+    host().StepFrames(4);
+    EXPECT_EQ(CountPlayed("win", 0.8f), 1);
+}
+
+// A target that leaves the scene mid-fight is never touched again: the attacker finds the
+// next one.
+TEST_F(Battle, AnOpponentDestroyedMidFightIsLetGo) {
+    StartAt(5, {Animal(4, 2), Human(2, 7)});
+    level().StartBattle();
+    for (int frame = 0; frame < 600 && !level().allies[0]->attacking; ++frame) host().StepFrames(1);
+    Ally& fighter = *level().allies[0];
+    ASSERT_TRUE(fighter.attacking);
+    Enemy* target = fighter.enemy_attack_to.get();
+    ASSERT_NE(target, nullptr);
+    level().RemoveEnemy(*target, false);
+    target->object().Destroy();
+    ASSERT_TRUE(UntilDecided());
+    EXPECT_EQ(level().winstatus, winstatus::win);
 }
 
 }  // namespace
