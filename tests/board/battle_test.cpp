@@ -247,5 +247,18 @@ TEST_F(Battle, AnOpponentDestroyedMidFightIsLetGo) {
     EXPECT_EQ(level().winstatus, winstatus::win);
 }
 
+
+// Leaving a level mid-battle (the end screen reloads the scene) cuts every deferred call of
+// its units: arrows in flight, routines waiting, timers of deaths and of the hand-off.
+TEST_F(Battle, AReloadMidBattleLeavesNothingRunningIntoTheOldUnits) {
+    StartAt(4, {Human(3, 2), Animal(3, 3), Human(1, 7)});
+    level().StartBattle();
+    host().StepSeconds(2.2);
+    world().LoadScene(kGameSceneIndex);
+    host().StepSeconds(4);
+    EXPECT_EQ(level().winstatus, winstatus::none);
+    EXPECT_EQ(CountPlayed("win", 0.8f) + CountPlayed("lose", 0.7f), 0);
+}
+
 }  // namespace
 }  // namespace mf::test
