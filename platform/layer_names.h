@@ -8,6 +8,8 @@ namespace mf {
 // The names of the numbered layers of the build; an unnamed layer has an empty name.
 struct LayerNames {
     static constexpr int kCount = 32;
+    // Where every object starts: units and their arrows.
+    static constexpr int kDefault = 0;
     static constexpr int kUi = 5;
     // The board's cells and the ground units are dragged over.
     static constexpr int kGrid = 12;
@@ -45,6 +47,7 @@ private:
     };
 };
 
+static_assert(LayerNames::NameToLayer("Default") == LayerNames::kDefault);
 static_assert(LayerNames::NameToLayer("UI") == LayerNames::kUi);
 static_assert(LayerNames::NameToLayer("grid") == LayerNames::kGrid);
 static_assert(LayerNames::NameToLayer("ground") == LayerNames::kGround);

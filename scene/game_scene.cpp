@@ -71,6 +71,12 @@ void BuildField(World& world, const Layout& layout) {
     ground.transform().set_position(layout.ground_center);
     ground.set_layer(LayerNames::kGround);
     ground.AddComponent<BoxCollider>(BoxColliderDef{.size = layout.ground_size});
+    // The ground and the cells are only ever hit by the pointer's rays; units and arrows
+    // touching them every step would be tested and told for nothing.
+    if (Physics* physics = world.services().Find<Physics>()) {
+        physics->SetLayerCollision(LayerNames::kDefault, LayerNames::kGround, false);
+        physics->SetLayerCollision(LayerNames::kDefault, LayerNames::kGrid, false);
+    }
 }
 
 void AddUnitTemplates(LevelControl& level, const Layout& layout) {
