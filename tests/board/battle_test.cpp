@@ -247,7 +247,6 @@ TEST_F(Battle, AnOpponentDestroyedMidFightIsLetGo) {
     EXPECT_EQ(level().winstatus, winstatus::win);
 }
 
-
 // Leaving a level mid-battle (the end screen reloads the scene) cuts every deferred call of
 // its units: arrows in flight, routines waiting, timers of deaths and of the hand-off.
 TEST_F(Battle, AReloadMidBattleLeavesNothingRunningIntoTheOldUnits) {
