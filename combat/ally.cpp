@@ -1,6 +1,5 @@
 #include "combat/ally.h"
 
-#include "board/level_control.h"
 #include "feedback/sound_control.h"
 #include "platform/physics.h"
 #include "platform/scene_object.h"
@@ -13,6 +12,11 @@ void Ally::OnCreate() {
     // A unit that entered the battle before its creation step keeps its battle set-up.
     if (!start_attack) UseBattleCollider(false);
     StartRoutine(JoinNextFrame());
+}
+
+// A unit that goes (merged away, or with its scene) leaves no stale entry behind.
+void Ally::OnDestroy() {
+    if (UnitRoster* lists = roster.get()) lists->DropAlly(*this);
 }
 
 void Ally::UseBattleCollider(bool battle) {
@@ -28,7 +32,7 @@ void Ally::UseBattleCollider(bool battle) {
 // Every other component of the scene has made its creation step by then.
 Routine Ally::JoinNextFrame() {
     co_await NextFrame{};
-    if (LevelControl* level = LevelControl::instance.get()) level->AddAlly(*this);
+    if (UnitRoster* lists = roster.get()) lists->AddAlly(*this);
     if (Animator* animator = anim.get()) animator->speed = anim_speed;
 }
 

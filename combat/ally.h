@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "combat/unit_roster.h"
 #include "data/animal_type.h"
 #include "data/evolution.h"
 #include "data/unit_stats.h"
@@ -16,8 +17,8 @@ namespace mf {
 
 class SceneObject;
 
-// A player unit on the board. Kind and tier come with its template; stats arrive through
-// SetData right after it is made, and it joins the level's living list one frame later.
+// A player unit on the board. Kind and tier come with its template; stats and its roster
+// arrive right after it is made, and it joins the roster's living list one frame later.
 // Before the battle a touch on it picks it up for the board to drag.
 class Ally : public Component, public PointerPressListener {
 public:
@@ -46,6 +47,8 @@ public:
     // The board cell the unit stands on.
     Ref<SceneObject> grid;
     float anim_speed = kAnimSpeed;
+    // The level's unit lists, set by whoever made the unit; empty once the level is gone.
+    Ref<UnitRoster> roster;
 
     void SetData(const UnitStats& stats);
     // Enters the battle; the fighting itself comes with the combat behaviour.
@@ -58,6 +61,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnDestroy() override;
 
 private:
     Routine JoinNextFrame();

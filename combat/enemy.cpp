@@ -1,7 +1,6 @@
 #include "combat/enemy.h"
 
-#include "board/level_control.h"
-#include "board/level_sound.h"
+#include "combat/unit_sound.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
 
@@ -11,11 +10,15 @@ void Enemy::OnCreate() {
     StartRoutine(JoinNextFrame());
 }
 
+void Enemy::OnDestroy() {
+    if (UnitRoster* lists = roster.get()) lists->DropEnemy(*this);
+}
+
 Routine Enemy::JoinNextFrame() {
     co_await NextFrame{};
-    if (LevelControl* level = LevelControl::instance.get()) level->AddEnemy(*this);
+    if (UnitRoster* lists = roster.get()) lists->AddEnemy(*this);
     if (Animator* animator = anim.get()) animator->speed = anim_speed;
-    if (animalType == animal_type::animal) PlayLevelSound(&SoundControl::enemy_spawn, 1.0f);
+    if (animalType == animal_type::animal) PlayUnitSound(&SoundControl::enemy_spawn, 1.0f);
 }
 
 void Enemy::SetData(const UnitStats& stats) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "combat/unit_roster.h"
 #include "data/animal_type.h"
 #include "data/evolution.h"
 #include "data/unit_stats.h"
@@ -15,8 +16,8 @@ namespace mf {
 
 class SceneObject;
 
-// An opponent on the field. Kind and tier come with its template; stats arrive through
-// SetData right after it is placed, and it joins the level's living list one frame later.
+// An opponent on the field. Kind and tier come with its template; stats and its roster
+// arrive right after it is placed, and it joins the roster's living list one frame later.
 class Enemy : public Component {
 public:
     static constexpr float kAnimSpeed = 1.5f;
@@ -36,6 +37,8 @@ public:
     Ref<Animator> anim;
     bool win = false;
     float anim_speed = kAnimSpeed;
+    // The level's unit lists, set by whoever placed the unit; empty once the level is gone.
+    Ref<UnitRoster> roster;
 
     void SetData(const UnitStats& stats);
     // Enters the battle; the fighting itself comes with the combat behaviour.
@@ -44,6 +47,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnDestroy() override;
 
 private:
     Routine JoinNextFrame();
