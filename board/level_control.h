@@ -63,6 +63,7 @@ public:
     std::vector<Template> enemy_human_evolutions;
     std::vector<Template> animal_evolutions;
     std::vector<Template> human_evolutions;
+    // The shop's buttons and captions, under the names the scene sets them by.
     Ref<SceneObject>& buy_human = shop.buy_human;
     Ref<SceneObject>& notbuy_human = shop.notbuy_human;
     Ref<SceneObject>& buy_animal = shop.buy_animal;
@@ -117,6 +118,7 @@ public:
                    bool startAtk);
     void AddAlly(Ally& ally) { roster.AddAlly(ally); }
     void AddEnemy(Enemy& enemy) { roster.AddEnemy(enemy); }
+    // A death report; a side left empty is told to the roster's listener.
     void RemoveAlly(Ally& ally, bool isDead) { roster.RemoveAlly(ally, isDead); }
     void RemoveEnemy(Enemy& enemy, bool isDead) { roster.RemoveEnemy(enemy, isDead); }
     void deactiveIfAllPositionFilled() { shop.ShowBoardFull(); }

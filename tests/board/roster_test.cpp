@@ -23,7 +23,17 @@ std::vector<std::string> Names(const std::vector<Ref<T>>& list) {
     for (const Ref<T>& entry : list) names.push_back(entry ? entry->object().name() : "<empty>");
     return names;
 }
-using Names_ = std::vector<std::string>;
+using NameList = std::vector<std::string>;
+
+// Runs an action once, from inside its first frame step: the way game code destroys units
+// or asks for things in the middle of a frame.
+struct OnceInAFrame final : Component {
+    std::function<void()> act;
+    void OnFrame() override {
+        if (act) act();
+        act = nullptr;
+    }
+};
 
 // Units of both sides in a bare world, listed on a roster by hand.
 class RosterLists : public ::testing::Test {
@@ -48,11 +58,11 @@ TEST_F(RosterLists, UnitsJoinOnceInTheOrderTheyJoined) {
     Enemy& x = MakeEnemy("x");
     Enemy& y = MakeEnemy("y");
     roster.Expect(c);
-    EXPECT_EQ(Names(roster.arriving()), Names_{"c"});
+    EXPECT_EQ(Names(roster.arriving()), NameList{"c"});
     for (Ally* unit : {&b, &a, &b, &c}) roster.AddAlly(*unit);
     for (Enemy* unit : {&y, &x, &y}) roster.AddEnemy(*unit);
-    EXPECT_EQ(Names(roster.allies()), (Names_{"b", "a", "c"}));
-    EXPECT_EQ(Names(roster.enemies()), (Names_{"y", "x"}));
+    EXPECT_EQ(Names(roster.allies()), (NameList{"b", "a", "c"}));
+    EXPECT_EQ(Names(roster.enemies()), (NameList{"y", "x"}));
     // A unit that joined is no longer arriving.
     EXPECT_TRUE(roster.arriving().empty());
 }
@@ -72,10 +82,10 @@ TEST_F(RosterLists, TheDeadAreListedApartInTheOrderTheyDied) {
     roster.RemoveAlly(unlisted, true);
     roster.RemoveAlly(c, true);  // a second report lists it once
     roster.RemoveEnemy(y, true);
-    EXPECT_EQ(Names(roster.allies()), Names_{"b"});
-    EXPECT_EQ(Names(roster.allies_dead()), (Names_{"c", "unlisted"}));
-    EXPECT_EQ(Names(roster.enemies()), Names_{"x"});
-    EXPECT_EQ(Names(roster.enemies_dead()), Names_{"y"});
+    EXPECT_EQ(Names(roster.allies()), NameList{"b"});
+    EXPECT_EQ(Names(roster.allies_dead()), (NameList{"c", "unlisted"}));
+    EXPECT_EQ(Names(roster.enemies()), NameList{"x"});
+    EXPECT_EQ(Names(roster.enemies_dead()), NameList{"y"});
 }
 
 // Records, at each call, what the lists of the emptied side held.
@@ -94,7 +104,7 @@ public:
     }
 
 private:
-    static std::string Join(const Names_& names) {
+    static std::string Join(const NameList& names) {
         std::string out = "[";
         for (const std::string& n : names) out += (out.size() > 1 ? "," : "") + n;
         return out + "]";
@@ -120,8 +130,8 @@ TEST_F(RosterLists, TheListenerHearsEveryRemovalThatLeavesASideEmptyBeforeTheDea
     // A later death on an emptied side is reported again; deciding once is the battle's part.
     roster.RemoveAlly(b, true);
     EXPECT_EQ(listener.log,
-              (Names_{"enemies empty, dead [] living []", "allies empty, dead [a] living []",
-                      "allies empty, dead [a,b] living []"}));
+              (NameList{"enemies empty, dead [] living []", "allies empty, dead [a] living []",
+                        "allies empty, dead [a,b] living []"}));
 }
 
 TEST_F(RosterLists, ADestroyedUnitStaysReadableThroughItsFrameThenLeavesEveryList) {
@@ -134,19 +144,12 @@ TEST_F(RosterLists, ADestroyedUnitStaysReadableThroughItsFrameThenLeavesEveryLis
     world.Step(kFrame);  // every unit joins the roster it was handed
     roster.RemoveAlly(dead, true);
     roster.RemoveEnemy(fallen, true);
+    // As if just bought: made, not yet listed as living.
     roster.DropAlly(arriving);
     roster.Expect(arriving);
 
-    // Destroyed from inside a frame step, the way a merge or a scene unload destroys units.
-    struct Destroyer final : Component {
-        std::function<void()> act;
-        void OnFrame() override {
-            if (act) act();
-            act = nullptr;
-        }
-    };
     bool readable_in_frame = false;
-    world.CreateObject("destroyer").AddComponent<Destroyer>().act = [&] {
+    world.CreateObject("destroyer").AddComponent<OnceInAFrame>().act = [&] {
         for (Component* unit :
              std::initializer_list<Component*>{&living, &dead, &arriving, &foe, &fallen})
             unit->object().Destroy();
@@ -156,7 +159,7 @@ TEST_F(RosterLists, ADestroyedUnitStaysReadableThroughItsFrameThenLeavesEveryLis
     world.Step(kFrame);
 
     EXPECT_TRUE(readable_in_frame);
-    EXPECT_EQ(Names(roster.allies()), Names_{"kept"});
+    EXPECT_EQ(Names(roster.allies()), NameList{"kept"});
     EXPECT_TRUE(roster.allies_dead().empty());
     EXPECT_TRUE(roster.arriving().empty());
     EXPECT_TRUE(roster.enemies().empty());
@@ -235,16 +238,8 @@ TEST_F(RosterInLevel, AReloadedSceneListsOnlyItsOwnUnits) {
 TEST_F(RosterInLevel, AnAdAnswerAfterTheSceneReloadedGrantsNothing) {
     SaveTeam(TeamOf({Animal(0, 2)}));
     Start();
-    struct AskThenLeave final : Component {
-        std::function<void()> act;
-        void OnFrame() override {
-            if (act) act();
-            act = nullptr;
-        }
-    };
     host().ads().ScriptRewarded(true);
-    SceneObject& asker = world().CreateObject("asker");
-    asker.AddComponent<AskThenLeave>().act = [this] {
+    world().CreateObject("asker").AddComponent<OnceInAFrame>().act = [this] {
         // Asked in a frame step: answered at the start of the next frame, after the load.
         level().BuyAnimalByAds();
         world().LoadScene(kGameSceneIndex);
