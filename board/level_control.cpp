@@ -170,7 +170,8 @@ void LevelControl::PlaceEnemies(int32_t level) {
             animal_level_data ? animal_level_data->getData(entry.animal_type, entry.evolution)
                               : std::nullopt;
         if (!enemy) continue;
-        enemy->battlefield = this;
+        enemy->roster = roster;
+        enemy->purse = purse_;
         if (stats) enemy->SetData(*stats);
     }
 }
@@ -195,11 +196,11 @@ void LevelControl::SpawnAlly(SceneObject& cell, evolution evolution, animal_type
         world().Instantiate(templates[tier], cell.transform().position(), Quat::Identity());
     Ally* ally = made.GetComponent<Ally>();
     MF_ASSERT(ally != nullptr, "a player unit template must carry an Ally component");
-    ally->battlefield = this;
     ally->SetData(*stats);
     ally->grid = cell;
+    ally->roster = roster;
+    roster.Expect(*ally);
     if (startAtk) ally->StartAttack();
-    arriving_.emplace_back(ally);
 
     if (!addToCached) return;
     currentTeam.positions.push_back({animalType, evolution, CellIndex(&cell)});
@@ -209,16 +210,6 @@ void LevelControl::SpawnAlly(SceneObject& cell, evolution evolution, animal_type
         player.set_human_spawn_count(OneMore(player.human_spawn_count()));
     else
         player.set_animal_spawn_count(OneMore(player.animal_spawn_count()));
-}
-
-void LevelControl::AddAlly(Ally& ally) {
-    std::erase_if(arriving_, [&](const Ref<Ally>& a) { return !a || a.get() == &ally; });
-    if (std::find(allies.begin(), allies.end(), &ally) == allies.end()) allies.emplace_back(ally);
-}
-
-void LevelControl::AddEnemy(Enemy& enemy) {
-    if (std::find(enemies.begin(), enemies.end(), &enemy) == enemies.end())
-        enemies.emplace_back(enemy);
 }
 
 std::vector<SceneObject*> LevelControl::FreeCells() const {
@@ -231,20 +222,15 @@ std::vector<SceneObject*> LevelControl::FreeCells() const {
     };
     for (const Ref<SceneObject>& cell : grid->grids) {
         if (!cell) continue;
-        if (stands_on(allies, cell.get()) || stands_on(arriving_, cell.get())) continue;
+        if (stands_on(allies, cell.get()) || stands_on(roster.arriving(), cell.get())) continue;
         free.push_back(cell.get());
     }
     return free;
 }
 
-void LevelControl::deactiveIfAllPositionFilled() {
-    SetActive(buy_animal, false);
-    SetActive(notbuy_animal, false);
-    SetActive(buy_human, false);
-    SetActive(notbuy_human, false);
-    SetActive(txt_all_positio_filled, true);
-    SetActive(buy_animal2, false);
-    SetActive(buy_human2, false);
+SceneObject* LevelControl::PickCell(const std::vector<SceneObject*>& free_cells) {
+    const int count = static_cast<int>(free_cells.size());
+    return free_cells[static_cast<std::size_t>(world().random().Range(0, count))];
 }
 
 int LevelControl::CellIndex(const SceneObject* cell) const {

@@ -4,8 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "board/roster.h"
+#include "board/shop.h"
 #include "board/winstatus.h"
-#include "combat/battlefield.h"
+#include "combat/coin_purse.h"
 #include "data/animal_level_data.h"
 #include "data/animal_type.h"
 #include "data/current_team.h"
@@ -32,20 +34,28 @@ class PanelMoney;
 class SceneObject;
 class TutorialGuide;
 
-// The controller of one level: the units of both sides, the shop, the saved team and the
-// outcome. Every level is played in a freshly loaded scene with a new controller.
-class LevelControl : public Component, public Battlefield {
+// The controller of one level: loading, placement, merging and the outcome. It holds the
+// level's unit lists (the roster) and the shop, and keeps their fields readable under the
+// names the rest of the game knows; units see only the roster, through UnitRoster. Every
+// level is played in a freshly loaded scene with a new controller.
+class LevelControl : public Component, public Roster::Listener {
 public:
-    static constexpr float kBonusPrice4 = 48;
-    static constexpr float kBonusPrice7 = 640;
-    static constexpr int32_t kPriceGrowth = 16;
+    static constexpr float kBonusPrice4 = Shop::kBonusPrice4;
+    static constexpr float kBonusPrice7 = Shop::kBonusPrice7;
+    static constexpr int32_t kPriceGrowth = Shop::kPriceGrowth;
     static constexpr int32_t kCaptionLevels = 50;
     static constexpr int32_t kLastMapIndex = 10;
-    static constexpr int32_t kBonusFromLevel = 6;
+    static constexpr int32_t kBonusFromLevel = Shop::kBonusFromLevel;
     static constexpr int32_t kFreeCell = 2;
 
     static inline Ref<LevelControl> instance;
     static inline int32_t levelCount = 0;
+
+    // The parts first, so that the names over them below bind to built members.
+    Roster roster;
+    Shop shop{*this};
+
+    LevelControl() { roster.set_listener(this); }
 
     Ref<SceneObject> start_ui;
     Ref<Level> levelobj;
@@ -56,12 +66,25 @@ public:
     std::vector<Template> enemy_human_evolutions;
     std::vector<Template> animal_evolutions;
     std::vector<Template> human_evolutions;
-    Ref<SceneObject> buy_human, notbuy_human, buy_animal, notbuy_animal, buy_human2, buy_animal2;
+    // The shop's buttons and captions, under the names the scene sets them by.
+    Ref<SceneObject>& buy_human = shop.buy_human;
+    Ref<SceneObject>& notbuy_human = shop.notbuy_human;
+    Ref<SceneObject>& buy_animal = shop.buy_animal;
+    Ref<SceneObject>& notbuy_animal = shop.notbuy_animal;
+    Ref<SceneObject>& buy_human2 = shop.buy_human2;
+    Ref<SceneObject>& buy_animal2 = shop.buy_animal2;
     Ref<SceneObject> btn_start;
-    Ref<SceneObject> txt_all_positio_filled;
-    Ref<Text> txt_human, txt_animal, txt_human2, txt_animal2;
-    Ref<Text> txt_notbuy_human, txt_notbuy_animal;
-    Ref<SceneObject> i_animal4, i_animal7, i_human4, i_human7;
+    Ref<SceneObject>& txt_all_positio_filled = shop.txt_all_positio_filled;
+    Ref<Text>& txt_human = shop.txt_human;
+    Ref<Text>& txt_animal = shop.txt_animal;
+    Ref<Text>& txt_human2 = shop.txt_human2;
+    Ref<Text>& txt_animal2 = shop.txt_animal2;
+    Ref<Text>& txt_notbuy_human = shop.txt_notbuy_human;
+    Ref<Text>& txt_notbuy_animal = shop.txt_notbuy_animal;
+    Ref<SceneObject>& i_animal4 = shop.i_animal4;
+    Ref<SceneObject>& i_animal7 = shop.i_animal7;
+    Ref<SceneObject>& i_human4 = shop.i_human4;
+    Ref<SceneObject>& i_human7 = shop.i_human7;
     Ref<SceneObject> new_map_progress;
     Ref<Text> txt_level;
     Ref<ParticleEffect> win_par;
@@ -71,15 +94,18 @@ public:
     std::vector<Ref<SceneObject>> level_checks;
     // Level numbers at which a new enemy type comes in.
     std::vector<int32_t> level_new_enemy{1, 2, 6, 10, 12, 14, 16, 18, 20, 22, 23};
-    std::vector<Ref<Enemy>> enemies, enemies_dead;
-    std::vector<Ref<Ally>> allies, allies_dead;
+    // The roster's lists; units join and leave them through the roster only.
+    const std::vector<Ref<Enemy>>& enemies = roster.enemies();
+    const std::vector<Ref<Enemy>>& enemies_dead = roster.enemies_dead();
+    const std::vector<Ref<Ally>>& allies = roster.allies();
+    const std::vector<Ref<Ally>>& allies_dead = roster.allies_dead();
     Ref<GridSelection> grid;
     // Coins earned in this level.
     int64_t coin = 0;
     mf::winstatus winstatus = mf::winstatus::none;
     current_team currentTeam;
-    int32_t price_animal = 0;
-    int32_t price_human = 0;
+    int32_t& price_animal = shop.price_animal;
+    int32_t& price_human = shop.price_human;
     Ref<TutorialGuide> tutorial;
     // The screens the level flow talks to.
     Ref<NotiPopup> noti_popup;
@@ -95,25 +121,32 @@ public:
     // Placement.
     void SpawnAlly(SceneObject& cell, evolution evolution, animal_type animalType, bool addToCached,
                    bool startAtk);
-    void AddAlly(Ally& ally) override;
-    void AddEnemy(Enemy& enemy) override;
-    void deactiveIfAllPositionFilled();
+    void AddAlly(Ally& ally) { roster.AddAlly(ally); }
+    void AddEnemy(Enemy& enemy) { roster.AddEnemy(enemy); }
+    // A death report; a side left empty is told to the roster's listener.
+    void RemoveAlly(Ally& ally, bool isDead) { roster.RemoveAlly(ally, isDead); }
+    void RemoveEnemy(Enemy& enemy, bool isDead) { roster.RemoveEnemy(enemy, isDead); }
+    void deactiveIfAllPositionFilled() { shop.ShowBoardFull(); }
     // Cells no living or arriving unit stands on, in board order.
     std::vector<SceneObject*> FreeCells() const;
+    // One of the cells, drawn uniformly with the world's random numbers; the list is not empty.
+    SceneObject* PickCell(const std::vector<SceneObject*>& free_cells);
 
     // Shop.
-    void UpdatePrice();
-    void UpdateButtonBuy();
-    void BuyAnimal();
-    void BuyBow();
-    void BuyAnimal2();
-    void BuyBow2();
-    void BuyAnimalByAds();
-    void BuyBowByAds();
-    // The price of an e1 unit for a highest tier number and a spawn count.
-    static int32_t Price(animal_type kind, int32_t level, int32_t count);
-    // The bonus price: the price times the multiplier, truncated, capped at the 32-bit range.
-    static int32_t BonusPrice(int32_t price, float multiplier);
+    void UpdatePrice() { shop.UpdatePrice(); }
+    void UpdateButtonBuy() { shop.UpdateButtonBuy(); }
+    void BuyAnimal() { shop.BuyAnimal(); }
+    void BuyBow() { shop.BuyBow(); }
+    void BuyAnimal2() { shop.BuyAnimal2(); }
+    void BuyBow2() { shop.BuyBow2(); }
+    void BuyAnimalByAds() { shop.BuyAnimalByAds(); }
+    void BuyBowByAds() { shop.BuyBowByAds(); }
+    static int32_t Price(animal_type kind, int32_t level, int32_t count) {
+        return Shop::Price(kind, level, count);
+    }
+    static int32_t BonusPrice(int32_t price, float multiplier) {
+        return Shop::BonusPrice(price, multiplier);
+    }
 
     // The battle.
     static constexpr float kOutcomeSeconds = 2.5f;
@@ -123,17 +156,18 @@ public:
     static constexpr float kBattleCameraSeconds = 1;
     void StartBattle();
     void AddAllyInBattle();
-    void RemoveAlly(Ally& ally, bool isDead) override;
-    void RemoveEnemy(Enemy& enemy, bool isDead) override;
-    const std::vector<Ref<Ally>>& living_allies() const override { return allies; }
-    const std::vector<Ref<Enemy>>& living_enemies() const override { return enemies; }
-    void EarnCoins(int32_t coins) override;
+    // Every hit on a living enemy pays at once: the level's total, the balance and the panel.
+    void EarnCoins(int32_t coins);
 
     // Merging and moving.
     void Merge(Ally& a1, Ally& a2, animal_type animalType);
     void MoveAllyToNewGrid(SceneObject& oldGrid, SceneObject& newGrid);
 
     PlayerProfile profile() const;
+    // Shows a refusal on the notice toast.
+    void Notice(std::string_view text);
+    // The scene's tutorial guide, or one that does nothing.
+    TutorialGuide& Guide() const;
 
 protected:
     void OnStart() override;
@@ -147,22 +181,24 @@ private:
     void PlaceEnemies(int32_t level);
     void ShowOnlyFirstStartChild();
     void SaveTeam();
-    void BuyWithCoins(animal_type kind);
-    void BuyBonus(animal_type kind);
-    void BuyByAds(animal_type kind, std::string_view where);
-    void GrantAdUnit(animal_type kind, const std::vector<Ref<SceneObject>>& kept);
-    SceneObject* PickCell(const std::vector<SceneObject*>& free_cells);
-    void UpdateSide(int32_t coins, int32_t price, SceneObject* buy, SceneObject* notbuy,
-                    SceneObject* bonus, SceneObject* icon4, SceneObject* icon7);
-    void Notice(std::string_view text);
     void EndLevel(bool won);
-    TutorialGuide& Guide() const;
+    void OnLastAllyRemoved() override;
+    void OnLastEnemyRemoved() override;
     int CellIndex(const SceneObject* cell) const;
     void RaiseTier(animal_type kind, evolution reached);
 
-    // Units made but not yet listed as living: their cells are taken already.
-    std::vector<Ref<Ally>> arriving_;
+    // Pays hits into this level; a weak handle to it empties with the level.
+    class Purse final : public CoinPurse {
+    public:
+        explicit Purse(LevelControl& level) : level_(level) {}
+        void EarnCoins(int32_t coins) override { level_.EarnCoins(coins); }
+
+    private:
+        LevelControl& level_;
+    };
+
     int32_t loaded_level_ = -1;
+    Purse purse_{*this};
 };
 
 }  // namespace mf

@@ -78,29 +78,25 @@ void LevelControl::AddAllyInBattle() {
         "buy_ally_in_battle");
 }
 
-void LevelControl::RemoveAlly(Ally& ally, bool isDead) {
-    std::erase_if(allies, [&](const Ref<Ally>& a) { return !a || a.get() == &ally; });
-    if (winstatus == winstatus::none && allies.empty()) {
-        winstatus = winstatus::lose;
-        for (std::size_t i = 0; i < enemies.size(); ++i)
-            if (Enemy* enemy = enemies[i].get()) enemy->Victory();
-        world().timers().After(*this, kOutcomeSeconds, [this] { EndLevel(false); });
-    }
-    if (isDead) allies_dead.emplace_back(ally);
+// The roster tells the removal that leaves a side empty, before the unit joins the dead:
+// the first such removal decides the level, later ones only change the lists.
+void LevelControl::OnLastAllyRemoved() {
+    if (winstatus != winstatus::none) return;
+    winstatus = winstatus::lose;
+    for (std::size_t i = 0; i < enemies.size(); ++i)
+        if (Enemy* enemy = enemies[i].get()) enemy->Victory();
+    world().timers().After(*this, kOutcomeSeconds, [this] { EndLevel(false); });
 }
 
-void LevelControl::RemoveEnemy(Enemy& enemy, bool isDead) {
-    std::erase_if(enemies, [&](const Ref<Enemy>& e) { return !e || e.get() == &enemy; });
-    if (winstatus == winstatus::none && enemies.empty()) {
-        winstatus = winstatus::win;
-        for (std::size_t i = 0; i < allies.size(); ++i)
-            if (Ally* ally = allies[i].get()) ally->Victory();
-        world().timers().After(*this, kWinEffectSeconds, [this] {
-            if (ParticleEffect* effect = win_par.get()) effect->Play();
-        });
-        world().timers().After(*this, kOutcomeSeconds, [this] { EndLevel(true); });
-    }
-    if (isDead) enemies_dead.emplace_back(enemy);
+void LevelControl::OnLastEnemyRemoved() {
+    if (winstatus != winstatus::none) return;
+    winstatus = winstatus::win;
+    for (std::size_t i = 0; i < allies.size(); ++i)
+        if (Ally* ally = allies[i].get()) ally->Victory();
+    world().timers().After(*this, kWinEffectSeconds, [this] {
+        if (ParticleEffect* effect = win_par.get()) effect->Play();
+    });
+    world().timers().After(*this, kOutcomeSeconds, [this] { EndLevel(true); });
 }
 
 void LevelControl::EndLevel(bool won) {

@@ -45,9 +45,9 @@ void LevelControl::Merge(Ally& a1, Ally& a2, animal_type animalType) {
     RaiseTier(animalType, next);
 
     Ref<SceneObject> cell = a1.grid;
+    // Off the lists at once: the merged unit's cell must read free in this very frame.
     auto drop = [this](Ally& unit) {
-        std::erase_if(allies, [&](const Ref<Ally>& a) { return a.get() == &unit; });
-        std::erase_if(arriving_, [&](const Ref<Ally>& a) { return a.get() == &unit; });
+        roster.DropAlly(unit);
         unit.object().Destroy();
     };
     drop(a1);

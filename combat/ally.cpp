@@ -1,7 +1,7 @@
 #include "combat/ally.h"
 
-#include "combat/battlefield.h"
 #include "combat/enemy.h"
+#include "combat/unit_sound.h"
 #include "feedback/sound_control.h"
 #include "platform/physics.h"
 #include "platform/scene_object.h"
@@ -26,8 +26,12 @@ void Ally::UseBattleCollider(bool battle) {
     }
 }
 
+void Ally::Drop() {
+    if (UnitRoster* lists = roster.get()) lists->DropAlly(*this);
+}
+
 void Ally::Join() {
-    if (battlefield) battlefield->AddAlly(*this);
+    if (UnitRoster* lists = roster.get()) lists->AddAlly(*this);
 }
 
 void Ally::SetData(const UnitStats& stats) {
@@ -41,8 +45,7 @@ void Ally::SetData(const UnitStats& stats) {
 }
 
 Enemy* Ally::getNearestEnemy() const {
-    return battlefield ? NearestLiving(battlefield->living_enemies(), transform().position())
-                       : nullptr;
+    return roster ? NearestLiving(roster->enemies(), transform().position()) : nullptr;
 }
 
 Combatant* Ally::NearestOpponent() const {
@@ -50,7 +53,7 @@ Combatant* Ally::NearestOpponent() const {
 }
 
 bool Ally::opponents_left() const {
-    return battlefield != nullptr && !battlefield->living_enemies().empty();
+    return roster && !roster->enemies().empty();
 }
 
 Combatant* Ally::OpponentOf(SceneObject& other) const {
@@ -81,7 +84,7 @@ void Ally::TakeDamage(int32_t hit, bool byArrow) {
 void Ally::Dead() {
     dead = true;
     PlayDeathEffects();
-    if (battlefield) battlefield->RemoveAlly(*this, true);
+    if (UnitRoster* lists = roster.get()) lists->RemoveAlly(*this, true);
     PlayDeathSound();
     HideHealthBar();
     StopBodyTweens();
@@ -101,7 +104,7 @@ void Ally::OnPointerPressed() {
             held->transform().set_position(cell->transform().position());
     }
     current = *this;
-    if (SoundControl* sound = SoundControl::instance.get()) sound->PlayShot(sound->click, 0.7f);
+    PlayUnitSound(&SoundControl::click, 0.7f);
 }
 
 }  // namespace mf

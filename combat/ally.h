@@ -50,6 +50,7 @@ protected:
     void set_engaged(Combatant* opponent) override;
     void set_walk_target(Combatant* opponent) override;
     void Join() override;
+    void Drop() override;
     void EnterBattle() override { UseBattleCollider(true); }
 
 private:

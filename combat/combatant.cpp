@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combat/arrow.h"
+#include "combat/unit_sound.h"
 #include "feedback/sound_control.h"
 #include "feedback/vibration.h"
 #include "platform/scene_object.h"
@@ -18,10 +19,6 @@ constexpr int64_t kHitVibrationMs = 100;
 constexpr Vec3 kFallenHuman{180, 90, 180};
 constexpr float kFallDelay = 0.1f;
 
-void PlaySound(const AudioClip* SoundControl::*clip, float volume) {
-    if (SoundControl* sound = SoundControl::instance.get()) sound->PlayShot(sound->*clip, volume);
-}
-
 Vec3 StepTowards(Vec3 from, Vec3 to, float max_step) {
     const Vec3 gap = to - from;
     const float distance = Distance(from, to);
@@ -34,6 +31,10 @@ Vec3 StepTowards(Vec3 from, Vec3 to, float max_step) {
 void Combatant::OnCreate() {
     throw_objects_queue.Assign(throw_objects);
     StartRoutine(JoinNextFrame());
+}
+
+void Combatant::OnDestroy() {
+    Drop();
 }
 
 // Every other component of the scene has made its creation step by then.
@@ -146,7 +147,7 @@ Routine Combatant::CloseCombat(Ref<Combatant> opponent) {
         Play(RandomAttack());
         target->TakeDamage(damage, false);
         if (ParticleEffect* flash = atk_par.get()) flash->Play(atk_pos);
-        if (animalType == animal_type::animal) PlaySound(&SoundControl::fireball, 0.9f);
+        if (animalType == animal_type::animal) PlayUnitSound(&SoundControl::fireball, 0.9f);
         co_await WaitSeconds{atk_dur};
         dur = attack_dur - atk_dur;
     }
@@ -201,7 +202,7 @@ Routine Combatant::Shoot() {
         }
         Combatant* aimed = target.get();
         if (aimed == nullptr || throw_objects_queue.empty()) continue;
-        PlaySound(&SoundControl::bowing, 0.2f);
+        PlayUnitSound(&SoundControl::bowing, 0.2f);
         Arrow* arrow = throw_objects_queue.TakeHead().get();
         const Vec3 launch =
             throw_position ? throw_position->transform().position() : transform().position();
@@ -223,9 +224,9 @@ void Combatant::SlideHealthBar() {
 
 void Combatant::PlayHitSound(bool byArrow) {
     if (byArrow)
-        PlaySound(&SoundControl::takedamage_bowing, 0.3f);
+        PlayUnitSound(&SoundControl::takedamage_bowing, 0.3f);
     else
-        PlaySound(&SoundControl::takedamage, 0.7f);
+        PlayUnitSound(&SoundControl::takedamage, 0.7f);
 }
 
 void Combatant::Vibrate() {
@@ -249,7 +250,7 @@ void Combatant::PlayDeathEffects() {
 
 void Combatant::PlayDeathSound() {
     if (animalType == animal_type::human) {
-        PlaySound(&SoundControl::machine_destroy, 0.35f);
+        PlayUnitSound(&SoundControl::machine_destroy, 0.35f);
         return;
     }
     SoundControl* sound = SoundControl::instance.get();

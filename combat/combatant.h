@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "combat/rotation.h"
+#include "combat/unit_roster.h"
 #include "data/animal_type.h"
 #include "data/evolution.h"
 #include "data/unit_stats.h"
@@ -20,7 +21,6 @@
 namespace mf {
 
 class Arrow;
-class Battlefield;
 class SceneObject;
 
 // What the player's units and the opponents share: stats, flags, clips, target choice and
@@ -66,8 +66,9 @@ public:
     RoutineHandle ieAttacking;
     Vec3 atk_pos{};
 
-    // The level this unit fights in; set by the level when it makes the unit.
-    Battlefield* battlefield = nullptr;
+    // The level's unit lists, handed over by whoever made the unit; empty once the level is
+    // gone, and then the unit asks nothing.
+    Ref<UnitRoster> roster;
 
     void SetData(const UnitStats& stats);
     void StartAttack();
@@ -100,6 +101,9 @@ protected:
     // Joins the side's living list; then, once the animator runs at anim_speed, Joined.
     virtual void Join() = 0;
     virtual void Joined() {}
+    // The unit is going away: off every list, deciding nothing.
+    virtual void Drop() = 0;
+    void OnDestroy() override;
     virtual void EnterBattle() {}
 
     // The shared steps of a hit and a death.

@@ -1,8 +1,8 @@
 #include "combat/enemy.h"
 
 #include "combat/ally.h"
-#include "combat/battlefield.h"
 #include "combat/hit_reward.h"
+#include "combat/unit_sound.h"
 #include "data/player_profile.h"
 #include "feedback/sound_control.h"
 #include "platform/key_value_store.h"
@@ -17,19 +17,20 @@ void Enemy::OnCreate() {
     Combatant::OnCreate();
 }
 
+void Enemy::Drop() {
+    if (UnitRoster* lists = roster.get()) lists->DropEnemy(*this);
+}
+
 void Enemy::Join() {
-    if (battlefield) battlefield->AddEnemy(*this);
+    if (UnitRoster* lists = roster.get()) lists->AddEnemy(*this);
 }
 
 void Enemy::Joined() {
-    if (animalType != animal_type::animal) return;
-    if (SoundControl* sound = SoundControl::instance.get())
-        sound->PlayShot(sound->enemy_spawn, 1.0f);
+    if (animalType == animal_type::animal) PlayUnitSound(&SoundControl::enemy_spawn, 1.0f);
 }
 
 Ally* Enemy::AllyGetAllyNearest() const {
-    return battlefield ? NearestLiving(battlefield->living_allies(), transform().position())
-                       : nullptr;
+    return roster ? NearestLiving(roster->allies(), transform().position()) : nullptr;
 }
 
 Combatant* Enemy::NearestOpponent() const {
@@ -37,7 +38,7 @@ Combatant* Enemy::NearestOpponent() const {
 }
 
 bool Enemy::opponents_left() const {
-    return battlefield != nullptr && !battlefield->living_allies().empty();
+    return roster && !roster->allies().empty();
 }
 
 Combatant* Enemy::OpponentOf(SceneObject& other) const {
@@ -65,7 +66,7 @@ void Enemy::TakeDamage(int32_t hit, bool byArrow) {
         reward = HitReward::Coins(hit, player.human_level(), player.animal_level(),
                                   player.level_unlock());
     }
-    if (battlefield) battlefield->EarnCoins(reward);
+    if (CoinPurse* paid = purse.get()) paid->EarnCoins(reward);
     PlayHitSound(byArrow);
     StartRoutine(ieShowText(reward));
     SlideHealthBar();
@@ -107,7 +108,7 @@ void Enemy::Dead() {
     HideHealthBar();
     ScheduleAnimatorStop();
     StopBodyTweens();
-    if (battlefield) battlefield->RemoveEnemy(*this, true);
+    if (UnitRoster* lists = roster.get()) lists->RemoveEnemy(*this, true);
 }
 
 }  // namespace mf

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/coin_purse.h"
 #include "combat/combatant.h"
 #include "combat/rotation.h"
 #include "platform/ref.h"
@@ -30,6 +31,8 @@ public:
     Rotation<Ref<WorldText>> txt_moneys_queue;
     Ref<Ally> ally_attack_to;
     Ref<Ally> ally_move_to;
+    // Where the coins of its hits are paid; handed over with the roster.
+    Ref<CoinPurse> purse;
     // Game seconds since start-up at which the last money text showed.
     float text_show_at = 0;
 
@@ -52,6 +55,7 @@ protected:
     void set_engaged(Combatant* opponent) override;
     void set_walk_target(Combatant* opponent) override;
     void Join() override;
+    void Drop() override;
     void Joined() override;
 
 private:

@@ -81,7 +81,9 @@ TEST_F(Battle, TheLastAllyDyingLosesTheLevel) {
 TEST_F(Battle, TheStartIsRefusedWithNoUnitOnTheBoard) {
     StartAt(5, {Animal(0, 2)});
     // The unit leaves the board: merged away, say.
-    level().allies.clear();
+    level().allies[0]->object().Destroy();
+    host().StepFrames(1);
+    ASSERT_TRUE(level().allies.empty());
     level().StartBattle();
     EXPECT_EQ(level().noti_popup->txtNoti->text, "Drop an ally");
     EXPECT_TRUE(Shown("start_ui"));
