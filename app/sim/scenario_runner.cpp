@@ -191,6 +191,17 @@ std::vector<std::string> OpenScreens(World& world) {
     return names;
 }
 
+bool ScreenOpen(World& world, std::string_view class_name) {
+    std::vector<std::string> open = OpenScreens(world);
+    return std::find(open.begin(), open.end(), class_name) != open.end();
+}
+
+// The level's outcome so far; undecided while no level is played.
+winstatus LevelOutcome() {
+    const LevelControl* level = LevelControl::instance.get();
+    return level ? level->winstatus : winstatus::none;
+}
+
 // Names from the outermost canvas above the object down to it, '/' between them (from its
 // root object when no canvas is above it): "Canvas/panel/check".
 std::string InterfacePath(const SceneObject& object) {
@@ -259,6 +270,22 @@ Vec3 ColliderCentre(const Collider& collider) {
             break;
     }
     return collider.object().transform().TransformPoint(local);
+}
+
+// Where a drag presses on a unit: the centre of the collider a touch picks it with. The unit's
+// feet can lie behind a taller unit on the cell in front; its middle rarely does.
+Vec3 PressPoint(const Ally& unit) {
+    const Collider* selection = SelectionCollider(unit.object());
+    return selection ? ColliderCentre(*selection) : unit.transform().position();
+}
+
+// Where a drag lets go: over the cell, or for -1 well to the side of the board, where no cell
+// lies.
+Vec3 DropPoint(const GridSelection& board, int cell) {
+    if (cell >= 0) return board.Cell(cell)->transform().position();
+    Vec3 first = board.Cell(0)->transform().position();
+    Vec3 last = board.Cell(kBoardCellCount - 1)->transform().position();
+    return Lerp(first, last, 0.5f) + Vec3{Distance(first, last) * 2, 0, 0};
 }
 
 std::string UnitOnCell(const LevelControl& level, const Ally& ally) {
@@ -354,14 +381,9 @@ int64_t ScenarioRunner::FramesFor(double seconds) const {
 
 std::string ScenarioRunner::Until(const std::vector<std::string>& words) {
     const char* const kUsage = "until takes 'win', 'lose' or 'screen NAME', then 'max SECONDS'";
-    std::size_t at = 2;
-    if (words.size() < 2) return kUsage;
-    const std::string& goal = words[1];
-    if (goal == "screen")
-        at = 3;
-    else if (goal != "win" && goal != "lose")
-        return kUsage;
-    if (words.size() < at) return kUsage;
+    const bool screen = words.size() >= 3 && words[1] == "screen";
+    if (!screen && (words.size() < 2 || (words[1] != "win" && words[1] != "lose"))) return kUsage;
+    const std::size_t at = screen ? 3 : 2;
     std::string seconds_word = "120";
     double seconds = kDefaultUntilSeconds;
     if (words.size() > at) {
@@ -377,28 +399,20 @@ std::string ScenarioRunner::Until(const std::vector<std::string>& words) {
     if (std::string limit = CheckFrameLimit(frames); !limit.empty()) return limit;
     if (!host_.booted()) StepFrames(0);
 
-    const std::string subject =
-        goal == "screen" ? "until screen " + Quoted(words[2]) : "until " + goal;
+    const std::string subject = screen ? "until screen " + Quoted(words[2]) : "until " + words[1];
     for (int64_t stepped = 0;; ++stepped) {
-        if (goal == "screen") {
-            std::vector<std::string> open = OpenScreens(host_.world());
-            if (std::find(open.begin(), open.end(), words[2]) != open.end()) return {};
-        } else {
-            const LevelControl* level = LevelControl::instance.get();
-            const winstatus now = level ? level->winstatus : winstatus::none;
-            if (now != winstatus::none) {
-                if (WinstatusName(now) == goal) return {};
-                // A level is decided once: waiting on would only run out the time.
-                return subject + ": the level was decided the other way (" + WinstatusName(now) +
-                       ") after " + std::to_string(stepped) + " frames";
-            }
-        }
+        const winstatus decided = LevelOutcome();
+        if (screen ? ScreenOpen(host_.world(), words[2]) : WinstatusName(decided) == words[1])
+            return {};
+        // A level is decided once: waiting on would only run out the time.
+        if (!screen && decided != winstatus::none)
+            return subject + ": the level was decided the other way (" + WinstatusName(decided) +
+                   ") after " + std::to_string(stepped) + " frames";
         if (stepped == frames) break;
         StepFrames(1);
     }
-    return subject + ": " +
-           (goal == "screen" ? "no such screen opened" : "the level is undecided") + " after " +
-           Quoted(seconds_word) + " seconds of game time";
+    return subject + ": " + (screen ? "no such screen opened" : "the level is undecided") +
+           " after " + Quoted(seconds_word) + " seconds of game time";
 }
 
 int64_t ScenarioRunner::Fps() const {
@@ -491,19 +505,8 @@ std::string ScenarioRunner::Drag(const std::string& from_word, const std::string
     });
     if (!unit) return "drag: no unit stands on cell " + std::to_string(from);
 
-    // The centre of the collider a touch picks the unit with: the unit's feet can lie behind
-    // a taller unit on the cell in front, its middle rarely does.
-    const Collider* selection = SelectionCollider(unit->object());
-    Vec3 start_world = selection ? ColliderCentre(*selection) : unit->transform().position();
-    Vec3 end_world;
-    if (off) {
-        // Well to the side of the board, where no cell lies.
-        Vec3 first = board->Cell(0)->transform().position();
-        Vec3 last = board->Cell(kBoardCellCount - 1)->transform().position();
-        end_world = Lerp(first, last, 0.5f) + Vec3{Distance(first, last) * 2, 0, 0};
-    } else {
-        end_world = board->Cell(to)->transform().position();
-    }
+    const Vec3 start_world = PressPoint(*unit);
+    const Vec3 end_world = DropPoint(*board, off ? -1 : to);
     auto screen = [camera](Vec3 world) {
         Vec3 p = camera->WorldToScreenPoint(world);
         return Vec2{p.x, p.y};
