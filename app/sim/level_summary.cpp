@@ -2,10 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "app/sim/level_units.h"
 #include "board/grid_selection.h"
-#include "board/level_control.h"
-#include "combat/ally.h"
-#include "combat/enemy.h"
 #include "data/player_profile.h"
 #include "platform/text.h"
 #include "platform/world.h"
@@ -34,15 +32,17 @@ std::string LevelSummary(World& world) {
         out += fmt::format("an animal costs {}, a human {}\n", level->price_animal,
                            level->price_human);
     out += "board:";
-    for (const Ref<Ally>& ref : level->allies)
-        if (Ally* ally = ref.get())
-            out += fmt::format(" {} on cell {};", UnitName(ally->animalType, ally->evolution),
-                               level->grid ? level->grid->IndexOf(ally->grid.get()) : -1);
-    if (level->allies.empty()) out += " empty";
+    bool empty = true;
+    ForEachAlly(*level, [&](const Ally& ally) {
+        out += fmt::format(" {} on cell {};", UnitName(ally.animalType, ally.evolution),
+                           level->grid ? level->grid->IndexOf(ally.grid.get()) : -1);
+        empty = false;
+    });
+    if (empty) out += " empty";
     out += "\nenemies:";
-    for (const Ref<Enemy>& ref : level->enemies)
-        if (Enemy* enemy = ref.get())
-            out += " " + UnitName(enemy->animalType, enemy->evolution) + ";";
+    ForEachEnemy(*level, [&](const Enemy& enemy) {
+        out += " " + UnitName(enemy.animalType, enemy.evolution) + ";";
+    });
     out += "\n";
     return out;
 }

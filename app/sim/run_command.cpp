@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <system_error>
 
 #include "app/sim/scenario_runner.h"
+#include "app/sim/step_hash.h"
 
 namespace mf {
 
@@ -16,9 +18,21 @@ RunCommand::RunCommand(CLI::App& app) {
     run_ = app.add_subcommand("run", "play a scenario script in the headless host");
     run_->add_option("FILE", file_, "the script, or - for standard input")->required();
     run_->add_flag("--memory", memory_, "keep the profile in memory; the data folder is untouched");
+    run_->add_flag("--hash", hash_,
+                   "after the run, print a hash of every unit's position and hit points at "
+                   "every fixed step");
 }
 
 int RunCommand::Run(HeadlessHost& host, KeyValueStore& store, bool persistent) const {
+    std::optional<StepHash> hash;
+    if (hash_) hash.emplace(host.world());
+    int status = Play(host, store, persistent);
+    // Whatever the status: a run stopped by a bad line hashes what it played.
+    if (hash && status != kNotPlayed) std::cout << hash->Line() << "\n";
+    return status == kNotPlayed ? 2 : status;
+}
+
+int RunCommand::Play(HeadlessHost& host, KeyValueStore& store, bool persistent) const {
     ScenarioRunner runner(host, store, std::cout);
     runner.set_saves_must_succeed(persistent);
     if (file_ == "-") {
@@ -34,7 +48,7 @@ int RunCommand::Run(HeadlessHost& host, KeyValueStore& store, bool persistent) c
     std::error_code code;
     if (std::filesystem::is_directory(file_, code)) {
         std::cerr << "mergefield-sim: the script " << file_ << " is a folder, not a file\n";
-        return 2;
+        return kNotPlayed;
     }
     errno = 0;
     std::ifstream script(file_);
@@ -42,7 +56,7 @@ int RunCommand::Run(HeadlessHost& host, KeyValueStore& store, bool persistent) c
         std::cerr << "mergefield-sim: cannot read the script " << file_;
         if (errno != 0) std::cerr << " (" << std::strerror(errno) << ")";
         std::cerr << "\n";
-        return 2;
+        return kNotPlayed;
     }
     return runner.Run(script, file_, std::cerr);
 }

@@ -19,13 +19,19 @@ public:
     // The profile lives in memory only: nothing is read from or written to the data folder.
     bool memory() const { return memory_; }
     // The exit status: 0, or 2 for an unreadable script or a bad line.
-    // `persistent`: the store is the profile file, whose saves must succeed.
+    // `persistent`: the store is the profile file, whose saves must succeed. With --hash, a
+    // line of the step hash follows the run on standard output.
     int Run(HeadlessHost& host, KeyValueStore& store, bool persistent) const;
 
 private:
+    // Play's status when no script could be read: nothing was played, so nothing is hashed.
+    static constexpr int kNotPlayed = -1;
+    int Play(HeadlessHost& host, KeyValueStore& store, bool persistent) const;
+
     CLI::App* run_;
     std::string file_;
     bool memory_ = false;
+    bool hash_ = false;
 };
 
 }  // namespace mf

@@ -13,16 +13,16 @@
 #include <ostream>
 #include <typeinfo>
 
+#include "app/sim/level_units.h"
 #include "app/sim/profile_write.h"
 #include "app/sim/quoted.h"
 #include "board/grid_selection.h"
-#include "board/level_control.h"
-#include "combat/ally.h"
-#include "combat/enemy.h"
 #include "feedback/noti_popup.h"
 #include "platform/assert.h"
 #include "platform/button.h"
 #include "platform/camera.h"
+#include "platform/canvas.h"
+#include "platform/physics.h"
 #include "platform/rect_transform.h"
 #include "platform/text.h"
 #include "screens/popup.h"
@@ -123,32 +123,38 @@ const char* WinstatusName(winstatus status) {
     }
 }
 
-// Hit points now: full until the unit enters the battle, then what it has left.
-template <class Unit>
-int32_t CurrentHp(const Unit& unit) {
-    return unit.start_attack ? unit.curhp : unit.hp;
+int CellOf(const LevelControl& level, const Ally& ally) {
+    return level.grid ? level.grid->IndexOf(ally.grid.get()) : -1;
+}
+
+// [x, z] on the field, to the millimetre: the last digits of a float say nothing to a reader
+// (the step hash compares exact bits).
+Json FieldPosition(const Component& unit) {
+    Vec3 at = unit.object().transform().position();
+    auto mm = [](float v) { return std::round(static_cast<double>(v) * 1e3) / 1e3; };
+    return Json::array({mm(at.x), mm(at.z)});
 }
 
 Json LevelJson() {
     LevelControl* level = LevelControl::instance.get();
     if (!level || level->loaded_level() < 0) return nullptr;
     Json allies = Json::array();
-    for (const Ref<Ally>& ref : level->allies) {
-        Ally* ally = ref.get();
-        if (!ally) continue;
-        int cell = level->grid ? level->grid->IndexOf(ally->grid.get()) : -1;
-        allies.push_back(Json{{"kind", KindName(ally->animalType)},
-                              {"tier", TierName(ally->evolution)},
-                              {"grid", cell},
-                              {"hp", CurrentHp(*ally)}});
-    }
+    ForEachAlly(*level, [&](const Ally& ally) {
+        allies.push_back(Json{{"kind", KindName(ally.animalType)},
+                              {"tier", TierName(ally.evolution)},
+                              {"grid", CellOf(*level, ally)},
+                              {"hp", CurrentHp(ally)},
+                              {"pos", FieldPosition(ally)},
+                              {"state", UnitState(ally)}});
+    });
     Json enemies = Json::array();
-    for (const Ref<Enemy>& ref : level->enemies) {
-        if (Enemy* enemy = ref.get())
-            enemies.push_back(Json{{"kind", KindName(enemy->animalType)},
-                                   {"tier", TierName(enemy->evolution)},
-                                   {"hp", CurrentHp(*enemy)}});
-    }
+    ForEachEnemy(*level, [&](const Enemy& enemy) {
+        enemies.push_back(Json{{"kind", KindName(enemy.animalType)},
+                               {"tier", TierName(enemy.evolution)},
+                               {"hp", CurrentHp(enemy)},
+                               {"pos", FieldPosition(enemy)},
+                               {"state", UnitState(enemy)}});
+    });
     Text* caption = level->txt_level.get();
     return Json{{"index", level->loaded_level()},
                 {"caption", caption ? caption->text : ""},
@@ -178,28 +184,113 @@ Json AdsJson(ScriptedAds& ads) {
     return requests;
 }
 
+// The class names of the open screens, in scene order.
+std::vector<std::string> OpenScreens(World& world) {
+    std::vector<std::string> names;
+    for (Popup* popup : world.FindComponents<Popup>()) names.push_back(ClassName(*popup));
+    return names;
+}
+
+bool ScreenOpen(World& world, std::string_view class_name) {
+    std::vector<std::string> open = OpenScreens(world);
+    return std::find(open.begin(), open.end(), class_name) != open.end();
+}
+
+// The level's outcome so far; undecided while no level is played.
+winstatus LevelOutcome() {
+    const LevelControl* level = LevelControl::instance.get();
+    return level ? level->winstatus : winstatus::none;
+}
+
+// Names from the outermost canvas above the object down to it, '/' between them (from its
+// root object when no canvas is above it): "Canvas/panel/check".
+std::string InterfacePath(const SceneObject& object) {
+    std::vector<const SceneObject*> chain;
+    for (const SceneObject* at = &object; at; at = at->parent()) chain.push_back(at);
+    std::size_t top = chain.size() - 1;
+    for (std::size_t i = chain.size(); i-- > 0;) {
+        if (chain[i]->GetComponent<Canvas>()) {
+            top = i;
+            break;
+        }
+    }
+    std::string path = chain[top]->name();
+    for (std::size_t i = top; i-- > 0;) path += "/" + chain[i]->name();
+    return path;
+}
+
 Json UiJson(World& world) {
-    std::vector<std::string> visible;
+    std::vector<std::string> visible, objects;
     Json texts = Json::object();
-    Json popups = Json::array();
     Json toast = nullptr;
     for (RectTransform* rect : world.FindComponents<RectTransform>()) {
         const std::string& name = rect->object().name();
-        if (!name.empty()) visible.push_back(name);
+        if (name.empty()) continue;
+        visible.push_back(name);
+        objects.push_back(InterfacePath(rect->object()));
     }
     std::sort(visible.begin(), visible.end());
     visible.erase(std::unique(visible.begin(), visible.end()), visible.end());
+    std::sort(objects.begin(), objects.end());
     // Every named text, shown or not: the first of a name in scene order.
     for (Text* text : world.FindComponents<Text>(true)) {
         const std::string& name = text->object().name();
         if (!name.empty() && !texts.contains(name)) texts[name] = text->text;
     }
-    for (Popup* popup : world.FindComponents<Popup>()) popups.push_back(ClassName(*popup));
     if (NotiPopup* noti = world.FindComponent<NotiPopup>()) {
         if (Text* text = noti->txtNoti.get())
             toast = Json{{"text", text->text}, {"success", text->color == noti->successColor}};
     }
-    return Json{{"visible", visible}, {"texts", texts}, {"popups", popups}, {"toast", toast}};
+    return Json{{"visible", visible},
+                {"texts", texts},
+                {"popups", OpenScreens(world)},
+                {"toast", toast},
+                {"objects", objects}};
+}
+
+// The collider a touch picks the unit up with: its first, as the unit template adds them.
+const Collider* SelectionCollider(const SceneObject& unit) {
+    for (std::size_t i = 0; i < unit.component_count(); ++i)
+        if (auto* collider = dynamic_cast<const Collider*>(&unit.component(i))) return collider;
+    return nullptr;
+}
+
+// The centre of a collider's shape in world space.
+Vec3 ColliderCentre(const Collider& collider) {
+    Vec3 local{};
+    switch (collider.kind()) {
+        case ColliderKind::Sphere:
+            local = static_cast<const SphereCollider&>(collider).shape.center;
+            break;
+        case ColliderKind::Capsule:
+            local = static_cast<const CapsuleCollider&>(collider).shape.center;
+            break;
+        case ColliderKind::Box:
+            local = static_cast<const BoxCollider&>(collider).shape.center;
+            break;
+    }
+    return collider.object().transform().TransformPoint(local);
+}
+
+// Where a drag presses on a unit: the centre of the collider a touch picks it with. The unit's
+// feet can lie behind a taller unit on the cell in front; its middle rarely does.
+Vec3 PressPoint(const Ally& unit) {
+    const Collider* selection = SelectionCollider(unit.object());
+    return selection ? ColliderCentre(*selection) : unit.transform().position();
+}
+
+// Where a drag lets go: over the cell, or for -1 well to the side of the board, where no cell
+// lies.
+Vec3 DropPoint(const GridSelection& board, int cell) {
+    if (cell >= 0) return board.Cell(cell)->transform().position();
+    Vec3 first = board.Cell(0)->transform().position();
+    Vec3 last = board.Cell(kBoardCellCount - 1)->transform().position();
+    return Lerp(first, last, 0.5f) + Vec3{Distance(first, last) * 2, 0, 0};
+}
+
+std::string UnitOnCell(const LevelControl& level, const Ally& ally) {
+    return std::string(KindName(ally.animalType)) + " " + TierName(ally.evolution) + " on cell " +
+           std::to_string(CellOf(level, ally));
 }
 
 }  // namespace
@@ -246,6 +337,7 @@ std::string ScenarioRunner::Execute(std::string_view raw) {
         return {};
     }
     if (command == "ad") return Ad(words);
+    if (command == "until") return Until(words);
     if (command == "drag") {
         if (words.size() != 3) return "drag takes a cell FROM and a cell TO (0..14) or 'off'";
         return Drag(words[1], words[2]);
@@ -277,10 +369,50 @@ std::string ScenarioRunner::Seconds(const std::vector<std::string>& words) {
     if (seconds > kMaxSecondsPerCommand)
         return "seconds " + Quoted(words[1]) + ": at most " +
                std::to_string(kMaxSecondsPerCommand) + " seconds, a day of game time";
+    return Step(FramesFor(seconds));
+}
+
+int64_t ScenarioRunner::FramesFor(double seconds) const {
     // Within a day the quotient is a few million at most, so the cast is defined. A frame
     // duration rounded below 1/fps could ask one frame past the day: the day's frames it is.
     double whole = std::ceil(seconds / host_.frame_seconds() - 1e-6);
-    return Step(std::min(static_cast<int64_t>(whole), MaxFramesPerCommand()));
+    return std::min(static_cast<int64_t>(whole), MaxFramesPerCommand());
+}
+
+std::string ScenarioRunner::Until(const std::vector<std::string>& words) {
+    const char* const kUsage = "until takes 'win', 'lose' or 'screen NAME', then 'max SECONDS'";
+    const bool screen = words.size() >= 3 && words[1] == "screen";
+    if (!screen && (words.size() < 2 || (words[1] != "win" && words[1] != "lose"))) return kUsage;
+    const std::size_t at = screen ? 3 : 2;
+    std::string seconds_word = "120";
+    double seconds = kDefaultUntilSeconds;
+    if (words.size() > at) {
+        if (words.size() != at + 2 || words[at] != "max" || !ParseSeconds(words[at + 1], seconds))
+            return "until: max takes one number of seconds, 0 or more";
+        seconds_word = words[at + 1];
+        if (seconds > kMaxSecondsPerCommand)
+            return "until: max " + Quoted(seconds_word) + ": at most " +
+                   std::to_string(kMaxSecondsPerCommand) + " seconds, a day of game time";
+    }
+    // The limit counts the frames the command may take: it steps nothing when they do not fit.
+    const int64_t frames = FramesFor(seconds);
+    if (std::string limit = CheckFrameLimit(frames); !limit.empty()) return limit;
+    if (!host_.booted()) StepFrames(0);
+
+    const std::string subject = screen ? "until screen " + Quoted(words[2]) : "until " + words[1];
+    for (int64_t stepped = 0;; ++stepped) {
+        const winstatus decided = LevelOutcome();
+        if (screen ? ScreenOpen(host_.world(), words[2]) : WinstatusName(decided) == words[1])
+            return {};
+        // A level is decided once: waiting on would only run out the time.
+        if (!screen && decided != winstatus::none)
+            return subject + ": the level was decided the other way (" + WinstatusName(decided) +
+                   ") after " + std::to_string(stepped) + " frames";
+        if (stepped == frames) break;
+        StepFrames(1);
+    }
+    return subject + ": " + (screen ? "no such screen opened" : "the level is undecided") +
+           " after " + Quoted(seconds_word) + " seconds of game time";
 }
 
 int64_t ScenarioRunner::Fps() const {
@@ -367,36 +499,36 @@ std::string ScenarioRunner::Drag(const std::string& from_word, const std::string
     GridSelection* board = level ? level->grid.get() : nullptr;
     Camera* camera = Camera::main(host_.world());
     if (!board || !camera) return "drag: the scene has no board to drag on";
-    SceneObject* unit = nullptr;
-    for (const Ref<Ally>& ally : level->allies)
-        if (ally && board->IndexOf(ally->grid.get()) == from) unit = &ally->object();
+    Ally* unit = nullptr;
+    ForEachAlly(*level, [&](Ally& ally) {
+        if (!unit && CellOf(*level, ally) == from) unit = &ally;
+    });
     if (!unit) return "drag: no unit stands on cell " + std::to_string(from);
 
-    Vec3 start_world = unit->transform().position();
-    Vec3 end_world;
-    if (off) {
-        // Well to the side of the board, where no cell lies.
-        Vec3 first = board->Cell(0)->transform().position();
-        Vec3 last = board->Cell(kBoardCellCount - 1)->transform().position();
-        end_world = Lerp(first, last, 0.5f) + Vec3{Distance(first, last) * 2, 0, 0};
-    } else {
-        end_world = board->Cell(to)->transform().position();
-    }
+    const Vec3 start_world = PressPoint(*unit);
+    const Vec3 end_world = DropPoint(*board, off ? -1 : to);
     auto screen = [camera](Vec3 world) {
         Vec3 p = camera->WorldToScreenPoint(world);
         return Vec2{p.x, p.y};
     };
-    // Press on the unit, glide over the ground in even steps, release over the target.
+    // Press on the unit and see what the touch picked up before moving anything.
     int64_t frame = host_.world().time().frame() + 1;
+    host_.input().SetScript({{frame, PointerInput::Step::Kind::Down, screen(start_world)}});
+    StepFrames(1);
+    Ally* picked = Ally::current.get();
+    if (picked != unit)
+        return "drag: the press on the " + UnitOnCell(*level, *unit) + " picked up " +
+               (picked ? "the " + UnitOnCell(*level, *picked) : std::string("no unit")) +
+               "; the run stops with the pointer held";
+    // Glide over the ground in even steps, release over the target.
     std::vector<PointerInput::Step> steps;
-    steps.push_back({frame, PointerInput::Step::Kind::Down, screen(start_world)});
     for (int i = 1; i <= kMoveFrames; ++i)
         steps.push_back(
             {frame + i, PointerInput::Step::Kind::Move,
              screen(Lerp(start_world, end_world, static_cast<float>(i) / kMoveFrames))});
     steps.push_back({frame + kMoveFrames + 1, PointerInput::Step::Kind::Up, screen(end_world)});
     host_.input().SetScript(std::move(steps));
-    StepFrames(kMoveFrames + 2);
+    StepFrames(kMoveFrames + 1);
     return {};
 }
 

@@ -20,6 +20,8 @@ namespace mf {
 //                                                  at most a day of game time a command
 //   click NAME                                     tap the visible button named NAME
 //   drag FROM TO|off                               drag the unit on cell FROM to a cell
+//   until win|lose|screen NAME [max SECONDS]       step until the level is decided or a
+//                                                  screen opens (120 s of game time at most)
 //   ad rewarded complete|fail | ad interstitial shown|none
 //   dump                                           print the state as one line of JSON
 //
@@ -30,6 +32,8 @@ public:
     // The most game time one command may step: far more than any level takes, and few enough
     // frames that every command ends.
     static constexpr int64_t kMaxSecondsPerCommand = 24 * 60 * 60;
+    // How long `until` waits when its line names no limit.
+    static constexpr double kDefaultUntilSeconds = 120;
 
     ScenarioRunner(HeadlessHost& host, KeyValueStore& store, std::ostream& out);
 
@@ -53,6 +57,9 @@ private:
     std::string Execute(std::string_view line);
     std::string Frames(const std::vector<std::string>& words);
     std::string Seconds(const std::vector<std::string>& words);
+    std::string Until(const std::vector<std::string>& words);
+    // Whole frames covering this much game time, at most a day's.
+    int64_t FramesFor(double seconds) const;
     // The run's frames per second, as the host's frame duration gives them.
     int64_t Fps() const;
     int64_t MaxFramesPerCommand() const;

@@ -10,6 +10,7 @@
 #include "engine/memory_store.h"
 #include "platform/button.h"
 #include "platform/text.h"
+#include "screens/popup.h"
 #include "tests/support/ui_builder.h"
 
 namespace mf {
@@ -33,8 +34,8 @@ void BuildButtonScene(World& world) {
 
 class ScenarioRunnerTest : public ::testing::Test {
 protected:
-    ScenarioRunnerTest() {
-        scenes.Register(0, "buttons", BuildButtonScene);
+    explicit ScenarioRunnerTest(void (*build)(World&) = BuildButtonScene) {
+        scenes.Register(0, "buttons", build);
         g_clicks = 0;
     }
     int Run(const std::string& script) {
@@ -95,6 +96,139 @@ TEST_F(ScenarioRunnerTest, ClickPressesTheVisibleButtonThroughThePointer) {
     Json dump = Dumps().at(0);
     EXPECT_EQ(dump["ui"]["visible"], (Json{"btn_count", "canvas", "txt_count"}));
     EXPECT_EQ(dump["ui"]["texts"]["txt_count"], "zero");
+    EXPECT_EQ(dump["ui"]["objects"], (Json{"canvas", "canvas/btn_count", "canvas/txt_count"}))
+        << "the hidden button is not listed";
+}
+
+// A screen that the scene opens by itself after a while, as the game opens its end screens.
+class LaterPopup : public Popup {};
+
+class OpenAfter : public Component {
+public:
+    float seconds = 1;
+    Ref<Popup> popup;
+    int64_t opened_frame = -1;
+
+protected:
+    void OnFrame() override {
+        if (opened_frame >= 0 || world().time().time() < seconds) return;
+        if (Popup* screen = popup.get()) screen->Show();
+        opened_frame = world().time().frame();
+    }
+};
+
+OpenAfter* g_opener = nullptr;
+
+void BuildPopupScene(World& world) {
+    BuildButtonScene(world);
+    SceneObject* canvas = world.Find("canvas");
+    SceneObject& screen = test::MakeImage(*canvas, "screen", {540, 960}, {800, 800});
+    Popup& popup = screen.AddComponent<LaterPopup>();
+    // Same-named parts under two parents: the paths tell them apart.
+    for (const char* part : {"left", "right"})
+        test::MakeImage(test::MakeImage(screen, part, {0, 0}, {10, 10}), "check", {0, 0}, {5, 5});
+    screen.SetActive(false);
+    SceneObject& opener = world.CreateObject("opener");
+    g_opener = &opener.AddComponent<OpenAfter>();
+    g_opener->popup = popup;
+}
+
+class UntilTest : public ScenarioRunnerTest {
+protected:
+    UntilTest() : ScenarioRunnerTest(BuildPopupScene) {}
+};
+
+TEST_F(UntilTest, UntilScreenStepsToTheFrameTheScreenOpensAndNoFurther) {
+    ASSERT_EQ(Run("until screen LaterPopup\ndump\nuntil screen LaterPopup\ndump\n"), 0)
+        << err.str();
+    std::vector<Json> dumps = Dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_GT(g_opener->opened_frame, 50);
+    EXPECT_EQ(dumps[0]["frame"], g_opener->opened_frame);
+    EXPECT_EQ(dumps[0]["ui"]["popups"], Json{"LaterPopup"});
+    EXPECT_EQ(dumps[1]["frame"], g_opener->opened_frame) << "an open screen is reached at once";
+    const Json& objects = dumps[0]["ui"]["objects"];
+    for (const char* path : {"canvas/screen/left/check", "canvas/screen/right/check"})
+        EXPECT_NE(std::find(objects.begin(), objects.end(), path), objects.end()) << path;
+}
+
+TEST_F(UntilTest, UntilFailsWithItsLineWhenTheTimeRunsOut) {
+    struct Case {
+        const char* script;
+        int64_t frames_after;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"until screen LaterPopup max 0.5\n", 30,
+         "test.txt:1: until screen 'LaterPopup': no such screen opened after '0.5' seconds of "
+         "game time\n"},
+        // The scene has no level: nothing ever decides it.
+        {"frames 1\nuntil win max 2\n", 121,
+         "test.txt:2: until win: the level is undecided after '2' seconds of game time\n"},
+        {"until screen WinPopup\n", 7200,
+         "test.txt:1: until screen 'WinPopup': no such screen opened after '120' seconds"},
+        {"until lose max 0\n", 0, "test.txt:1: until lose: the level is undecided after '0'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        SceneRegistry fresh_scenes;
+        fresh_scenes.Register(0, "popup", BuildPopupScene);
+        HeadlessHost fresh_host{fresh_scenes};
+        std::ostringstream fresh_out, fresh_err;
+        ScenarioRunner fresh{fresh_host, store, fresh_out};
+        std::istringstream in(c.script);
+        EXPECT_EQ(fresh.Run(in, "test.txt", fresh_err), 2);
+        EXPECT_EQ(fresh_host.world().time().frame(), c.frames_after);
+        EXPECT_EQ(fresh_err.str().rfind(c.message, 0), 0u) << fresh_err.str();
+    }
+}
+
+TEST_F(UntilTest, ABadUntilLineStepsNothing) {
+    struct Case {
+        std::string script;
+        std::string message;
+        int64_t frame_limit = -1;
+    };
+    const Case cases[] = {
+        {"until\n", "test.txt:1: until takes 'win', 'lose' or 'screen NAME'"},
+        {"until draw\n", "test.txt:1: until takes 'win', 'lose' or 'screen NAME'"},
+        {"until screen\n", "test.txt:1: until takes 'win', 'lose' or 'screen NAME'"},
+        {"until win 5\n", "test.txt:1: until: max takes one number of seconds"},
+        {"until win max\n", "test.txt:1: until: max takes one number of seconds"},
+        {"until win max -1\n", "test.txt:1: until: max takes one number of seconds"},
+        {"until win max nan\n", "test.txt:1: until: max takes one number of seconds"},
+        {"until win max 1 2\n", "test.txt:1: until: max takes one number of seconds"},
+        {"until screen A B\n", "test.txt:1: until: max takes one number of seconds"},
+        {"until lose max 86400.5\n",
+         "test.txt:1: until: max '86400.5': at most 86400 seconds, a day of game time"},
+        {"until screen " + std::string(1 << 16, 'x') + " max 1e300\n",
+         "test.txt:1: until: max '1e300': at most"},
+        // The frames it may take count against the run's limit, whether it needs them or not.
+        {"until screen LaterPopup\n",
+         "test.txt:1: past the run's frame limit: 0 of 100 frames stepped, this command steps "
+         "7200",
+         100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script.substr(0, 80));
+        SceneRegistry fresh_scenes;
+        fresh_scenes.Register(0, "popup", BuildPopupScene);
+        HeadlessHost fresh_host{fresh_scenes};
+        std::ostringstream fresh_out, fresh_err;
+        ScenarioRunner fresh{fresh_host, store, fresh_out};
+        if (c.frame_limit >= 0) fresh.set_frame_limit(c.frame_limit);
+        std::istringstream in(c.script);
+        EXPECT_EQ(fresh.Run(in, "test.txt", fresh_err), 2);
+        EXPECT_EQ(fresh_host.world().time().frame(), 0);
+        EXPECT_EQ(fresh_err.str().rfind(c.message, 0), 0u) << fresh_err.str().substr(0, 300);
+        EXPECT_LT(fresh_err.str().size(), 300u);
+    }
+}
+
+TEST_F(UntilTest, UntilWithinTheFrameLimitPlaysToItsGoal) {
+    runner.set_frame_limit(100);
+    ASSERT_EQ(Run("until screen LaterPopup max 1.5\nframes 10\n"), 0) << err.str();
+    EXPECT_EQ(host.world().time().frame(), g_opener->opened_frame + 10);
 }
 
 TEST_F(ScenarioRunnerTest, ABadLineStopsTheRunAndNamesItsLine) {
