@@ -74,10 +74,12 @@ void Combatant::TakeDamageByArrow(int32_t hit, Vec3 pos) {
 // The frame step: a fighting animal walks to the nearest living opponent until an
 // engagement holds it.
 void Combatant::OnFrame() {
+    walking_ = false;
     if (!start_attack || attacking || dead || animalType != animal_type::animal) return;
     Combatant* target = NearestOpponent();
     set_walk_target(target);
     if (target == nullptr) return;
+    walking_ = true;
     if (Animator* animator = anim.get()) {
         const AnimationClip* playing = animator->current();
         if (playing == nullptr || playing->name != walk || !animator->playing()) Play(walk);
@@ -154,6 +156,12 @@ Routine Combatant::CloseCombat(Ref<Combatant> opponent) {
 }
 
 Routine Combatant::Shoot() {
+    // Cleared however the routine ends: by itself, or with its unit.
+    struct Shooting {
+        explicit Shooting(bool& flag) : flag_(flag) { flag_ = true; }
+        ~Shooting() { flag_ = false; }
+        bool& flag_;
+    } shooting(shooting_);
     const float delay = kReleaseAnimTime / anim_speed;
     Ref<Combatant> target = NearestOpponent();
     for (;;) {

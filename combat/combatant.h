@@ -84,6 +84,9 @@ public:
     virtual Combatant* NearestOpponent() const = 0;
     virtual bool opponents_left() const = 0;
     bool ally_side() const { return ally_side_; }
+    // What the unit did in its latest frame, for tools: walked toward a target; is shooting.
+    bool walking() const { return walking_; }
+    bool shooting() const { return shooting_; }
 
     void OnContactBegin(const Contact& contact) override { Touching(contact); }
     void OnContactStay(const Contact& contact) override { Touching(contact); }
@@ -129,7 +132,8 @@ private:
     const std::string& RandomAttack();
 
     bool ally_side_;
-    float health_shown_ = 1;
+    bool walking_ = false;
+    bool shooting_ = false;
 };
 
 // The unit of `list` nearest to `from`, skipping the dead: ties go to the earlier one, and

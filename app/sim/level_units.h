@@ -42,13 +42,14 @@ int32_t CurrentHp(const Unit& unit) {
     return unit.start_attack ? unit.curhp : unit.hp;
 }
 
-// The unit's phase as the dump names it. Units only stand today; the fighting adds walking
-// and attacking here.
+// The unit's phase as the dump names it: an engaged or shooting unit attacks, an animal on
+// its way to a target walks.
 template <class Unit>
 const char* UnitState(const Unit& unit) {
     if (unit.dead) return "dead";
     if (unit.win) return "victory";
-    if (unit.attacking) return "attack";
+    if (unit.attacking || unit.shooting()) return "attack";
+    if (unit.walking()) return "walk";
     return "idle";
 }
 

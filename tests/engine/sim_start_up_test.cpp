@@ -289,5 +289,40 @@ TEST_F(SimStartUp, EachBadContentFileStopsWithOneMessageNamingIt) {
     }
 }
 
+// Levels played out by the runner on a real data folder, started with the start button: the
+// coins stored afterwards are the coins before plus what the level earned.
+TEST_F(SimStartUp, ALevelIsPlayedToAWinAndAnotherToALossWithTheirCoinsStored) {
+    const struct {
+        const char* name;
+        const char* team;
+        const char* goal;
+    } cases[] = {
+        {"win", R"({"positions":[{"type":0,"evolution":4,"index_pos":2}]})", "win"},
+        {"loss", R"({"positions":[{"type":0,"evolution":0,"index_pos":2}]})", "lose"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string data = "--data-dir " + folder_ + "/" + c.name;
+        ASSERT_EQ(Sim(data + " profile set coin 100").status, 0);
+        ASSERT_EQ(Sim(data + " profile set level_unlock 5").status, 0);
+        ASSERT_EQ(Sim(data + " profile set current_team '" + c.team + "'").status, 0);
+        std::string script = folder_ + "/" + c.name + ".txt";
+        std::ofstream(script) << "frames 3\nclick btn_start\nuntil " << c.goal << "\ndump\n";
+        SimRun run = Sim("run " + script + " " + data);
+        ASSERT_EQ(run.status, 0) << run.output;
+        // Log lines share the output here; the dump is the line that holds an object.
+        const std::size_t at = run.output.find("\n{");
+        ASSERT_NE(at, std::string::npos) << run.output;
+        nlohmann::json dump = nlohmann::json::parse(run.output.substr(at + 1));
+        EXPECT_EQ(dump["level"]["winstatus"], c.goal);
+        const int64_t earned = dump["level"]["coin"];
+        if (std::string(c.goal) == "win") {
+            EXPECT_GT(earned, 0);
+        }
+        nlohmann::json stored = nlohmann::json::parse(Sim(data + " profile").output);
+        EXPECT_EQ(stored["coin"], 100 + earned);
+    }
+}
+
 }  // namespace
 }  // namespace mf
