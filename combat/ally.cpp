@@ -31,6 +31,8 @@ void Ally::Drop() {
 }
 
 void Ally::Join() {
+    // Killed before its first frame was out (a reinforcement, say): already among the dead.
+    if (dead) return;
     if (UnitRoster* lists = roster.get()) lists->AddAlly(*this);
 }
 

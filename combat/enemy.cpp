@@ -22,6 +22,8 @@ void Enemy::Drop() {
 }
 
 void Enemy::Join() {
+    // Killed before its first frame was out (a reinforcement, say): already among the dead.
+    if (dead) return;
     if (UnitRoster* lists = roster.get()) lists->AddEnemy(*this);
 }
 

@@ -261,5 +261,22 @@ TEST_F(Battle, AReloadMidBattleLeavesNothingRunningIntoTheOldUnits) {
     EXPECT_EQ(CountPlayed("win", 0.8f) + CountPlayed("lose", 0.7f), 0);
 }
 
+// A unit killed before its first frame is out never joins the living: it is among the dead.
+TEST_F(Battle, AUnitKilledBeforeItJoinsStaysAmongTheDead) {
+    StartAt(5, {Animal(4, 2)});
+    level().StartBattle();
+    host().StepFrames(1);
+    level().SpawnAlly(Cell(9), evolution::e1, animal_type::animal, false, true);
+    Ally* fresh = nullptr;
+    for (const Ref<Ally>& arriving : level().roster.arriving())
+        if (arriving) fresh = arriving.get();
+    ASSERT_NE(fresh, nullptr);
+    fresh->TakeDamage(fresh->curhp, false);
+    host().StepFrames(2);
+    EXPECT_EQ(level().allies.size(), 1u);
+    ASSERT_EQ(level().allies_dead.size(), 1u);
+    EXPECT_EQ(level().allies_dead[0].get(), fresh);
+}
+
 }  // namespace
 }  // namespace mf::test
