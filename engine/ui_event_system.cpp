@@ -1,6 +1,7 @@
 #include "engine/ui_event_system.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/button.h"
 #include "platform/canvas.h"
@@ -64,9 +65,12 @@ void UiEventSystem::RaycastAll(Vec2 screen_point, std::vector<UiHit>& hits) cons
     // scene, and only the few raycast targets are looked at closely.
     ComponentList<Canvas> canvases = world_.ActiveComponents<Canvas>();
     canvases_.assign(canvases.begin(), canvases.end());
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sort_order > b->sort_order;
-    });
+    // Higher orders first, ties in scene order: an insertion sort, stable and in place (the
+    // library's stable sort takes a buffer from the heap on every call).
+    for (std::size_t i = 1; i < canvases_.size(); ++i)
+        for (std::size_t j = i; j > 0 && canvases_[j - 1]->sort_order < canvases_[j]->sort_order;
+             --j)
+            std::swap(canvases_[j - 1], canvases_[j]);
     for (const Canvas* canvas : canvases_) {
         std::size_t first = hits.size();
         Vec2 canvas_point = canvas->ScreenToCanvas(screen_point);
