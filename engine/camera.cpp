@@ -13,12 +13,9 @@ constexpr float kMinDepth = 1e-6f;
 }  // namespace
 
 Camera* Camera::main(const World& world) {
-    // Kept between calls (main thread only), so asking every frame allocates nothing.
-    static std::vector<Camera*> cameras;
-    world.FindComponents(cameras);
-    for (Camera* camera : cameras)
-        if (camera->active_and_enabled() && camera->object().CompareTag("MainCamera"))
-            return camera;
+    // The world keeps the list, so asking every frame searches nothing.
+    for (Camera* camera : world.ActiveComponents<Camera>())
+        if (camera->object().CompareTag("MainCamera")) return camera;
     return nullptr;
 }
 

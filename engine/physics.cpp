@@ -52,6 +52,17 @@ private:
     uint32_t mask_;
 };
 
+// Static colliders form their own broad-phase group, which does not collide with itself:
+// the cells and the ground lie in one another and would otherwise be tested every step.
+int FilterGroup(const Collider& collider) {
+    return collider.is_static() ? btBroadphaseProxy::StaticFilter
+                                : btBroadphaseProxy::DefaultFilter;
+}
+int FilterMask(const Collider& collider) {
+    return collider.is_static() ? btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter
+                                : btBroadphaseProxy::AllFilter;
+}
+
 }  // namespace
 
 class Physics::Impl {
@@ -84,8 +95,19 @@ public:
         body->collider_ref = collider;
         body->owner = collider.object();
         body->Sync();
-        collision_world_.addCollisionObject(&body->object);
+        collision_world_.addCollisionObject(&body->object, FilterGroup(collider),
+                                            FilterMask(collider));
         joined_.push_back(body);
+    }
+
+    // A joined collider whose static flag changed goes back into the broad phase with its new
+    // group. It keeps its serial, so a pair that still touches goes on without a new begin.
+    void Refilter(Collider& collider) {
+        PhysicsBody* body = collider.body_;
+        if (!body || !body->joined()) return;
+        collision_world_.removeCollisionObject(&body->object);
+        collision_world_.addCollisionObject(&body->object, FilterGroup(collider),
+                                            FilterMask(collider));
     }
 
     void Leave(PhysicsBody& body) {
@@ -245,10 +267,20 @@ void Physics::Release(Collider& collider) {
     impl_->Release(collider);
 }
 
+void Physics::Refilter(Collider& collider) {
+    impl_->Refilter(collider);
+}
+
 // --- Collider
 
 Collider::~Collider() {
     if (physics_) physics_->Release(*this);
+}
+
+void Collider::set_static(bool value) {
+    if (static_ == value) return;
+    static_ = value;
+    if (physics_) physics_->Refilter(*this);
 }
 
 void Collider::OnActivate() {

@@ -6,7 +6,8 @@
 
 namespace mf {
 
-SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
+SceneObject::SceneObject(World& world, uint64_t serial, std::string name)
+    : world_(&world), serial_(serial), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
 

@@ -26,8 +26,10 @@ public:
     void SampleInput() override;
 
 private:
-    void Collect(SceneObject& object, const Canvas& canvas, Vec2 canvas_point,
-                 std::vector<UiHit>& hits) const;
+    // Adds the element if it belongs to this canvas, is a raycast target and lies under the
+    // point.
+    void Consider(SceneObject& object, const Canvas& canvas, Vec2 canvas_point,
+                  std::vector<UiHit>& hits) const;
     Button* ButtonAt(Vec2 screen_point);
     void SetHovered(Button* button);
 

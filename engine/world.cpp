@@ -1,6 +1,7 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "platform/key_value_store.h"
 #include "platform/log.h"
@@ -43,7 +44,8 @@ World::~World() {
 }
 
 SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
-    auto made = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
+    auto made = std::unique_ptr<SceneObject>(
+        new SceneObject(*this, ++next_object_serial_, std::move(name)));
     SceneObject& object = *made;
     objects_.push_back(std::move(made));
     if (parent) object.SetParent(parent, false);
@@ -97,6 +99,76 @@ void World::RemoveSystem(EngineSystem& system) {
     std::erase(systems_, &system);
 }
 
+// --- kind lists
+
+namespace {
+
+constexpr uint32_t kMaxKinds = 64;  // one bit each in a component's kind masks
+
+// The order of World::FindComponents: objects in the order they were made, then each
+// object's components in the order they were added.
+bool ListedBefore(const Component* a, const Component* b) {
+    uint64_t a_object = a->object().serial();
+    uint64_t b_object = b->object().serial();
+    return a_object != b_object ? a_object < b_object : a->serial() < b->serial();
+}
+
+}  // namespace
+
+uint32_t World::NextKindId() {
+    static uint32_t next = 0;
+    MF_ASSERT(next < kMaxKinds,
+              "too many component types asked for with ActiveComponents: "
+              "raise kMaxKinds and widen the kind masks of Component");
+    return next++;
+}
+
+const std::vector<Component*>& World::KindItems(uint32_t kind,
+                                                bool (*matches)(const Component&)) const {
+    uint64_t bit = uint64_t{1} << kind;
+    if ((kinds_in_use_ & bit) == 0) {
+        if (kinds_.size() <= kind) kinds_.resize(kind + 1);
+        kinds_[kind] = std::make_unique<KindList>();
+        kinds_[kind]->matches = matches;
+        kinds_in_use_ |= bit;
+        // Once, for what exists already; from now on the lifecycle keeps the list.
+        for (const auto& object : objects_)
+            for (const auto& c : object->components_) Relist(*c);
+    }
+    return kinds_[kind]->items;
+}
+
+void World::Relist(Component& component) const {
+    if (kinds_in_use_ == 0) return;
+    bool wanted = !component.destroying_ && component.active_and_enabled();
+    if (!wanted) {
+        for (uint64_t bits = component.kinds_listed_; bits != 0; bits &= bits - 1)
+            Unlist(component, static_cast<uint32_t>(std::countr_zero(bits)));
+        return;
+    }
+    for (uint64_t bits = kinds_in_use_ & ~component.kinds_listed_; bits != 0; bits &= bits - 1) {
+        auto kind = static_cast<uint32_t>(std::countr_zero(bits));
+        uint64_t bit = uint64_t{1} << kind;
+        KindList& list = *kinds_[kind];
+        if ((component.kinds_tested_ & bit) == 0) {
+            component.kinds_tested_ |= bit;
+            if (list.matches(component)) component.kinds_matched_ |= bit;
+        }
+        if ((component.kinds_matched_ & bit) == 0) continue;
+        auto at = std::lower_bound(list.items.begin(), list.items.end(), &component, ListedBefore);
+        list.items.insert(at, &component);
+        component.kinds_listed_ |= bit;
+    }
+}
+
+void World::Unlist(Component& component, uint32_t kind) const {
+    std::vector<Component*>& items = kinds_[kind]->items;
+    auto at = std::lower_bound(items.begin(), items.end(), &component, ListedBefore);
+    MF_ASSERT(at != items.end() && *at == &component, "a kind list lost track of a component");
+    items.erase(at);
+    component.kinds_listed_ &= ~(uint64_t{1} << kind);
+}
+
 // --- component lifecycle
 
 void World::EndBuild() {
@@ -110,6 +182,8 @@ void World::EndBuild() {
 }
 
 void World::ComponentAttached(Component& component) {
+    component.serial_ = ++next_component_serial_;
+    Relist(component);
     if (build_depth_ > 0)
         pending_create_.push_back(&component);
     else
@@ -133,6 +207,7 @@ void World::QueueStart(Component& component) {
 }
 
 void World::ComponentActivated(Component& component) {
+    Relist(component);
     if (component.destroying_) return;
     if (!component.created_) {
         TryCreate(component);
@@ -144,6 +219,7 @@ void World::ComponentActivated(Component& component) {
 }
 
 void World::ComponentDeactivated(Component& component) {
+    Relist(component);
     if (!component.created_) return;
     // Routines end with their object's activity, not with the component's enabled flag.
     if (!component.object_->active_in_hierarchy()) component.StopAllRoutines();
@@ -155,7 +231,10 @@ void World::ComponentDeactivated(Component& component) {
 
 void World::MarkDestroyed(SceneObject& object) {
     object.destroying_ = true;
-    for (auto& c : object.components_) c->destroying_ = true;
+    for (auto& c : object.components_) {
+        c->destroying_ = true;
+        Relist(*c);
+    }
     for (SceneObject* child : object.children_)
         if (!child->destroying_) MarkDestroyed(*child);
     destroyed_objects_.push_back(&object);
@@ -163,6 +242,7 @@ void World::MarkDestroyed(SceneObject& object) {
 
 void World::MarkDestroyed(Component& component) {
     component.destroying_ = true;
+    Relist(component);
     destroyed_components_.push_back(&component);
 }
 

@@ -27,6 +27,8 @@ public:
     bool active_and_enabled() const;
     // Destroy was called on it or on its object; it goes at the end of the frame.
     bool destroying() const { return destroying_; }
+    // Order of adding within its world.
+    uint64_t serial() const { return serial_; }
 
     // Runs the routine's first step now, then once per wait until it ends. It stops for good
     // when stopped, or when this component is destroyed or its object deactivated.
@@ -63,6 +65,12 @@ private:
     bool in_start_queue_ = false;
     bool destroying_ = false;
     uint32_t routine_count_ = 0;
+    // For the world's kind lists: order of adding, and per kind id whether this component was
+    // tested against the kind, is of it, and is in its list now.
+    uint64_t serial_ = 0;
+    uint64_t kinds_tested_ = 0;
+    uint64_t kinds_matched_ = 0;
+    uint64_t kinds_listed_ = 0;
 };
 
 }  // namespace mf

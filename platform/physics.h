@@ -55,6 +55,13 @@ public:
     ~Collider() override;
     ColliderKind kind() const { return kind_; }
 
+    // A static collider is one its scene never means to move (cells, the ground). Two static
+    // colliders are never tested against each other, so they never touch; a static collider
+    // still touches every collider that is not static, is hit by ray casts and follows its
+    // transform if it is moved after all.
+    bool is_static() const { return static_; }
+    void set_static(bool value);
+
 protected:
     explicit Collider(ColliderKind kind) : kind_(kind) {}
     void OnActivate() override;
@@ -64,6 +71,7 @@ protected:
 private:
     friend class Physics;
     ColliderKind kind_;
+    bool static_ = false;
     Physics* physics_ = nullptr;
     PhysicsBody* body_ = nullptr;
 };
@@ -169,6 +177,7 @@ private:
     void Join(Collider& collider);
     void Leave(Collider& collider);
     void Release(Collider& collider);
+    void Refilter(Collider& collider);
 
     World& world_;
     std::unique_ptr<Impl> impl_;

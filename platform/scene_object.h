@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +25,8 @@ public:
     ~SceneObject() override;
 
     World& world() const { return *world_; }
+    // Order of making within its world.
+    uint64_t serial() const { return serial_; }
 
     const std::string& name() const { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }
@@ -95,12 +98,13 @@ public:
 
 private:
     friend class World;
-    SceneObject(World& world, std::string name);
+    SceneObject(World& world, uint64_t serial, std::string name);
 
     void Attach(std::unique_ptr<Component> component);
     void UpdateActiveInHierarchy(bool parent_active);
 
     World* world_;
+    uint64_t serial_;  // order of making, for the world's kind lists
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;

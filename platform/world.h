@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine_system.h"
@@ -21,6 +24,47 @@
 namespace mf {
 
 class World;
+
+// A read-only view of a list of components the world keeps (World::ActiveComponents).
+template <class T>
+class ComponentList {
+public:
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = T* const*;
+        using reference = T*;
+
+        Iterator() = default;
+        explicit Iterator(Component* const* at) : at_(at) {}
+        T* operator*() const { return static_cast<T*>(*at_); }
+        Iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator was = *this;
+            ++at_;
+            return was;
+        }
+        bool operator==(const Iterator&) const = default;
+
+    private:
+        Component* const* at_ = nullptr;
+    };
+
+    explicit ComponentList(const std::vector<Component*>& items) : items_(items) {}
+    Iterator begin() const { return Iterator(items_.data()); }
+    Iterator end() const { return Iterator(items_.data() + items_.size()); }
+    std::size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    T* operator[](std::size_t index) const { return static_cast<T*>(items_[index]); }
+
+private:
+    const std::vector<Component*>& items_;
+};
 
 // A scene load running in the background. Its progress climbs to 0.9 and holds there while
 // activation is held back; once activation is allowed the scene switches at the end of that
@@ -69,6 +113,14 @@ public:
     // The same into a list the caller keeps, so that a search every frame allocates nothing.
     template <class T>
     void FindComponents(std::vector<T*>& found, bool include_inactive = false) const;
+    // The enabled components of type T on active objects, in the order FindComponents finds
+    // them. The world keeps the list up to date as components come and go (added, destroyed,
+    // enabled, disabled, their objects activated, deactivated or reparented, scenes loaded),
+    // so that a system can read it every frame without searching the scene. The first call
+    // for a type makes its list. Anything that adds, destroys or (de)activates components may
+    // change the list: do not do that while iterating it.
+    template <class T>
+    ComponentList<T> ActiveComponents() const;
     std::size_t object_count() const { return objects_.size(); }
     std::vector<SceneObject*> RootObjects() const;
 
@@ -134,6 +186,23 @@ private:
         uint32_t serial = 0;
     };
 
+    // The lists behind ActiveComponents, one per component type asked for, by kind id.
+    struct KindList {
+        bool (*matches)(const Component&) = nullptr;
+        std::vector<Component*> items;  // in object order, then component order
+    };
+    static uint32_t NextKindId();
+    template <class T>
+    static uint32_t KindId() {
+        static const uint32_t id = NextKindId();
+        return id;
+    }
+    const std::vector<Component*>& KindItems(uint32_t kind,
+                                             bool (*matches)(const Component&)) const;
+    // Puts the component into, or takes it out of, every kind list as its state now asks.
+    void Relist(Component& component) const;
+    void Unlist(Component& component, uint32_t kind) const;
+
     void EndBuild();
     void ComponentAttached(Component& component);
     void TryCreate(Component& component);
@@ -161,6 +230,10 @@ private:
     std::vector<EngineSystem*> systems_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    mutable std::vector<std::unique_ptr<KindList>> kinds_;  // stable, for ComponentList
+    mutable uint64_t kinds_in_use_ = 0;                     // bit k: kinds_[k] is made
+    uint64_t next_object_serial_ = 0;
+    uint64_t next_component_serial_ = 0;
     std::vector<Component*> pending_create_;
     std::vector<Component*> start_queue_;
     std::vector<Component*> frame_list_;
@@ -180,6 +253,13 @@ private:
     int scene_index_ = -1;
     int scene_load_count_ = 0;
 };
+
+template <class T>
+ComponentList<T> World::ActiveComponents() const {
+    static_assert(std::is_base_of_v<Component, T>, "ActiveComponents takes a Component type");
+    auto matches = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    return ComponentList<T>(KindItems(KindId<T>(), matches));
+}
 
 template <class T>
 T* World::FindComponent(bool include_inactive) const {

@@ -31,7 +31,7 @@ GridSelection& BuildBoard(World& world, const Layout& layout) {
         SceneObject& cell = world.CreateObject("cell_" + n, &board);
         cell.transform().set_position(layout.cells[i]);
         cell.set_layer(LayerNames::kGrid);
-        cell.AddComponent<BoxCollider>(BoxColliderDef{.size = layout.cell_size});
+        cell.AddComponent<BoxCollider>(BoxColliderDef{.size = layout.cell_size}).set_static(true);
         SceneObject& sprite = world.CreateObject("sprite", &cell);
         sprite.SetActive(false);
         grid.grid_sprites.emplace_back(sprite);
@@ -70,7 +70,7 @@ void BuildField(World& world, const Layout& layout) {
     ground.set_tag(std::string(TagDefine::Ground));
     ground.transform().set_position(layout.ground_center);
     ground.set_layer(LayerNames::kGround);
-    ground.AddComponent<BoxCollider>(BoxColliderDef{.size = layout.ground_size});
+    ground.AddComponent<BoxCollider>(BoxColliderDef{.size = layout.ground_size}).set_static(true);
     // The ground and the cells are only ever hit by the pointer's rays; units and arrows
     // touching them every step would be tested and told for nothing.
     if (Physics* physics = world.services().Find<Physics>()) {
@@ -105,7 +105,8 @@ void BuildGameScene(World& world) {
     // A tap on the gift object opens the gift screen.
     if (SceneObject* gift = grid.reward.get()) {
         gift->AddComponent<BoxCollider>(
-            BoxColliderDef{.center = {0, layout.gift_size.y / 2, 0}, .size = layout.gift_size});
+                BoxColliderDef{.center = {0, layout.gift_size.y / 2, 0}, .size = layout.gift_size})
+            .set_static(true);
         Ref<Level> level_ref(scenery);
         gift->AddComponent<ButtonCollider>().onClick.AddListener([level_ref] {
             if (Level* level = level_ref.get()) level->OnClickGift();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,68 @@ TEST_F(InterfaceHits, ChildrenFollowTheirParentsAnchorsAndScale) {
     EXPECT_FLOAT_EQ(r.max.y, 1060);
     events.RaycastAll({700, 1130}, hits);
     EXPECT_TRUE(hits.empty());
+}
+
+// The hit test reads lists the world keeps; the drawing order must still follow the tree as
+// it is now, and elements that come, go or move between canvases must be seen at once.
+TEST_F(InterfaceHits, TopmostFollowsTheTreeAsItChanges) {
+    SceneObject& canvas = test::MakeCanvas(world, "Canvas");
+    SceneObject& panel = test::MakeImage(canvas, "panel", {500, 500}, {400, 400});
+    test::MakeImage(panel, "icon", {200, 200}, {100, 100});
+    SceneObject& cover = test::MakeImage(canvas, "cover", {500, 500}, {300, 300});
+    SceneObject& overlay = test::MakeCanvas(world, "Overlay", 0);
+    overlay.SetActive(false);
+    SceneObject& toast = test::MakeImage(overlay, "toast", {500, 500}, {100, 100});
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::vector<std::string> topmost_first;
+    };
+    const std::vector<Case> cases = {
+        {"as built", [] {}, {"cover", "icon", "panel"}},
+        {"the cover moved under the panel",
+         [&] { cover.SetSiblingIndex(0); },
+         {"icon", "panel", "cover"}},
+        {"an element added on top",
+         [&] {
+             test::MakeImage(panel, "pin", {200, 200}, {50, 50});
+         },
+         {"pin", "icon", "panel", "cover"}},
+        {"the icon destroyed", [&] { panel.Find("icon")->Destroy(); }, {"pin", "panel", "cover"}},
+        {"the panel hidden", [&] { panel.SetActive(false); }, {"cover"}},
+        {"a second canvas shown after the first",
+         [&] { overlay.SetActive(true); },
+         {"cover", "toast"}},
+        {"the toast moved into the first canvas",
+         [&] { toast.SetParent(&canvas); },
+         {"toast", "cover"}},
+        {"the first canvas disabled",
+         [&] { canvas.GetComponent<Canvas>()->set_enabled(false); },
+         {}},
+    };
+    for (const Case& change : cases) {
+        change.apply();
+        events.RaycastAll({500, 500}, hits);
+        EXPECT_EQ(Names(hits), change.topmost_first) << "after " << change.change;
+    }
+}
+
+TEST_F(InterfaceHits, ANestedCanvasKeepsItsElementsEvenWhenDisabled) {
+    SceneObject& outer = test::MakeCanvas(world, "Outer", 0);
+    test::MakeImage(outer, "back", {500, 500}, {400, 400});
+    SceneObject& inner = world.CreateObject("Inner", &outer);
+    Canvas& inner_canvas = inner.AddComponent<Canvas>();
+    inner_canvas.reference_resolution = inner_canvas.screen_size = {1080, 1920};
+    inner_canvas.sort_order = 5;
+    inner.AddComponent<RectTransform>();
+    test::MakeImage(inner, "front", {500, 500}, {100, 100});
+
+    events.RaycastAll({500, 500}, hits);
+    EXPECT_EQ(Names(hits), (std::vector<std::string>{"front", "back"}));
+    inner_canvas.set_enabled(false);
+    events.RaycastAll({500, 500}, hits);
+    EXPECT_EQ(Names(hits), (std::vector<std::string>{"back"}));
 }
 
 TEST(CanvasScale, FollowsWidthHeightOrTheirBlend) {

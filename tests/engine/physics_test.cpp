@@ -406,6 +406,64 @@ TEST_F(PhysicsTest, RaycastsSeeCollidersWhereTheyAreNowAndNotDisabledOnes) {
     EXPECT_FALSE(host_.physics().Raycast({0, 0, 0}, {0, 0, 0}, 100));  // no direction
 }
 
+// Static colliders (the board's cells and ground) are never tested against each other, but
+// everything else meets them exactly as before.
+TEST_F(PhysicsTest, AWalkerMeetsStaticCollidersThatNeverMeetEachOther) {
+    SceneObject& ground = world().CreateObject("ground");
+    ground.AddComponent<BoxCollider>(BoxColliderDef{.size = {20, 1, 20}}).set_static(true);
+    SceneObject& cell = world().CreateObject("cell");
+    cell.transform().set_position({0, 0.5f, 0});
+    cell.AddComponent<BoxCollider>(BoxColliderDef{.size = {2, 1, 2}}).set_static(true);
+    SceneObject& walker = Sphere("walker", {-2.5f, 0.5f, 0});
+    walker.AddComponent<Walker>(Vec3{3, 0, 0});
+    Log(ground);
+    Log(cell);
+    Log(walker);
+
+    // The walker stands in the ground throughout and crosses the cell; the cell lies in the
+    // ground throughout and is told nothing about it.
+    StepFixed(100);
+    auto count = [&](char kind, const std::string& self, const std::string& other) {
+        int n = 0;
+        for (const Report& r : log_) n += r.kind == kind && r.self == self && r.other == other;
+        return n;
+    };
+    EXPECT_EQ(count('b', "walker", "ground"), 1);
+    EXPECT_EQ(count('b', "ground", "walker"), 1);
+    EXPECT_EQ(count('b', "walker", "cell"), 1);
+    EXPECT_EQ(count('b', "cell", "walker"), 1);
+    EXPECT_GT(count('s', "cell", "walker"), 10);
+    EXPECT_EQ(count('e', "walker", "cell"), 1);
+    EXPECT_EQ(count('e', "cell", "walker"), 1);
+    for (const Report& r : log_) EXPECT_FALSE(r.self != "walker" && r.other != "walker") << r;
+
+    // Ray casts still find a static collider.
+    auto hit = host_.physics().Raycast({0, 10, 0}, {0, -1, 0}, 100);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &cell);
+}
+
+TEST_F(PhysicsTest, ChangingTheStaticFlagStartsOrEndsTouchingOtherStatics) {
+    SceneObject& a = Sphere("a", {0, 0, 0});
+    SceneObject& b = Sphere("b", {0.5f, 0, 0});
+    a.GetComponent<SphereCollider>()->set_static(true);
+    Log(a);
+    Log(b);
+    SphereCollider& b_collider = *b.GetComponent<SphereCollider>();
+    StepFixed(2);
+    b_collider.set_static(true);
+    StepFixed(2);
+    b_collider.set_static(false);
+    StepFixed();
+
+    std::vector<Report> expected = {
+        {'b', "a", "b", 1}, {'b', "b", "a", 1}, {'s', "a", "b", 2}, {'s', "b", "a", 2},
+        {'e', "a", "b", 3}, {'e', "b", "a", 3}, {'b', "a", "b", 5}, {'b', "b", "a", 5},
+    };
+    EXPECT_EQ(log_, expected);
+    EXPECT_EQ(host_.physics().contact_count(), 1);
+}
+
 TEST(Physics, CollidersMadeBeforeThePhysicsJoinIt) {
     World world;
     world.CreateObject("a").AddComponent<SphereCollider>();

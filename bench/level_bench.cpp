@@ -1,0 +1,113 @@
+// The idle level frame: the game scene with the first level loaded from the shipped content,
+// a fresh profile in a temporary data folder, the headless host, nobody touching the screen.
+// One iteration is one World step at 1/60 s (a fixed step most frames). Goal: at most 5 us
+// per frame and no allocation. The "standing" variants put 2, 8 or 15 allies on the board
+// first, so that the cost of units that only stand shows before combat adds its own (with no
+// saved team the first level gives the player one unit).
+//
+// Measured on the release build (one machine, so read the ratios): the idle frame took about
+// 23 us and allocated once per frame while Bullet tested the board's cells against the
+// ground every fixed step and the interface hit test (asked every frame by the board) searched
+// the scene for canvases and walked their trees with a type test per component. With static
+// colliders kept apart and the world's component lists it takes about 4.3 us and allocates
+// nothing; the 2, 8 and 15 ally variants went from about 23, 31 and 47 us to 7.5, 15 and 25.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench/bench_util.h"
+#include "data/player_profile.h"
+#include "engine/headless_host.h"
+#include "engine/profile_store.h"
+#include "scene/game_scene.h"
+#include "scene/scene_content.h"
+
+namespace mf {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "mf_level_bench_XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The game as mergefield-sim runs it, booted and settled on the first level.
+class IdleLevel {
+public:
+    // Allies stand on the first `allies` cells, tiers and kinds mixed so that none could merge.
+    bool Open(int allies, std::string& error) {
+        if (folder_.path().empty()) {
+            error = "cannot make a temporary folder";
+            return false;
+        }
+        if (!SceneContent::Load(MF_CONTENT_DIR, content_, error)) return false;
+        profile_ = ProfileStore::Open(folder_.path());
+        if (!profile_.persistent) {
+            error = profile_.warning;
+            return false;
+        }
+        if (allies > 0) SaveTeam(allies);
+        RegisterScenes(scenes_);
+        host_ = std::make_unique<HeadlessHost>(scenes_);
+        host_->world().services().Provide<KeyValueStore>(profile_.store.get());
+        host_->world().services().Provide<SceneContent>(&content_);
+        host_->Boot(kGameSceneIndex);
+        // The level loads a frame after the boot and its units join a frame later; the rest
+        // lets every list and pool reach its steady size.
+        host_->StepFrames(120);
+        return true;
+    }
+
+    void Step() { host_->StepFrame(); }
+
+private:
+    void SaveTeam(int allies) {
+        current_team team;
+        for (int cell = 0; cell < allies; ++cell) {
+            animal_type kind = cell % 2 == 0 ? animal_type::animal : animal_type::human;
+            team.positions.push_back({kind, static_cast<evolution>(cell / 2 % 8), cell});
+        }
+        PlayerProfile(*profile_.store).SaveTeam(team);
+        std::string ignored;
+        profile_.store->Commit(ignored);
+    }
+
+    TempFolder folder_;
+    SceneContent content_;
+    ProfileStore::Opened profile_;
+    SceneRegistry scenes_;
+    // Last: the world's teardown still reaches the store and the content.
+    std::unique_ptr<HeadlessHost> host_;
+};
+
+void BM_IdleLevelFrame(benchmark::State& state) {
+    IdleLevel level;
+    std::string error;
+    if (!level.Open(static_cast<int>(state.range(0)), error))
+        return state.SkipWithError(error.c_str());
+    bench::AllocationReport report(state);
+    for (auto _ : state) level.Step();
+}
+BENCHMARK(BM_IdleLevelFrame)->ArgName("allies")->Arg(0)->Arg(2)->Arg(8)->Arg(15);
+
+}  // namespace
+}  // namespace mf
+
+BENCHMARK_MAIN();
