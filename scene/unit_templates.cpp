@@ -76,7 +76,8 @@ void AddBow(Combatant& unit, SceneObject& root, float body_scale) {
     unit.throw_position = launch;
     for (int i = 0; i < kArrowsPerShooter; ++i) {
         SceneObject& arrow = world.CreateObject("arrow_" + std::to_string(i), &root);
-        arrow.AddComponent<BoxCollider>(BoxColliderDef{.center = {}, .size = {0.15f, 0.15f, 0.7f}});
+        // Deeper than the shaft, so that an arrow coming down at a unit's feet meets its body.
+        arrow.AddComponent<BoxCollider>(BoxColliderDef{.center = {}, .size = {0.3f, 0.6f, 0.8f}});
         unit.throw_objects.emplace_back(arrow.AddComponent<Arrow>());
         arrow.SetActive(false);
     }
@@ -113,8 +114,11 @@ UnitParts BuildUnit(SceneObject& root, bool player_side, animal_type kind, int t
 // The body that touches the other side's bodies and catches arrows; on the unit's root,
 // which sits on the ground.
 void AddBattleCollider(SceneObject& root, float body_scale) {
-    root.AddComponent<CapsuleCollider>(CapsuleColliderDef{
-        .center = {0, body_scale, 0}, .radius = 0.5f * body_scale, .height = 2.0f * body_scale});
+    // A sphere, not a capsule: thirty bodies pressing together test sphere pairs in closed
+    // form, where capsule pairs would each run the general convex search. It rests on the
+    // ground, so an arrow aimed at the unit's feet still meets it.
+    root.AddComponent<SphereCollider>(
+        SphereColliderDef{.center = {0, 0.6f * body_scale, 0}, .radius = 0.6f * body_scale});
 }
 
 // The selection collider first (touches land on it on the board), the battle collider
