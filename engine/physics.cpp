@@ -79,7 +79,7 @@ public:
 
     ~Impl() {
         for (auto& body : bodies_) {
-            if (body->joined()) collision_world_.removeCollisionObject(&body->object);
+            if (body->in_world) collision_world_.removeCollisionObject(&body->object);
             if (body->collider) {
                 body->collider->physics_ = nullptr;
                 body->collider->body_ = nullptr;
@@ -95,8 +95,15 @@ public:
         body->collider_ref = collider;
         body->owner = collider.object();
         body->Sync();
-        collision_world_.addCollisionObject(&body->object, FilterGroup(collider),
-                                            FilterMask(collider));
+        if (body->in_world) {
+            btBroadphaseProxy* proxy = body->object.getBroadphaseHandle();
+            proxy->m_collisionFilterGroup = FilterGroup(collider);
+            proxy->m_collisionFilterMask = FilterMask(collider);
+        } else {
+            collision_world_.addCollisionObject(&body->object, FilterGroup(collider),
+                                                FilterMask(collider));
+            body->in_world = true;
+        }
         joined_.push_back(body);
     }
 
@@ -110,9 +117,19 @@ public:
                                             FilterMask(collider));
     }
 
+    // The body stays in the collision world, parked: its filter meets nothing, its pairs are
+    // dropped, and ray casts pass it by.
     void Leave(PhysicsBody& body) {
         if (!body.joined()) return;
-        collision_world_.removeCollisionObject(&body.object);
+        btBroadphaseProxy* proxy = body.object.getBroadphaseHandle();
+        proxy->m_collisionFilterGroup = 0;
+        proxy->m_collisionFilterMask = 0;
+        broadphase_.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher_);
+        // Far from everything and from each other, so the broad phase finds no overlap to
+        // turn down.
+        btTransform away = body.object.getWorldTransform();
+        away.setOrigin(btVector3(1e6f + 16.0f * static_cast<float>(++parked_count_), -1e6f, 0));
+        body.object.setWorldTransform(away);
         body.serial = 0;
         std::erase(joined_, &body);
     }
@@ -121,6 +138,10 @@ public:
         PhysicsBody* body = collider.body_;
         if (!body) return;
         Leave(*body);
+        if (body->in_world) {
+            collision_world_.removeCollisionObject(&body->object);
+            body->in_world = false;
+        }
         body->collider = nullptr;
         body->collider_ref.Reset();
         body->owner.Reset();
@@ -202,6 +223,7 @@ private:
     btDefaultCollisionConfiguration configuration_;
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
+    uint32_t parked_count_ = 0;
     btCollisionWorld collision_world_;
     PhysicsContacts contacts_;
     uint32_t layer_masks_[32];

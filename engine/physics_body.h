@@ -29,6 +29,9 @@ struct PhysicsBody {
     Ref<SceneObject> owner;
     // Order of joining, never reused; 0 while not in the collision world.
     uint32_t serial = 0;
+    // In the collision world: joined, or parked there while its collider is off, so that
+    // switching it back on (an arrow at every shot) costs Bullet no allocation.
+    bool in_world = false;
     int layer = 0;
     btCollisionObject object;
 

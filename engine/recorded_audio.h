@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio.h"
@@ -9,11 +9,12 @@
 namespace mf {
 
 // The headless host's audio output: every clip played, in order, with the player's volume and
-// mute at the moment it started.
+// mute at the moment it started. A record names its clip without copying the name (clips live
+// as long as the content that holds them), so a sound played costs no allocation.
 class RecordedAudio : public AudioOutput {
 public:
     struct Played {
-        std::string clip;
+        std::string_view clip;
         float volume = 1;
         bool muted = false;
         int64_t frame = 0;
