@@ -111,6 +111,8 @@ public:
     Ref<NotiPopup> noti_popup;
     Ref<PanelMoney> panel_money;
     Ref<Popup> new_level_popup;
+    // Calls in the reinforcement; shown while the battle runs.
+    Ref<SceneObject> btn_ally_in_battle;
     // The end-of-level screen, opened with the outcome (true for a win).
     Ref<Popup> win_popup;
 

@@ -33,6 +33,7 @@ void LevelControl::StartBattle() {
     for (std::size_t i = 0; i < enemies.size(); ++i)
         if (Enemy* enemy = enemies[i].get()) enemy->StartAttack();
     SetActive(start_ui, false);
+    SetActive(btn_ally_in_battle, true);
     if (GridSelection* board = grid.get()) board->StartFight();
     if (Camera* camera = Camera::main(world())) {
         Transform& t = camera->transform();
@@ -83,6 +84,7 @@ void LevelControl::AddAllyInBattle() {
 void LevelControl::OnLastAllyRemoved() {
     if (winstatus != winstatus::none) return;
     winstatus = winstatus::lose;
+    SetActive(btn_ally_in_battle, false);
     for (std::size_t i = 0; i < enemies.size(); ++i)
         if (Enemy* enemy = enemies[i].get()) enemy->Victory();
     world().timers().After(*this, kOutcomeSeconds, [this] { EndLevel(false); });
@@ -91,6 +93,7 @@ void LevelControl::OnLastAllyRemoved() {
 void LevelControl::OnLastEnemyRemoved() {
     if (winstatus != winstatus::none) return;
     winstatus = winstatus::win;
+    SetActive(btn_ally_in_battle, false);
     for (std::size_t i = 0; i < allies.size(); ++i)
         if (Ally* ally = allies[i].get()) ally->Victory();
     world().timers().After(*this, kWinEffectSeconds, [this] {

@@ -38,7 +38,7 @@ constexpr std::string_view kInterfaceElements[] = {
     "buy_human",       "notbuy_human",   "buy_human2",
     "price_caption",   "bonus_icon",     "ad_offers",
     "buy_animal_ads",  "buy_human_ads",  "txt_all_positio_filled",
-    "panel_money",     "noti_popup",
+    "panel_money",     "noti_popup",     "btn_ally_in_battle",
 };
 
 // The clip of each effect of the sound player; the death clips follow their own pattern.
@@ -181,6 +181,17 @@ void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level,
     }
 }
 
+// What the player may do while the units fight: call in one more animal for a video. Shown
+// from the battle's start until it is decided.
+void BuildBattleControls(SceneObject& canvas, const Layout& layout, LevelControl& level) {
+    level.btn_ally_in_battle =
+        UiButton(canvas, "btn_ally_in_battle", Place(layout, "btn_ally_in_battle"), kBlue,
+                 Call(level, &LevelControl::AddAllyInBattle));
+    UiText(*level.btn_ally_in_battle, "txt_ally_in_battle",
+           {{0.5f, 0.5f}, {}, Place(layout, "btn_ally_in_battle").size, {}}, "+1 ANIMAL", 40);
+    level.btn_ally_in_battle->SetActive(false);
+}
+
 // The pre-battle panel: the start button first (the one control a new player sees), then
 // the shop, the offers paid by a video and the full-board notice.
 void BuildStartPanel(SceneObject& canvas, const Layout& layout, LevelControl& level) {
@@ -283,6 +294,7 @@ void BuildLevelInterface(World& world, const SceneContent& content, LevelControl
     level.txt_level = UiText(canvas_object, "txt_level", Place(layout, "txt_level"), "", 56);
     BuildProgressStrip(canvas_object, layout, level);
     BuildStartPanel(canvas_object, layout, level);
+    BuildBattleControls(canvas_object, layout, level);
     BuildCoinPanel(canvas_object, layout, level);
     BuildToast(canvas_object, layout, level);
 }

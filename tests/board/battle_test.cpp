@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "board/tutorial_guide.h"
 #include "combat/ally.h"
 #include "combat/arrow.h"
 #include "combat/enemy.h"
 #include "feedback/noti_popup.h"
 #include "headless_game.h"
+#include "platform/camera.h"
 #include "platform/text.h"
 #include "platform/world_text.h"
 
@@ -276,6 +278,34 @@ TEST_F(Battle, AUnitKilledBeforeItJoinsStaysAmongTheDead) {
     EXPECT_EQ(level().allies.size(), 1u);
     ASSERT_EQ(level().allies_dead.size(), 1u);
     EXPECT_EQ(level().allies_dead[0].get(), fresh);
+}
+
+// A guide whose arrow still shows: the battle waits for the player to follow it.
+struct UnfinishedLesson final : TutorialGuide {
+    bool CompleteTutorial() const override { return false; }
+};
+
+TEST_F(Battle, TheStartWaitsForTheLessonAndThenSwingsTheCameraUp) {
+    StartAt(5, {Animal(0, 2)});
+    SceneObject& guide = world().CreateObject("lesson");
+    level().tutorial = guide.AddComponent<UnfinishedLesson>();
+    level().StartBattle();
+    EXPECT_EQ(level().noti_popup->txtNoti->text, "Follow the hand instructions");
+    EXPECT_FALSE(level().allies[0]->start_attack);
+
+    guide.Destroy();
+    host().StepFrames(1);
+    EXPECT_FALSE(Shown("btn_ally_in_battle"));
+    level().StartBattle();
+    EXPECT_TRUE(level().allies[0]->start_attack);
+    EXPECT_FALSE(Shown("start_ui"));
+    EXPECT_TRUE(Shown("btn_ally_in_battle"));
+    host().StepSeconds(1.1);
+    const Transform& camera = Camera::main(world())->transform();
+    EXPECT_LT(Distance(camera.position(), LevelControl::kBattleCameraPosition), 1e-3f);
+    EXPECT_NEAR(camera.euler_angles().x, 60, 1e-2f);
+    ASSERT_TRUE(UntilDecided());
+    EXPECT_FALSE(Shown("btn_ally_in_battle"));
 }
 
 }  // namespace
