@@ -19,6 +19,7 @@
 #include <string>
 
 #include "bench/bench_util.h"
+#include "bench/temp_folder.h"
 #include "data/player_profile.h"
 #include "engine/headless_host.h"
 #include "engine/profile_store.h"
@@ -28,25 +29,6 @@
 namespace mf {
 namespace {
 
-namespace fs = std::filesystem;
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "mf_level_bench_XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // The game as mergefield-sim runs it, booted and settled on the first level.
 class IdleLevel {
@@ -89,7 +71,7 @@ private:
         profile_.store->Commit(ignored);
     }
 
-    TempFolder folder_;
+    bench::TempFolder folder_{"mf_level_bench"};
     SceneContent content_;
     ProfileStore::Opened profile_;
     SceneRegistry scenes_;
