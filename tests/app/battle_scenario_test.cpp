@@ -70,8 +70,8 @@ std::string TeamScript(std::initializer_list<team_position> team) {
     return "store int level_unlock 2\nstore string current_team " + TeamOf(team) + "\n";
 }
 
-// Stands in for the battle, which does not decide levels yet: decides the level the way the
-// last removal will, at a set time, with the coins the hits earned.
+// Decides the level the way the last removal does, at a set time and without a battle, so
+// that `until` can be held to exact frames.
 class DecideLevel : public Component {
 public:
     winstatus outcome = winstatus::win;
@@ -192,7 +192,19 @@ TEST(UnitDump, DeadAndVictoriousUnitsShowTheirPhase) {
     EXPECT_EQ(run.LastDump()["level"]["enemies"][0]["state"], "idle");
 }
 
-// A level bought into and started: the units' steps as far as the game plays them today.
+TEST(UnitDump, UnitsInTheFightWalkAndAttack) {
+    GameRun run;
+    ASSERT_EQ(run.Play("store int level_unlock 5\nstore string current_team " +
+                       TeamOf({Animal(4, 2), Human(2, 4)}) +
+                       "\nframes 3\nclick btn_start\nframes 10\ndump\n"),
+              0)
+        << run.err();
+    const Json allies = run.LastDump()["level"]["allies"];
+    EXPECT_EQ(allies[0]["state"], "walk");
+    EXPECT_EQ(allies[1]["state"], "attack");  // a shooter aims from the start
+}
+
+// A level bought into and started.
 std::string BattleScript(std::initializer_list<team_position> team) {
     return "store int coin 100\n" + TeamScript(team) +
            "frames 3\n"
