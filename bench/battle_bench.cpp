@@ -23,7 +23,6 @@
 
 namespace {
 
-
 constexpr int32_t kLevelIndex = 4;
 
 void BattleFrame(benchmark::State& state) {

@@ -29,7 +29,6 @@
 namespace mf {
 namespace {
 
-
 // The game as mergefield-sim runs it, booted and settled on the first level.
 class IdleLevel {
 public:
