@@ -308,5 +308,26 @@ TEST_F(Battle, TheStartWaitsForTheLessonAndThenSwingsTheCameraUp) {
     EXPECT_FALSE(Shown("btn_ally_in_battle"));
 }
 
+// The reinforcement never stands where a fallen ally lies: with one cell free and one taken by
+// the dead, it goes to the free one, whatever the draw.
+TEST_F(Battle, TheReinforcementLeavesTheCellsOfTheDeadAlone) {
+    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        store_.SetInt("level_unlock", 5);
+        current_team team;
+        for (int cell = 0; cell < 14; ++cell) team.positions.push_back(Animal(0, cell));
+        SaveTeam(TeamText::Serialize(team));
+        Start(seed);
+        level().StartBattle();
+        Ally& fallen = *AllyOn(5);
+        fallen.TakeDamage(fallen.curhp, false);
+        ASSERT_EQ(level().allies_dead.size(), 1u);
+        host().ads().ScriptRewarded(true);
+        level().AddAllyInBattle();
+        host().StepFrames(2);
+        ASSERT_NE(AllyOn(14), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace mf::test
