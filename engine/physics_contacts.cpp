@@ -130,7 +130,7 @@ void PhysicsContacts::Tell(const Pair& pair, bool side_a, Kind kind) {
     for (std::size_t i = 0; i < object->component_count(); ++i) {
         Component& component = object->component(i);
         if (component.destroying() || !component.active_and_enabled()) continue;
-        auto* listener = dynamic_cast<ContactListener*>(&component);
+        ContactListener* listener = component.contact_listener();
         if (!listener) continue;
         if (kind == Kind::End) {
             listener->OnContactEnd(contact);

@@ -7,6 +7,8 @@
 
 namespace mf {
 
+class ContactListener;
+
 class SceneObject;
 class Transform;
 class World;
@@ -53,12 +55,18 @@ protected:
     // At the end of the frame in which it was destroyed, if its creation step ran.
     virtual void OnDestroy() {}
 
+public:
+    // The component as a listener of its object's contacts, or nullptr; set when it is added,
+    // so the physics finds listeners without a type test per contact.
+    ContactListener* contact_listener() const { return contact_listener_; }
+
 private:
     friend class SceneObject;
     friend class World;
     friend class Routines;
 
     SceneObject* object_ = nullptr;
+    ContactListener* contact_listener_ = nullptr;
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;

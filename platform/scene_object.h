@@ -13,6 +13,8 @@
 
 namespace mf {
 
+class ContactListener;
+
 class World;
 
 // A node of the scene: name, tag, layer, active flag, transform, ordered children and
@@ -60,6 +62,9 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a Component type");
         auto made = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *made;
+        // A type that derives from ContactListener has its definition in sight here.
+        if constexpr (std::is_base_of_v<ContactListener, T>)
+            ref.contact_listener_ = static_cast<ContactListener*>(&ref);
         Attach(std::move(made));
         return ref;
     }
