@@ -34,6 +34,8 @@ void GridSelection::OnFrame() {
     if (!input) return;
     // A unit left held when the battle began belongs to the fight now, not to the finger.
     if (Ally* picked = Ally::current.get(); picked && picked->start_attack) Ally::current.Reset();
+    // Without a finger on the screen, or one just lifted, there is nothing to test.
+    if (!input->GetPointer() && !input->GetPointerUp()) return;
     if (PointerOverInterface(*input)) return;
     if (input->GetPointer()) {
         if (Drag(*input)) return;
