@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/pointer_input.h"
+#include "engine/pointer_press_system.h"
+#include "engine/ui_event_system.h"
+#include "platform/physics.h"
+#include "platform/world.h"
+
+namespace mf {
+
+class AdsFacade;
+class AudioOutput;
+class Clock;
+class SceneRegistry;
+class Vibrator;
+
+// What a host lends its runtime: the pointer it feeds (from a script, or from the mouse and
+// touch) and the outputs that differ between hosts. Components may still reach them while the
+// world tears down, so they must outlive the runtime.
+struct RuntimeDevices {
+    PointerInput& input;
+    AudioOutput& audio;
+    Vibrator& vibrator;
+};
+
+// The engine's systems and their place in the frame loop, the same for every host. Each host
+// owns one, chooses the frame duration, feeds the pointer and adds only what is its own (a
+// window and a renderer, or recorded audio), so no two hosts step the game differently.
+// Every frame, after the fixed physics steps: the pointer is sampled, the interface delivers
+// it to buttons, then a press that began this frame reaches the collider under it.
+class Runtime {
+public:
+    Runtime(const SceneRegistry& scenes, RuntimeDevices devices, uint64_t seed);
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // These are made from the world (a clock that reads its time, an ads facade that posts to
+    // its queue), so they are lent once it exists.
+    void UseClock(const Clock& clock);
+    void UseAds(AdsFacade& ads);
+
+    World& world() { return world_; }
+    PointerInput& input() { return input_; }
+    UiEventSystem& event_system() { return ui_; }
+    Physics& physics() { return physics_; }
+    bool booted() const { return booted_; }
+
+    // Builds the scene the game starts in; the first step boots scene 0 if nobody did.
+    void Boot(int build_index = 0);
+    void Step(float frame_seconds);
+
+private:
+    PointerInput& input_;
+    World world_;
+    UiEventSystem ui_;
+    // After the world: it joins the world's frame loop, and lets go of it first.
+    Physics physics_{world_};
+    PointerPressSystem presses_{world_, input_, physics_};
+    bool booted_ = false;
+};
+
+}  // namespace mf
