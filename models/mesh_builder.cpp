@@ -87,6 +87,9 @@ MeshBuilder& MeshBuilder::Column(Vec3 base, float bottom, float top, float heigh
 MeshBuilder& MeshBuilder::Ball(Vec3 center, Vec3 radii, Color color) {
     constexpr int kRound = 8, kBands = 4;
     auto point = [&](int band, int i) {
+        // The poles exactly, so that their bands lose the empty halves of their quads.
+        if (band == 0) return center + Vec3{0, radii.y, 0};
+        if (band == kBands) return center - Vec3{0, radii.y, 0};
         const float polar = kPi * static_cast<float>(band) / kBands;
         const float angle = 2 * kPi * static_cast<float>(i) / kRound;
         return center + Vec3{radii.x * std::sin(polar) * std::cos(angle), radii.y * std::cos(polar),

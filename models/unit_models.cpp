@@ -44,7 +44,7 @@ Color Metal(int tier) {
 }
 // Every tier is a little bigger than the one below, on top of the unit's own scale.
 float Growth(int tier) {
-    return 1 + 0.03f * static_cast<float>(tier);
+    return 1 + 0.02f * static_cast<float>(tier);
 }
 std::string Name(const char* kind, bool player_side, int tier) {
     return std::string(player_side ? "ally_" : "enemy_") + kind + "_e" + std::to_string(tier + 1);
@@ -61,8 +61,9 @@ struct Scaled {
     void Ball(Vec3 c, Vec3 radii, Color color) { b.Ball(c * g, radii * g, color); }
 };
 
-// A four-legged beast: legs, body, head with snout, ears and tail; horns from e3 that grow,
-// a collar (e4) and saddle (e5) in the side's colour, a crest of spikes (e7, longer at e10),
+// A four-legged beast: legs, body, head with snout, ears and tail; a tuft in the side's colour
+// (e2), horns from e3 that grow, a collar (e4) and saddle (e5) in the side's colour, shoulder
+// plates (e6), a crest of spikes (e7, longer at e10),
 // a head plate (e8), leg armour (e9) and a crown (e11).
 void AnimalBody(Scaled& s, Color coat, int tier) {
     const Color dark = Shade(coat, 0.7f);
@@ -80,6 +81,7 @@ void AnimalBody(Scaled& s, Color coat, int tier) {
 
 void AnimalProps(Scaled& s, Color trim, int tier) {
     const Color metal = Metal(tier);
+    if (tier >= 1) s.Box({0, 1.24f, 0.7f}, {0.12f, 0.08f, 0.2f}, Shade(trim, 0.8f));  // a tuft
     if (tier >= 2) {
         const float horn = 0.15f + 0.05f * static_cast<float>(tier - 2);
         for (float side : {-1.0f, 1.0f})
@@ -88,6 +90,8 @@ void AnimalProps(Scaled& s, Color trim, int tier) {
     }
     if (tier >= 3) s.Box({0, 0.85f, 0.45f}, {0.5f, 0.12f, 0.12f}, trim);
     if (tier >= 4) s.Box({0, 0.91f, -0.05f}, {0.74f, 0.04f, 0.5f}, trim);
+    if (tier >= 5)
+        for (float x : {-0.37f, 0.37f}) s.Box({x, 0.72f, 0.35f}, {0.04f, 0.3f, 0.3f}, metal);
     if (tier >= 6) {
         const int spikes = tier >= 9 ? 5 : 3;
         const float height = tier >= 9 ? 0.3f : 0.2f;
@@ -146,8 +150,8 @@ void HumanProps(Scaled& s, Color trim, int tier) {
     if (tier >= 7) s.Box({0, 1.62f, -0.05f}, {0.05f, 0.22f, 0.3f}, trim);
     if (tier >= 8) s.Box({0, 0.75f, -0.17f}, {0.44f, 0.6f, 0.03f}, Shade(trim, 0.75f));
     if (tier >= 9) {
-        s.Box({0.2f, 1.3f, -0.22f}, {0.03f, 1.5f, 0.03f}, kWood);
-        s.Box({0.36f, 1.85f, -0.22f}, {0.3f, 0.22f, 0.02f}, trim);
+        s.Box({0.2f, 1.15f, -0.22f}, {0.03f, 1.1f, 0.03f}, kWood);
+        s.Box({0.36f, 1.55f, -0.22f}, {0.3f, 0.22f, 0.02f}, trim);
     }
     if (tier >= 10) {
         s.Column({0, 1.56f, 0}, 0.15f, 0.17f, 0.08f, 6, kGold);
