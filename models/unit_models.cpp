@@ -61,9 +61,9 @@ struct Scaled {
     void Ball(Vec3 c, Vec3 radii, Color color) { b.Ball(c * g, radii * g, color); }
 };
 
-// A four-legged beast: legs, body, head with snout, ears and tail; a tuft in the side's colour
-// (e2), horns from e3 that grow, a collar (e4) and saddle (e5) in the side's colour, shoulder
-// plates (e6), a crest of spikes (e7, longer at e10),
+// A four-legged beast: legs, body, head with snout, ears, tail and a collar in the side's
+// colour; a tuft (e2), horns from e3 that grow, a saddle in the side's colour (e4), shoulder
+// plates (e5), a tail weight (e6), a crest of spikes (e7, longer at e10),
 // a head plate (e8), leg armour (e9) and a crown (e11).
 void AnimalBody(Scaled& s, Color coat, int tier) {
     const Color dark = Shade(coat, 0.7f);
@@ -88,10 +88,11 @@ void AnimalProps(Scaled& s, Color trim, int tier) {
             s.Column({side * 0.16f, 1.2f, 0.7f}, 0.06f, 0, horn, 5, {0.95f, 0.92f, 0.82f, 1},
                      Quat::Euler({0, 0, -side * 25}));
     }
-    if (tier >= 3) s.Box({0, 0.85f, 0.45f}, {0.5f, 0.12f, 0.12f}, trim);
-    if (tier >= 4) s.Box({0, 0.91f, -0.05f}, {0.74f, 0.04f, 0.5f}, trim);
-    if (tier >= 5)
+    s.Box({0, 0.85f, 0.45f}, {0.5f, 0.12f, 0.12f}, trim);
+    if (tier >= 3) s.Box({0, 0.91f, -0.05f}, {0.74f, 0.04f, 0.5f}, trim);
+    if (tier >= 4)
         for (float x : {-0.37f, 0.37f}) s.Box({x, 0.72f, 0.35f}, {0.04f, 0.3f, 0.3f}, metal);
+    if (tier >= 5) s.Box({0, 0.7f, -0.75f}, {0.12f, 0.12f, 0.12f}, metal);  // tail weight
     if (tier >= 6) {
         const int spikes = tier >= 9 ? 5 : 3;
         const float height = tier >= 9 ? 0.3f : 0.2f;
