@@ -7,6 +7,7 @@
 
 #include "../board/headless_game.h"
 #include "board/level.h"
+#include "combat/arrow.h"
 #include "data/evolution.h"
 #include "models/model_library.h"
 #include "platform/animator.h"
@@ -146,6 +147,32 @@ TEST_F(SceneVisuals, AUnitDestroyedLeavesTheListAtTheEndOfItsFrame) {
     ExpectNoStaleEntries(world());
     EXPECT_EQ(world().ActiveComponents<MeshRenderer>().size(), before - 1);
     EXPECT_FALSE(Listed(world()).contains(look));
+}
+
+// Arrows join the render list while they fly and leave it when put away, frame by frame
+// through a whole battle, dead units included.
+TEST_F(SceneVisuals, ArrowsAreListedExactlyWhileTheyFly) {
+    store_.SetInt("level_unlock", 4);
+    SaveTeam(TeamOf({Human(6, 2)}));
+    Start();
+    level().StartBattle();
+    int frames_with_arrows = 0;
+    for (int frame = 0; frame < 60 * 60 && level().winstatus == winstatus::none; ++frame) {
+        host().StepFrames(1);
+        int flying = 0;
+        for (const Ref<Ally>& ally : level().allies)
+            for (const Ref<Arrow>& arrow : ally->throw_objects)
+                flying += arrow->object().active_in_hierarchy() ? 1 : 0;
+        int listed = 0;
+        for (const MeshRenderer* renderer : world().ActiveComponents<MeshRenderer>())
+            listed += renderer->mesh == ModelLibrary::Arrow(true) ? 1 : 0;
+        ASSERT_EQ(listed, flying) << "frame " << frame;
+        frames_with_arrows += flying > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(level().winstatus, winstatus::win);
+    EXPECT_GT(frames_with_arrows, 0);
+    host().StepSeconds(3);
+    ExpectNoStaleEntries(world());
 }
 
 TEST_F(SceneVisuals, ASecondLevelLoadBuildsNoGeometryAndReusesTheMeshes) {
