@@ -7,9 +7,12 @@
 #include "board/level_control.h"
 #include "data/evolution.h"
 #include "framework/tag_define.h"
+#include "models/model_library.h"
 #include "platform/assert.h"
 #include "platform/camera.h"
 #include "platform/layer_names.h"
+#include "platform/light.h"
+#include "platform/mesh_renderer.h"
 #include "platform/physics.h"
 #include "platform/world.h"
 #include "scene/scene_content.h"
@@ -33,14 +36,22 @@ GridSelection& BuildBoard(World& world, const Layout& layout) {
         cell.set_layer(LayerNames::kGrid);
         cell.AddComponent<BoxCollider>(BoxColliderDef{.size = layout.cell_size}).set_static(true);
         SceneObject& sprite = world.CreateObject("sprite", &cell);
+        // The cell itself stays unscaled: its collider has the cell's size already.
+        sprite.transform().set_local_scale(layout.cell_size);
+        sprite.AddComponent<MeshRenderer>(ModelLibrary::LitTile());
         sprite.SetActive(false);
         grid.grid_sprites.emplace_back(sprite);
         SceneObject& tile = world.CreateObject("tile_" + n, &visuals);
         tile.transform().set_position(layout.cells[i]);
         tile.transform().set_local_scale(layout.cell_size);
+        tile.AddComponent<MeshRenderer>(ModelLibrary::Tile());
     }
     SceneObject& gift = world.CreateObject("reward", &board);
     gift.transform().set_position(layout.cells[layout.cells.size() - 1] + layout.gift_offset);
+    // The look apart from the tap box, so that scaling it to the gift's size leaves the box be.
+    SceneObject& gift_model = world.CreateObject("gift_model", &gift);
+    gift_model.transform().set_local_scale(layout.gift_size);
+    gift_model.AddComponent<MeshRenderer>(ModelLibrary::Gift());
     grid.reward = gift;
     return grid;
 }
@@ -71,6 +82,16 @@ void BuildField(World& world, const Layout& layout) {
     ground.transform().set_position(layout.ground_center);
     ground.set_layer(LayerNames::kGround);
     ground.AddComponent<BoxCollider>(BoxColliderDef{.size = layout.ground_size}).set_static(true);
+    SceneObject& ground_model = world.CreateObject("ground_model", &ground);
+    ground_model.transform().set_local_scale(layout.ground_size);
+    ground_model.AddComponent<MeshRenderer>(ModelLibrary::Ground());
+    // Sunlight from behind the player's right shoulder, high enough that units shade their sides.
+    SceneObject& sun = world.CreateObject("Sun");
+    sun.transform().set_euler_angles({55, -30, 0});
+    sun.AddComponent<Light>(LightDef{.color = {1, 0.96f, 0.88f, 1},
+                                     .intensity = 1,
+                                     .ambient_color = {0.75f, 0.82f, 1, 1},
+                                     .ambient_intensity = 0.4f});
     // The ground and the cells are only ever hit by the pointer's rays; units and arrows
     // touching them every step would be tested and told for nothing.
     if (Physics* physics = world.services().Find<Physics>()) {

@@ -3,7 +3,9 @@
 #include "combat/ally.h"
 #include "combat/arrow.h"
 #include "combat/enemy.h"
+#include "models/model_library.h"
 #include "platform/animator.h"
+#include "platform/mesh_renderer.h"
 #include "platform/particle_effect.h"
 #include "platform/physics.h"
 #include "platform/scene_object.h"
@@ -69,7 +71,7 @@ void FillCombatant(Combatant& unit, const UnitParts& parts, animal_type kind, ev
 }
 
 // A shooter's own arrows, inactive until launched, and the point they leave from.
-void AddBow(Combatant& unit, SceneObject& root, float body_scale) {
+void AddBow(Combatant& unit, SceneObject& root, float body_scale, const MeshPtr& arrow_model) {
     World& world = root.world();
     SceneObject& launch = world.CreateObject("throw_position", &root);
     launch.transform().set_local_position({0, 1.2f * body_scale, 0.5f * body_scale});
@@ -78,12 +80,13 @@ void AddBow(Combatant& unit, SceneObject& root, float body_scale) {
         SceneObject& arrow = world.CreateObject("arrow_" + std::to_string(i), &root);
         // Deeper than the shaft, so that an arrow coming down at a unit's feet meets its body.
         arrow.AddComponent<BoxCollider>(BoxColliderDef{.center = {}, .size = {0.3f, 0.6f, 0.8f}});
+        arrow.AddComponent<MeshRenderer>(arrow_model);
         unit.throw_objects.emplace_back(arrow.AddComponent<Arrow>());
         arrow.SetActive(false);
     }
 }
 
-UnitParts BuildUnit(SceneObject& root, bool player_side, animal_type kind, int tier,
+UnitParts BuildUnit(SceneObject& root, bool player_side, animal_type kind, const MeshPtr& look,
                     float body_scale, float bar_height) {
     World& world = root.world();
     root.set_tag(player_side ? "ally" : "enemy");
@@ -93,7 +96,8 @@ UnitParts BuildUnit(SceneObject& root, bool player_side, animal_type kind, int t
     if (!player_side) body.transform().set_local_euler_angles({0, 180, 0});
     SceneObject& model =
         world.CreateObject(kind == animal_type::animal ? "animal" : "human", &body);
-    (void)tier;
+    // On the posed object, so that the clips move what the player sees.
+    model.AddComponent<MeshRenderer>(look);
 
     Animator& anim = root.AddComponent<Animator>();
     anim.clips = UnitClips(kind);
@@ -160,8 +164,12 @@ Template UnitTemplate(bool player_side, animal_type kind, int tier, const Layout
     // Higher tiers stand a little taller.
     const float scale = layout.body_scale * (1 + layout.scale_per_tier * static_cast<float>(tier));
     const float bar_height = layout.hp_bar_height;
+    // Asked for here, when the scene makes its templates, so that making a unit builds no
+    // geometry: every unit of a side, kind and tier shares the one mesh.
+    const MeshPtr look = ModelLibrary::Unit(player_side, kind, tier);
+    const MeshPtr arrow = ModelLibrary::Arrow(player_side);
     return {UnitName(player_side, kind, tier), [=](SceneObject& root) {
-                UnitParts parts = BuildUnit(root, player_side, kind, tier, scale, bar_height);
+                UnitParts parts = BuildUnit(root, player_side, kind, look, scale, bar_height);
                 const auto ev = static_cast<evolution>(tier);
                 Combatant* unit = nullptr;
                 if (player_side) {
@@ -174,13 +182,15 @@ Template UnitTemplate(bool player_side, animal_type kind, int tier, const Layout
                     unit = &enemy;
                 }
                 FillCombatant(*unit, parts, kind, ev);
-                if (kind == animal_type::human) AddBow(*unit, root, scale);
+                if (kind == animal_type::human) AddBow(*unit, root, scale, arrow);
             }};
 }
 
 Template MapTemplate(int map_index, const Layout& layout) {
     const Vec3 center = layout.ground_center;
     const Vec3 size = layout.ground_size;
+    const MeshPtr looks[] = {ModelLibrary::Prop(PropKind::rock), ModelLibrary::Prop(PropKind::tree),
+                             ModelLibrary::Prop(PropKind::bush)};
     return {"map_" + std::to_string(map_index), [=](SceneObject& root) {
                 // A few props along both edges of the field, placed from the map index so
                 // that every map looks its own way and the same every time.
@@ -198,6 +208,7 @@ Template MapTemplate(int map_index, const Layout& layout) {
                     prop.transform().set_local_position({x, 0, z});
                     const float s = 0.6f + static_cast<float>((map_index + 2 * k) % 5) * 0.15f;
                     prop.transform().set_local_scale({s, s, s});
+                    prop.AddComponent<MeshRenderer>(looks[pick]);
                 }
             }};
 }

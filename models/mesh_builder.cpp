@@ -1,0 +1,114 @@
+#include "models/mesh_builder.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "platform/assert.h"
+
+namespace mf {
+namespace {
+
+// Below this a triangle has no direction to face and is left out.
+constexpr float kMinDoubleArea = 1e-9f;
+
+}  // namespace
+
+MeshBuilder::MeshBuilder(std::string name) {
+    mesh_.name = std::move(name);
+}
+
+MeshBuilder& MeshBuilder::Triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 inside, Color color) {
+    Vec3 n = Cross(b - a, c - a);
+    const float length = n.Length();
+    if (length < kMinDoubleArea) return *this;
+    n = n / length;
+    if (Dot(n, (a + b + c) / 3 - inside) < 0) {
+        std::swap(b, c);
+        n = -n;
+    }
+    MF_ASSERT(mesh_.positions.size() + 3 <= std::numeric_limits<uint16_t>::max(),
+              "a model outgrew 16-bit indices: split it into meshes or use fewer faces");
+    for (Vec3 p : {a, b, c}) {
+        mesh_.indices.push_back(static_cast<uint16_t>(mesh_.positions.size()));
+        mesh_.positions.push_back(p);
+        mesh_.normals.push_back(n);
+        mesh_.colors.push_back(color);
+    }
+    return *this;
+}
+
+void MeshBuilder::Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 inside, Color color) {
+    Triangle(a, b, c, inside, color);
+    Triangle(a, c, d, inside, color);
+}
+
+MeshBuilder& MeshBuilder::Box(Vec3 center, Vec3 size, Color color, Quat rotation) {
+    const Vec3 h = size * 0.5f;
+    Vec3 v[8];
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 local{i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z};
+        v[i] = center + rotation * local;
+    }
+    // Corner i has +x when bit 0 is set, +y for bit 1, +z for bit 2.
+    Quad(v[0], v[1], v[3], v[2], center, color);  // -z
+    Quad(v[4], v[5], v[7], v[6], center, color);  // +z
+    Quad(v[0], v[2], v[6], v[4], center, color);  // -x
+    Quad(v[1], v[3], v[7], v[5], center, color);  // +x
+    Quad(v[0], v[1], v[5], v[4], center, color);  // -y
+    Quad(v[2], v[3], v[7], v[6], center, color);  // +y
+    return *this;
+}
+
+MeshBuilder& MeshBuilder::Column(Vec3 base, float bottom, float top, float height, int sides,
+                                 Color color, Quat rotation) {
+    MF_ASSERT(sides >= 3, "a column needs at least three sides");
+    const Vec3 inside = base + rotation * Vec3{0, height * 0.5f, 0};
+    const Vec3 low_center = base;
+    const Vec3 high_center = base + rotation * Vec3{0, height, 0};
+    auto ring = [&](float radius, float y, int i) {
+        const float angle = 2 * kPi * static_cast<float>(i) / static_cast<float>(sides);
+        return base + rotation * Vec3{radius * std::cos(angle), y, radius * std::sin(angle)};
+    };
+    for (int i = 0; i < sides; ++i) {
+        const Vec3 b0 = ring(bottom, 0, i), b1 = ring(bottom, 0, i + 1);
+        const Vec3 t0 = ring(top, height, i), t1 = ring(top, height, i + 1);
+        if (top > 0) {
+            Quad(b0, b1, t1, t0, inside, color);
+            Triangle(high_center, t0, t1, inside, color);
+        } else {
+            Triangle(b0, b1, high_center, inside, color);
+        }
+        if (bottom > 0) Triangle(low_center, b0, b1, inside, color);
+    }
+    return *this;
+}
+
+MeshBuilder& MeshBuilder::Ball(Vec3 center, Vec3 radii, Color color) {
+    constexpr int kRound = 8, kBands = 4;
+    auto point = [&](int band, int i) {
+        // The poles exactly, so that their bands lose the empty halves of their quads.
+        if (band == 0) return center + Vec3{0, radii.y, 0};
+        if (band == kBands) return center - Vec3{0, radii.y, 0};
+        const float polar = kPi * static_cast<float>(band) / kBands;
+        const float angle = 2 * kPi * static_cast<float>(i) / kRound;
+        return center + Vec3{radii.x * std::sin(polar) * std::cos(angle), radii.y * std::cos(polar),
+                             radii.z * std::sin(polar) * std::sin(angle)};
+    };
+    for (int band = 0; band < kBands; ++band)
+        for (int i = 0; i < kRound; ++i) {
+            const Vec3 a = point(band, i), b = point(band, i + 1);
+            const Vec3 c = point(band + 1, i + 1), d = point(band + 1, i);
+            // At the poles two of the four corners meet: Triangle drops the empty half.
+            Quad(a, b, c, d, center, color);
+        }
+    return *this;
+}
+
+MeshPtr MeshBuilder::Finish() {
+    auto made = std::make_shared<const Mesh>(std::move(mesh_));
+    mesh_ = Mesh{};
+    return made;
+}
+
+}  // namespace mf
