@@ -306,13 +306,14 @@ Vec3 PressPoint(const Ally& unit) {
     return selection ? ColliderCentre(*selection) : unit.transform().position();
 }
 
-// Where a drag lets go: over the cell, or for -1 well to the side of the board, where no cell
-// lies.
+// Where a drag lets go: over the cell, or for -1 on the field two rows beyond the far row,
+// where no cell lies and a finger still reaches (the far field narrows on screen, its sides do
+// not), so that a recording of the drag replays.
 Vec3 DropPoint(const GridSelection& board, int cell) {
     if (cell >= 0) return board.Cell(cell)->transform().position();
-    Vec3 first = board.Cell(0)->transform().position();
-    Vec3 last = board.Cell(kBoardCellCount - 1)->transform().position();
-    return Lerp(first, last, 0.5f) + Vec3{Distance(first, last) * 2, 0, 0};
+    Vec3 far_row = board.Cell(0)->transform().position();
+    Vec3 middle = Lerp(far_row, board.Cell(kBoardCellCount - 1)->transform().position(), 0.5f);
+    return Vec3{middle.x, middle.y, middle.z + (far_row.z - middle.z) * 3};
 }
 
 std::string UnitOnCell(const LevelControl& level, const Ally& ally) {
