@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <typeinfo>
 
 #include "app/sim/level_units.h"
@@ -73,6 +74,32 @@ bool ParseSeconds(const std::string& text, double& out) {
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
     return end == text.c_str() + text.size() && std::isfinite(out) && out >= 0;
+}
+
+// True when all of `text` is one finite number: a screen coordinate in pixels. Read straight
+// into a float, as the pointer holds it, so that a recorded point replays to the same bits.
+bool ParseCoordinate(const std::string& text, float& out) {
+    const char* last = text.data() + text.size();
+    auto [end, error] = std::from_chars(text.data(), last, out, std::chars_format::general);
+    return error == std::errc() && end == last && std::isfinite(out);
+}
+
+// The size cameras and canvases are made with: the headless host's screen.
+constexpr Vec2 kDefaultScreen{1080, 1920};
+
+// The pixel size of the screen: the main camera's, which the host keeps current; without a
+// camera, the first canvas's.
+Vec2 ScreenSize(const World& world) {
+    if (const Camera* camera = Camera::main(world)) return camera->screen_size;
+    if (const Canvas* canvas = world.FindComponent<Canvas>()) return canvas->screen_size;
+    return kDefaultScreen;
+}
+
+// A whole number of pixels without decimals, as a reader writes it.
+std::string Pixels(float value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
 }
 
 std::string StripComment(std::string_view line) {
@@ -279,13 +306,14 @@ Vec3 PressPoint(const Ally& unit) {
     return selection ? ColliderCentre(*selection) : unit.transform().position();
 }
 
-// Where a drag lets go: over the cell, or for -1 well to the side of the board, where no cell
-// lies.
+// Where a drag lets go: over the cell, or for -1 on the field two rows beyond the far row,
+// where no cell lies and a finger still reaches (the far field narrows on screen, its sides do
+// not), so that a recording of the drag replays.
 Vec3 DropPoint(const GridSelection& board, int cell) {
     if (cell >= 0) return board.Cell(cell)->transform().position();
-    Vec3 first = board.Cell(0)->transform().position();
-    Vec3 last = board.Cell(kBoardCellCount - 1)->transform().position();
-    return Lerp(first, last, 0.5f) + Vec3{Distance(first, last) * 2, 0, 0};
+    Vec3 far_row = board.Cell(0)->transform().position();
+    Vec3 middle = Lerp(far_row, board.Cell(kBoardCellCount - 1)->transform().position(), 0.5f);
+    return Vec3{middle.x, middle.y, middle.z + (far_row.z - middle.z) * 3};
 }
 
 std::string UnitOnCell(const LevelControl& level, const Ally& ally) {
@@ -342,6 +370,9 @@ std::string ScenarioRunner::Execute(std::string_view raw) {
         if (words.size() != 3) return "drag takes a cell FROM and a cell TO (0..14) or 'off'";
         return Drag(words[1], words[2]);
     }
+    if (command == "press") return Press(words);
+    if (command == "move") return Move(words);
+    if (command == "release") return Release(words);
     return "unknown command " + Quoted(command);
 }
 
@@ -443,6 +474,7 @@ std::string ScenarioRunner::Store(const std::vector<std::string>& words, std::st
 }
 
 std::string ScenarioRunner::Click(std::string_view name) {
+    if (std::string held = PointerHeld("click"); !held.empty()) return held;
     if (std::string limit = CheckFrameLimit(2); !limit.empty()) return limit;
     if (!host_.booted()) StepFrames(0);
     // The topmost of the visible buttons of that name: the one the event system hits first
@@ -492,6 +524,7 @@ std::string ScenarioRunner::Drag(const std::string& from_word, const std::string
         return "drag: FROM must be a cell 0..14";
     if (!off && (!ParseInteger(to_word, to) || to < 0 || to >= kBoardCellCount))
         return "drag: TO must be a cell 0..14 or 'off'";
+    if (std::string held = PointerHeld("drag"); !held.empty()) return held;
     constexpr int kMoveFrames = 10;
     if (std::string limit = CheckFrameLimit(kMoveFrames + 2); !limit.empty()) return limit;
     if (!host_.booted()) StepFrames(0);
@@ -520,16 +553,70 @@ std::string ScenarioRunner::Drag(const std::string& from_word, const std::string
         return "drag: the press on the " + UnitOnCell(*level, *unit) + " picked up " +
                (picked ? "the " + UnitOnCell(*level, *picked) : std::string("no unit")) +
                "; the run stops with the pointer held";
-    // Glide over the ground in even steps, release over the target.
+    // Glide over the ground in even steps, release over the target. The last step lands on the
+    // target exactly, so that `release` after the same moves lets go where a drag does.
     std::vector<PointerInput::Step> steps;
-    for (int i = 1; i <= kMoveFrames; ++i)
-        steps.push_back(
-            {frame + i, PointerInput::Step::Kind::Move,
-             screen(Lerp(start_world, end_world, static_cast<float>(i) / kMoveFrames))});
+    for (int i = 1; i <= kMoveFrames; ++i) {
+        Vec3 at = i == kMoveFrames
+                      ? end_world
+                      : Lerp(start_world, end_world, static_cast<float>(i) / kMoveFrames);
+        steps.push_back({frame + i, PointerInput::Step::Kind::Move, screen(at)});
+    }
     steps.push_back({frame + kMoveFrames + 1, PointerInput::Step::Kind::Up, screen(end_world)});
     host_.input().SetScript(std::move(steps));
     StepFrames(kMoveFrames + 1);
     return {};
+}
+
+std::string ScenarioRunner::Press(const std::vector<std::string>& words) {
+    if (words.size() != 3) return "press takes X Y, a screen point in pixels";
+    if (std::string held = PointerHeld("press"); !held.empty()) return held;
+    Vec2 point{};
+    if (std::string error = ScreenPoint(words, point); !error.empty()) return error;
+    host_.input().PointerDown(point);
+    StepFrames(1);
+    return {};
+}
+
+std::string ScenarioRunner::Move(const std::vector<std::string>& words) {
+    if (words.size() != 3) return "move takes X Y, a screen point in pixels";
+    Vec2 point{};
+    if (std::string error = ScreenPoint(words, point); !error.empty()) return error;
+    host_.input().PointerMove(point);
+    StepFrames(1);
+    return {};
+}
+
+std::string ScenarioRunner::Release(const std::vector<std::string>& words) {
+    if (words.size() != 1) return "release takes nothing after it";
+    if (!host_.input().pointer().held) return "release: the pointer is not down";
+    if (std::string limit = CheckFrameLimit(1); !limit.empty()) return limit;
+    // Where the last press or move left it, as a finger lifts.
+    host_.input().PointerUp(host_.input().pointer().position);
+    StepFrames(1);
+    return {};
+}
+
+std::string ScenarioRunner::ScreenPoint(const std::vector<std::string>& words, Vec2& out) {
+    const std::string& command = words[0];
+    if (!ParseCoordinate(words[1], out.x))
+        return command + ": X must be a finite number of pixels, not " + Quoted(words[1]);
+    if (!ParseCoordinate(words[2], out.y))
+        return command + ": Y must be a finite number of pixels, not " + Quoted(words[2]);
+    if (std::string limit = CheckFrameLimit(1); !limit.empty()) return limit;
+    if (!host_.booted()) StepFrames(0);
+    // Both edges are on the screen: a host may flip y to either of them.
+    const Vec2 screen = ScreenSize(host_.world());
+    if (out.x < 0 || out.x > screen.x || out.y < 0 || out.y > screen.y)
+        return command + ": " + Quoted(words[1]) + " " + Quoted(words[2]) +
+               " lies off the screen, 0.." + Pixels(screen.x) + " by 0.." + Pixels(screen.y) +
+               " pixels";
+    return {};
+}
+
+std::string ScenarioRunner::PointerHeld(std::string_view command) const {
+    if (!host_.input().pointer().held) return {};
+    return std::string(command) + ": the pointer is held down; release it first";
 }
 
 void ScenarioRunner::set_frame_limit(int64_t frames) {

@@ -10,6 +10,7 @@
 
 #include "engine/headless_host.h"
 #include "platform/key_value_store.h"
+#include "platform/math.h"
 
 namespace mf {
 
@@ -20,6 +21,7 @@ namespace mf {
 //                                                  at most a day of game time a command
 //   click NAME                                     tap the visible button named NAME
 //   drag FROM TO|off                               drag the unit on cell FROM to a cell
+//   press X Y | move X Y | release                 the pointer at a screen point, one frame
 //   until win|lose|screen NAME [max SECONDS]       step until the level is decided or a
 //                                                  screen opens (120 s of game time at most)
 //   ad rewarded complete|fail | ad interstitial shown|none
@@ -67,6 +69,15 @@ private:
     std::string Click(std::string_view name);
     std::string Ad(const std::vector<std::string>& words);
     std::string Drag(const std::string& from, const std::string& to);
+    std::string Press(const std::vector<std::string>& words);
+    std::string Move(const std::vector<std::string>& words);
+    std::string Release(const std::vector<std::string>& words);
+    // Reads words[1] and words[2] as X and Y; empty when they are a point on the screen,
+    // otherwise the message. Boots the scene, whose camera says how large the screen is.
+    std::string ScreenPoint(const std::vector<std::string>& words, Vec2& out);
+    // The message for a command that presses while the pointer is held down (by a `press`,
+    // or a drag that stopped on its press); empty when it is up.
+    std::string PointerHeld(std::string_view command) const;
     // Empty when `frames` more frames fit in the run's limit; otherwise the message.
     std::string CheckFrameLimit(int64_t frames) const;
     // Steps unless the limit refuses; returns CheckFrameLimit's message.

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/sim/scenario_runner.h"
 #include "app/sim/step_hash.h"
 #include "engine/memory_store.h"
+#include "platform/input.h"
 #include "scene/game_scene.h"
 #include "screens/popup.h"
 #include "tests/board/headless_game.h"
@@ -177,6 +179,110 @@ TEST(CheckedDrag, ATallUnitInFrontThatTakesThePressStopsTheRunAndNothingMoves) {
               "on cell 7; the run stops with the pointer held\n");
     EXPECT_EQ(run.world().time().frame(), 4) << "it stops on the press";
     EXPECT_EQ(run.store.GetString("current_team", ""), saved);
+}
+
+// Writes down what the pointer did each frame as pointer lines, the way a recording of a
+// player's session does: a press with its point, a move a frame while held, the release, and
+// `frames 1` for a frame the pointer is up.
+class PointerRecorder : public Component {
+public:
+    std::vector<PointerState> seen;
+    std::string script;
+
+protected:
+    void OnFrame() override {
+        const PointerState& pointer = world().services().Find<Input>()->pointer();
+        seen.push_back(pointer);
+        if (pointer.pressed)
+            script += "press " + Point(pointer.position) + "\n";
+        else if (pointer.released)
+            script += "release\n";
+        else if (pointer.held)
+            script += "move " + Point(pointer.position) + "\n";
+        else
+            script += "frames 1\n";
+    }
+
+private:
+    // The shortest text that reads back as the same float.
+    static std::string Point(Vec2 at) {
+        char text[64];
+        char* end = std::to_chars(text, text + sizeof text, at.x).ptr;
+        *end++ = ' ';
+        end = std::to_chars(end, text + sizeof text, at.y).ptr;
+        return std::string(text, end);
+    }
+};
+
+// "animal e2 on 2 at [0.0,-2.0]" for each ally of a dump, in dump order.
+std::vector<std::string> Board(const Json& dump) {
+    std::vector<std::string> board;
+    for (const Json& ally : dump["level"]["allies"])
+        board.push_back(ally["kind"].get<std::string>() + " " + ally["tier"].get<std::string>() +
+                        " on " + std::to_string(ally["grid"].get<int>()) + " at " +
+                        ally["pos"].dump());
+    return board;
+}
+
+// What one run of a gesture left: the pointer lines it recorded and the game after it.
+struct Gestured {
+    std::string lines;               // the gesture's frames only
+    std::vector<PointerState> seen;  // every frame from the gesture on
+    Json dump;
+    uint64_t hash = 0;
+};
+
+// One host at a time: the level flow's instance belongs to the scene last loaded.
+Gestured PlayGesture(const std::string& setup, const std::string& gesture) {
+    GameRun run;
+    EXPECT_EQ(run.Play(setup + "frames 3\n"), 0) << run.err();
+    auto& recorder = run.world().CreateObject("recorder").AddComponent<PointerRecorder>();
+    EXPECT_EQ(run.Play(gesture), 0) << run.err() << gesture;
+    Gestured played;
+    played.lines = recorder.script;
+    EXPECT_EQ(run.Play("frames 3\ndump\n"), 0) << run.err();
+    played.seen = recorder.seen;
+    played.dump = run.LastDump();
+    played.hash = run.hash().value();
+    return played;
+}
+
+TEST(PointerLines, APressMoveReleaseScriptRecordedFromADragOrAClickReplaysToTheSameGame) {
+    struct Case {
+        std::string setup;
+        std::string gesture;
+        std::vector<std::string> board_after;  // so that the gesture is seen to do something
+    };
+    const Case cases[] = {
+        {TeamScript({Animal(0, 2), Animal(0, 3)}), "drag 3 2\n", {"animal e2 on 2 at [0.0,-2.0]"}},
+        {TeamScript({Animal(0, 2), Human(1, 7)}),
+         "drag 2 4\n",
+         {"animal e1 on 4 at [4.4,-2.0]", "human e2 on 7 at [0.0,-4.2]"}},
+        {TeamScript({Animal(0, 2), Human(4, 7)}),
+         "drag 2 3\n",
+         {"animal e1 on 3 at [2.2,-2.0]", "human e5 on 7 at [0.0,-4.2]"}},
+        // The way off the board crosses cells 7 and 2 and lets go beyond them.
+        {TeamScript({Animal(0, 12)}), "drag 12 off\n", {"animal e1 on 12 at [0.0,-6.4]"}},
+        {"store int coin 100\n" + TeamScript({Animal(0, 2)}),
+         "click buy_animal\n",
+         {"animal e1 on 2 at [0.0,-2.0]", "animal e1 on 6 at [-2.2,-4.2]"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gesture);
+        const Gestured original = PlayGesture(c.setup, c.gesture);
+        EXPECT_EQ(original.lines.rfind("press ", 0), 0u) << original.lines;
+        const Gestured replayed = PlayGesture(c.setup, original.lines);
+        EXPECT_EQ(replayed.lines, original.lines);
+        ASSERT_EQ(replayed.seen.size(), original.seen.size());
+        for (std::size_t i = 0; i < original.seen.size(); ++i) {
+            EXPECT_EQ(replayed.seen[i].position.x, original.seen[i].position.x) << "frame " << i;
+            EXPECT_EQ(replayed.seen[i].position.y, original.seen[i].position.y) << "frame " << i;
+            EXPECT_EQ(replayed.seen[i].held, original.seen[i].held) << "frame " << i;
+        }
+        EXPECT_EQ(replayed.dump, original.dump);
+        EXPECT_EQ(replayed.hash, original.hash);
+        EXPECT_EQ(Board(original.dump), c.board_after);
+    }
 }
 
 TEST(UnitDump, DeadAndVictoriousUnitsShowTheirPhase) {

@@ -100,6 +100,131 @@ TEST_F(ScenarioRunnerTest, ClickPressesTheVisibleButtonThroughThePointer) {
         << "the hidden button is not listed";
 }
 
+TEST(PointerLines, EachStepsOneFrameAndAPressAndReleaseOverAButtonClicksIt) {
+    struct Case {
+        const char* script;
+        int clicks;
+        int64_t frames_after;
+        bool held_after;
+    };
+    const Case cases[] = {
+        {"frames 1\npress 200 200\nrelease\n", 1, 3, false},
+        // The first pointer line boots the scene, as the first time step does.
+        {"press 200 200\nmove 230 170\nrelease\n", 1, 3, false},
+        {"press 200 200\n", 0, 1, true},
+        {"press 200 200\nmove 600 600\nrelease\n", 0, 3, false},
+        {"press 600 600\nmove 200 200\nrelease\n", 0, 3, false},
+        {"move 200 200\nmove 210 210\n", 0, 2, false},
+        {"press 200.5 199.25\nrelease\npress 200 200\nrelease\n", 2, 4, false},
+        // Both edges are on the screen.
+        {"press 0 0\nrelease\npress 1080 1920\nmove 1080 0\nrelease\n", 0, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        g_clicks = 0;
+        SceneRegistry scenes;
+        scenes.Register(0, "buttons", BuildButtonScene);
+        HeadlessHost host{scenes};
+        MemoryStore store;
+        std::ostringstream out, err;
+        ScenarioRunner runner{host, store, out};
+        std::istringstream in(c.script);
+        ASSERT_EQ(runner.Run(in, "test.txt", err), 0) << err.str();
+        EXPECT_EQ(g_clicks, c.clicks);
+        EXPECT_EQ(host.world().time().frame(), c.frames_after);
+        EXPECT_EQ(host.input().pointer().held, c.held_after);
+    }
+}
+
+TEST(PointerLines, TheLastLineOfAPressOrMoveSetsWhereTheFrameSeesThePointer) {
+    SceneRegistry scenes;
+    scenes.Register(0, "buttons", BuildButtonScene);
+    HeadlessHost host{scenes};
+    MemoryStore store;
+    std::ostringstream out, err;
+    ScenarioRunner runner{host, store, out};
+    struct Line {
+        const char* text;
+        PointerState seen;
+    };
+    const Line lines[] = {
+        {"press 10.5 20\n", {.pressed = true, .held = true, .position = {10.5f, 20}}},
+        {"move 30 40.25\n", {.held = true, .position = {30, 40.25f}}},
+        {"release\n", {.released = true, .position = {30, 40.25f}}},
+        {"move 1 2\n", {.position = {1, 2}}},
+    };
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.text);
+        std::istringstream in(line.text);
+        ASSERT_EQ(runner.Run(in, "test.txt", err), 0) << err.str();
+        const PointerState& seen = host.input().pointer();
+        EXPECT_EQ(seen.pressed, line.seen.pressed);
+        EXPECT_EQ(seen.held, line.seen.held);
+        EXPECT_EQ(seen.released, line.seen.released);
+        EXPECT_EQ(seen.position.x, line.seen.position.x);
+        EXPECT_EQ(seen.position.y, line.seen.position.y);
+    }
+}
+
+TEST(PointerLines, ABadPointerLineStopsTheRunAndStepsNothing) {
+    struct Case {
+        std::string script;
+        std::string message;  // the whole of standard error
+        int64_t frames_after = 0;
+        bool booted = false;
+    };
+    const std::string cut = std::string(60, 'x') + "...'";
+    const Case cases[] = {
+        {"press\n", "test.txt:1: press takes X Y, a screen point in pixels\n"},
+        {"press 1\n", "test.txt:1: press takes X Y, a screen point in pixels\n"},
+        {"press 1 2 3\n", "test.txt:1: press takes X Y, a screen point in pixels\n"},
+        {"move 5\n", "test.txt:1: move takes X Y, a screen point in pixels\n"},
+        {"release 5 5\n", "test.txt:1: release takes nothing after it\n"},
+        {"press abc 5\n", "test.txt:1: press: X must be a finite number of pixels, not 'abc'\n"},
+        {"press 5 nan\n", "test.txt:1: press: Y must be a finite number of pixels, not 'nan'\n"},
+        {"move inf 5\n", "test.txt:1: move: X must be a finite number of pixels, not 'inf'\n"},
+        {"move 5 -inf\n", "test.txt:1: move: Y must be a finite number of pixels, not '-inf'\n"},
+        {"press 1e39 5\n", "test.txt:1: press: X must be a finite number of pixels, not '1e39'\n"},
+        {"press 5, 5\n", "test.txt:1: press: X must be a finite number of pixels, not '5,'\n"},
+        {"press 0x10 5\n", "test.txt:1: press: X must be a finite number of pixels, not '0x10'\n"},
+        {"press " + std::string(1 << 20, 'x') + " 5\n",
+         "test.txt:1: press: X must be a finite number of pixels, not '" + cut + "\n"},
+        {"press 1081 5\n",
+         "test.txt:1: press: '1081' '5' lies off the screen, 0..1080 by 0..1920 pixels\n", 0, true},
+        {"press -0.5 5\n",
+         "test.txt:1: press: '-0.5' '5' lies off the screen, 0..1080 by 0..1920 pixels\n", 0, true},
+        {"move 5 1920.01\n",
+         "test.txt:1: move: '5' '1920.01' lies off the screen, 0..1080 by 0..1920 pixels\n", 0,
+         true},
+        {"release\n", "test.txt:1: release: the pointer is not down\n"},
+        {"frames 1\npress 5 5\nrelease\nrelease\n",
+         "test.txt:4: release: the pointer is not down\n", 3, true},
+        {"press 5 5\npress 6 6\n",
+         "test.txt:2: press: the pointer is held down; release it first\n", 1, true},
+        // A tap or a drag of their own cannot begin while a press holds the pointer.
+        {"press 5 5\nclick btn_count\n",
+         "test.txt:2: click: the pointer is held down; release it first\n", 1, true},
+        {"press 5 5\ndrag 0 1\n", "test.txt:2: drag: the pointer is held down; release it first\n",
+         1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script.substr(0, 80));
+        g_clicks = 0;
+        SceneRegistry scenes;
+        scenes.Register(0, "buttons", BuildButtonScene);
+        HeadlessHost host{scenes};
+        MemoryStore store;
+        std::ostringstream out, err;
+        ScenarioRunner runner{host, store, out};
+        std::istringstream in(c.script);
+        EXPECT_EQ(runner.Run(in, "test.txt", err), 2);
+        EXPECT_EQ(err.str(), c.message);
+        EXPECT_EQ(host.world().time().frame(), c.frames_after);
+        EXPECT_EQ(host.booted(), c.booted);
+        EXPECT_EQ(g_clicks, 0);
+    }
+}
+
 // A screen that the scene opens by itself after a while, as the game opens its end screens.
 class LaterPopup : public Popup {};
 
@@ -357,6 +482,11 @@ TEST_F(ScenarioRunnerTest, AFrameLimitRefusesTheCommandThatWouldPassItWithoutSte
         {11, "drag 0 1\n", 2, 0,
          "test.txt:1: past the run's frame limit: 0 of 11 frames "
          "stepped, this command steps 12"},
+        {0, "press 5 5\n", 2, 0,
+         "test.txt:1: past the run's frame limit: 0 of 0 frames stepped, this command steps 1"},
+        {0, "move 5 5\n", 2, 0, "test.txt:1: past the run's frame limit: 0 of 0"},
+        {2, "press 5 5\nmove 6 6\nrelease\n", 2, 2,
+         "test.txt:3: past the run's frame limit: 2 of 2 frames stepped, this command steps 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
