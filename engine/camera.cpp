@@ -42,4 +42,38 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     return {(ndc_x + 1) * 0.5f * screen_size.x, (ndc_y + 1) * 0.5f * screen_size.y, local.z};
 }
 
+Mat4 Camera::ViewMatrix() const {
+    // The inverse of the camera's rotation and position; its scale takes no part.
+    const Quat inverse = transform().rotation().Inverse();
+    const Vec3 axes[3] = {inverse * Vec3{1, 0, 0}, inverse * Vec3{0, 1, 0},
+                          inverse * Vec3{0, 0, 1}};
+    Mat4 view;
+    for (int column = 0; column < 3; ++column) {
+        view.at(0, column) = axes[column].x;
+        view.at(1, column) = axes[column].y;
+        view.at(2, column) = axes[column].z;
+    }
+    const Vec3 moved = inverse * (transform().position() * -1.0f);
+    view.at(0, 3) = moved.x;
+    view.at(1, 3) = moved.y;
+    view.at(2, 3) = moved.z;
+    return view;
+}
+
+// Camera space looks along +z, so depth is +z here, where OpenGL's usual matrix looks
+// along -z: w = z, and z maps to -1 at the near plane and +1 at the far one.
+Mat4 Camera::ProjectionMatrix() const {
+    const float tan_half = std::tan(def.field_of_view * 0.5f * kDegToRad);
+    const float n = def.near_clip_plane;
+    const float f = def.far_clip_plane;
+    Mat4 projection;
+    projection.at(0, 0) = 1 / (tan_half * aspect());
+    projection.at(1, 1) = 1 / tan_half;
+    projection.at(2, 2) = (f + n) / (f - n);
+    projection.at(2, 3) = -2 * f * n / (f - n);
+    projection.at(3, 2) = 1;
+    projection.at(3, 3) = 0;
+    return projection;
+}
+
 }  // namespace mf

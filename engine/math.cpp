@@ -83,4 +83,21 @@ float Angle(Quat a, Quat b) {
     return 2.0f * std::acos(d) * kRadToDeg;
 }
 
+Mat4 Mat4::operator*(const Mat4& o) const {
+    Mat4 product;
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k) sum += at(row, k) * o.at(k, column);
+            product.at(row, column) = sum;
+        }
+    return product;
+}
+
+Vec3 Mat4::TransformPoint(Vec3 p, float* w) const {
+    auto row = [&](int r) { return at(r, 0) * p.x + at(r, 1) * p.y + at(r, 2) * p.z + at(r, 3); };
+    if (w) *w = row(3);
+    return {row(0), row(1), row(2)};
+}
+
 }  // namespace mf

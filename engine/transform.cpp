@@ -38,6 +38,23 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
     return rotation() * mf::Scale(lossy_scale(), local) + position();
 }
 
+Mat4 Transform::LocalToWorldMatrix() const {
+    const Quat r = rotation();
+    const Vec3 s = lossy_scale();
+    const Vec3 axes[3] = {r * Vec3{s.x, 0, 0}, r * Vec3{0, s.y, 0}, r * Vec3{0, 0, s.z}};
+    const Vec3 p = position();
+    Mat4 m;
+    for (int column = 0; column < 3; ++column) {
+        m.at(0, column) = axes[column].x;
+        m.at(1, column) = axes[column].y;
+        m.at(2, column) = axes[column].z;
+    }
+    m.at(0, 3) = p.x;
+    m.at(1, 3) = p.y;
+    m.at(2, 3) = p.z;
+    return m;
+}
+
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     Vec3 unrotated = rotation().Inverse() * (world - position());
     Vec3 s = lossy_scale();

@@ -38,6 +38,12 @@ public:
     // Pixels in x and y; z is the distance in front of the camera along its forward axis
     // (zero or negative for a point level with or behind it).
     Vec3 WorldToScreenPoint(Vec3 world) const;
+
+    // For a renderer: world to camera space (the camera at the origin looking along +z, +y
+    // up), and camera space to OpenGL's clip space, the near plane at depth -1 and the far
+    // plane at +1. Together they put a point at the pixel WorldToScreenPoint gives.
+    Mat4 ViewMatrix() const;
+    Mat4 ProjectionMatrix() const;
 };
 
 }  // namespace mf

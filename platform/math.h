@@ -88,6 +88,19 @@ Quat Slerp(Quat a, Quat b, float t);
 // Angle in degrees between two rotations.
 float Angle(Quat a, Quat b);
 
+// A 4x4 matrix in column-major order (m[column * 4 + row]), as OpenGL reads it; it acts on
+// column vectors: p' = M * p.
+struct Mat4 {
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+    static constexpr Mat4 Identity() { return {}; }
+    float& at(int row, int column) { return m[column * 4 + row]; }
+    float at(int row, int column) const { return m[column * 4 + row]; }
+    Mat4 operator*(const Mat4& o) const;
+    // The point (x, y, z, 1) transformed, before any division: the fourth component in w.
+    Vec3 TransformPoint(Vec3 p, float* w = nullptr) const;
+};
+
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr bool operator==(const Color&) const = default;

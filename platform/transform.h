@@ -35,6 +35,8 @@ public:
 
     Vec3 forward() const { return rotation() * Vec3::Forward(); }
     Vec3 TransformPoint(Vec3 local) const;
+    // The matrix of TransformPoint (lossy scale, then rotation, then position), for a renderer.
+    Mat4 LocalToWorldMatrix() const;
     Vec3 InverseTransformPoint(Vec3 world) const;
     void LookAt(Vec3 world_target);
 

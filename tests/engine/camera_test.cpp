@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/scene_object.h"
 #include "platform/world.h"
 
@@ -74,6 +76,50 @@ TEST(Camera, MainIsTheFirstActiveCameraTaggedMainCamera) {
     EXPECT_EQ(Camera::main(world), &battle);
     hidden.SetActive(true);
     EXPECT_EQ(Camera::main(world), hidden.GetComponent<Camera>());
+}
+
+// A renderer drawing with the two matrices puts every point where the game's own projection
+// (touches, the dump, world texts) says it is, and clips at the near and far planes.
+TEST(Camera, TheMatricesProjectToTheSamePixelsAsTheCamera) {
+    World world;
+    Camera& camera = BattleCamera(world);
+    camera.transform().set_euler_angles({60, 25, 5});
+    const Mat4 clip_from_world = camera.ProjectionMatrix() * camera.ViewMatrix();
+    for (float x : {-6.0f, 0.0f, 4.5f})
+        for (float z : {-4.0f, 3.0f, 12.0f})
+            for (float y : {0.0f, 2.0f}) {
+                const Vec3 point{x, y, z};
+                float w = 0;
+                const Vec3 clip = clip_from_world.TransformPoint(point, &w);
+                const Vec3 expected = camera.WorldToScreenPoint(point);
+                ASSERT_GT(w, 0);
+                EXPECT_NEAR((clip.x / w + 1) * 0.5f * 540, expected.x, 1e-2f);
+                EXPECT_NEAR((clip.y / w + 1) * 0.5f * 960, expected.y, 1e-2f);
+                EXPECT_NEAR(w, expected.z, 1e-4f);  // the depth in front of the camera
+            }
+    const Transform& t = camera.transform();
+    for (auto [distance, ndc_z] : {std::pair{0.3f, -1.0f}, std::pair{1000.0f, 1.0f}}) {
+        float w = 0;
+        const Vec3 clip = clip_from_world.TransformPoint(t.position() + t.forward() * distance, &w);
+        EXPECT_NEAR(clip.z / w, ndc_z, 1e-3f) << distance;
+    }
+}
+
+TEST(Transform, ItsMatrixPlacesPointsAsTransformPointDoes) {
+    World world;
+    SceneObject& parent = world.CreateObject("parent");
+    parent.transform().set_position({1, 2, 3});
+    parent.transform().set_euler_angles({10, 40, -20});
+    parent.transform().set_local_scale({2, 0.5f, 1.5f});
+    SceneObject& child = world.CreateObject("child", &parent);
+    child.transform().set_local_position({0.5f, -1, 2});
+    child.transform().set_local_euler_angles({0, 90, 0});
+    const Mat4 m = child.transform().LocalToWorldMatrix();
+    for (Vec3 local : {Vec3{}, Vec3{1, 0, 0}, Vec3{0.3f, -2, 5}}) {
+        float w = 0;
+        ExpectNear(m.TransformPoint(local, &w), child.transform().TransformPoint(local), 1e-4f);
+        EXPECT_EQ(w, 1);
+    }
 }
 
 }  // namespace
