@@ -1,13 +1,12 @@
 #include "data/content_loader.h"
 
-#include <fmt/format.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
 
+#include "platform/format.h"
 #include "platform/json_value.h"
 
 namespace mf {
@@ -21,7 +20,7 @@ public:
     const std::string& error() const { return error_; }
 
     bool Fail(std::string_view path, std::string_view problem) {
-        if (error_.empty()) error_ = fmt::format("{}: {}: {}", file_, path, problem);
+        if (error_.empty()) error_ = Format("{}: {}: {}", file_, path, problem);
         return false;
     }
 
@@ -50,7 +49,7 @@ public:
             return Fail(Join(path, name), Shown(*found) + " is not an integer");
         int64_t value = found->integer_value();
         if (value < low || value > high) {
-            return Fail(Join(path, name), fmt::format("{} is outside {}..{}", value, low, high));
+            return Fail(Join(path, name), Format("{} is outside {}..{}", value, low, high));
         }
         out = static_cast<int32_t>(value);
         return true;
@@ -69,15 +68,15 @@ public:
                std::size_t low, std::size_t high) {
         std::size_t size = list.items().size();
         if (size >= low && size <= high) return true;
-        if (low == high) return Fail(path, fmt::format("{} {}, expected {}", size, what, low));
-        return Fail(path, fmt::format("{} {}, expected {}..{}", size, what, low, high));
+        if (low == high) return Fail(path, Format("{} {}, expected {}", size, what, low));
+        return Fail(path, Format("{} {}, expected {}..{}", size, what, low, high));
     }
 
     static std::string Join(const std::string& path, std::string_view name) {
-        return path.empty() ? std::string(name) : fmt::format("{}.{}", path, name);
+        return path.empty() ? std::string(name) : Format("{}.{}", path, name);
     }
     static std::string Index(std::string_view path, std::size_t i) {
-        return fmt::format("{}[{}]", path, i);
+        return Format("{}[{}]", path, i);
     }
 
 private:
@@ -118,12 +117,12 @@ bool ContentLoader::ParseObject(std::string_view text, std::string_view file, Js
         // A number beyond a double or a document nested too deep is well-formed text: only
         // a syntax error is called invalid.
         const bool syntax = parsed.error.starts_with("syntax error");
-        error = fmt::format("{}: {}{}", file, syntax ? "not valid JSON: " : "", parsed.error);
+        error = Format("{}: {}{}", file, syntax ? "not valid JSON: " : "", parsed.error);
         return false;
     }
     if (!parsed.value.is_object()) {
-        error = fmt::format("{}: the file must hold a JSON object {{...}}, not {}", file,
-                            KindName(parsed.value));
+        error = Format("{}: the file must hold a JSON object {{...}}, not {}", file,
+                       KindName(parsed.value));
         return false;
     }
     root = std::move(parsed.value);
@@ -181,8 +180,8 @@ bool ReadEnemies(Checker& check, const JsonValue& level_json, const std::string&
 bool ContentLoader::ReadFile(std::string_view path, std::string& text, std::string& error) {
     // A folder opens like a file on Linux and fails only when read: both say what it is.
     auto fail = [&](int code) {
-        error = code == EISDIR ? fmt::format("{}: is a folder, not a file", path)
-                               : fmt::format("{}: cannot be read ({})", path, std::strerror(code));
+        error = code == EISDIR ? Format("{}: is a folder, not a file", path)
+                               : Format("{}: cannot be read ({})", path, std::strerror(code));
         return false;
     };
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
