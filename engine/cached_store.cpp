@@ -26,31 +26,40 @@ std::string CachedStore::GetString(std::string_view key, std::string_view defaul
                                                           : std::string(default_value);
 }
 
+// A write that stores what the key holds already changes nothing, and costs no copy.
 void CachedStore::SetInt(std::string_view key, int32_t value) {
-    Put(Entry{.key = std::string(key), .is_int = true, .int_value = value, .string_value = {}});
+    auto it = slots_.find(key);
+    if (it != slots_.end() && it->second.entry.is_int && it->second.entry.int_value == value)
+        return;
+    Slot& slot = it != slots_.end() ? it->second : Add(key);
+    slot.entry.is_int = true;
+    slot.entry.int_value = value;
+    slot.entry.string_value.clear();
+    MarkChanged(slot);
 }
 
 void CachedStore::SetString(std::string_view key, std::string_view value) {
-    Put(Entry{.key = std::string(key),
-              .is_int = false,
-              .int_value = 0,
-              .string_value = std::string(value)});
+    auto it = slots_.find(key);
+    if (it != slots_.end() && !it->second.entry.is_int && it->second.entry.string_value == value)
+        return;
+    Slot& slot = it != slots_.end() ? it->second : Add(key);
+    slot.entry.is_int = false;
+    slot.entry.int_value = 0;
+    slot.entry.string_value.assign(value);
+    MarkChanged(slot);
 }
 
-void CachedStore::Put(Entry entry) {
-    auto it = slots_.find(entry.key);
-    if (it == slots_.end()) {
-        std::string key = entry.key;
-        it = slots_.emplace(std::move(key), Slot{std::move(entry), false}).first;
-    } else if (it->second.entry == entry) {
-        return;  // nothing to write
-    } else {
-        it->second.entry = std::move(entry);
-    }
-    if (!it->second.changed) {
-        it->second.changed = true;
-        changed_.push_back(&it->second);
-    }
+CachedStore::Slot& CachedStore::Add(std::string_view key) {
+    std::string name(key);
+    Slot slot;
+    slot.entry.key = name;
+    return slots_.emplace(std::move(name), std::move(slot)).first->second;
+}
+
+void CachedStore::MarkChanged(Slot& slot) {
+    if (slot.changed) return;
+    slot.changed = true;
+    changed_.push_back(&slot);
 }
 
 bool CachedStore::HasKey(std::string_view key) const {

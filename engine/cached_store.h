@@ -37,7 +37,9 @@ private:
         Entry entry;
         bool changed = false;
     };
-    void Put(Entry entry);
+    // A new key's slot, empty; its value is the caller's to set.
+    Slot& Add(std::string_view key);
+    void MarkChanged(Slot& slot);
 
     std::map<std::string, Slot, std::less<>> slots_;
     // Map nodes never move, so the changed slots can be listed by address.
