@@ -32,10 +32,11 @@ void BuildButtonScene(World& world) {
     hidden.SetActive(false);
 }
 
-class ScenarioRunnerTest : public ::testing::Test {
-protected:
-    explicit ScenarioRunnerTest(void (*build)(World&) = BuildButtonScene) {
-        scenes.Register(0, "buttons", build);
+// One runner over a fresh host and in-memory profile on a scene of its own; the click count
+// starts at zero.
+struct SceneRun {
+    explicit SceneRun(void (*build)(World&) = BuildButtonScene, HeadlessOptions options = {})
+        : host(Registered(scenes, build), options) {
         g_clicks = 0;
     }
     int Run(const std::string& script) {
@@ -48,12 +49,22 @@ protected:
         for (std::string line; std::getline(lines, line);) dumps.push_back(Json::parse(line));
         return dumps;
     }
+    static const SceneRegistry& Registered(SceneRegistry& scenes, void (*build)(World&)) {
+        scenes.Register(0, "buttons", build);
+        return scenes;
+    }
 
     SceneRegistry scenes;
-    HeadlessHost host{scenes};
+    HeadlessHost host;
     MemoryStore store;
     std::ostringstream out, err;
     ScenarioRunner runner{host, store, out};
+};
+
+class ScenarioRunnerTest : public ::testing::Test, protected SceneRun {
+protected:
+    explicit ScenarioRunnerTest(void (*build)(World&) = BuildButtonScene) : SceneRun(build) {}
+    using SceneRun::Run;  // not the test's own Run
 };
 
 TEST_F(ScenarioRunnerTest, StoreLinesBeforeTheFirstStepPrepareTheProfile) {
@@ -121,28 +132,16 @@ TEST(PointerLines, EachStepsOneFrameAndAPressAndReleaseOverAButtonClicksIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        g_clicks = 0;
-        SceneRegistry scenes;
-        scenes.Register(0, "buttons", BuildButtonScene);
-        HeadlessHost host{scenes};
-        MemoryStore store;
-        std::ostringstream out, err;
-        ScenarioRunner runner{host, store, out};
-        std::istringstream in(c.script);
-        ASSERT_EQ(runner.Run(in, "test.txt", err), 0) << err.str();
+        SceneRun run;
+        ASSERT_EQ(run.Run(c.script), 0) << run.err.str();
         EXPECT_EQ(g_clicks, c.clicks);
-        EXPECT_EQ(host.world().time().frame(), c.frames_after);
-        EXPECT_EQ(host.input().pointer().held, c.held_after);
+        EXPECT_EQ(run.host.world().time().frame(), c.frames_after);
+        EXPECT_EQ(run.host.input().pointer().held, c.held_after);
     }
 }
 
 TEST(PointerLines, TheLastLineOfAPressOrMoveSetsWhereTheFrameSeesThePointer) {
-    SceneRegistry scenes;
-    scenes.Register(0, "buttons", BuildButtonScene);
-    HeadlessHost host{scenes};
-    MemoryStore store;
-    std::ostringstream out, err;
-    ScenarioRunner runner{host, store, out};
+    SceneRun run;
     struct Line {
         const char* text;
         PointerState seen;
@@ -155,9 +154,8 @@ TEST(PointerLines, TheLastLineOfAPressOrMoveSetsWhereTheFrameSeesThePointer) {
     };
     for (const Line& line : lines) {
         SCOPED_TRACE(line.text);
-        std::istringstream in(line.text);
-        ASSERT_EQ(runner.Run(in, "test.txt", err), 0) << err.str();
-        const PointerState& seen = host.input().pointer();
+        ASSERT_EQ(run.Run(line.text), 0) << run.err.str();
+        const PointerState& seen = run.host.input().pointer();
         EXPECT_EQ(seen.pressed, line.seen.pressed);
         EXPECT_EQ(seen.held, line.seen.held);
         EXPECT_EQ(seen.released, line.seen.released);
@@ -209,18 +207,11 @@ TEST(PointerLines, ABadPointerLineStopsTheRunAndStepsNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script.substr(0, 80));
-        g_clicks = 0;
-        SceneRegistry scenes;
-        scenes.Register(0, "buttons", BuildButtonScene);
-        HeadlessHost host{scenes};
-        MemoryStore store;
-        std::ostringstream out, err;
-        ScenarioRunner runner{host, store, out};
-        std::istringstream in(c.script);
-        EXPECT_EQ(runner.Run(in, "test.txt", err), 2);
-        EXPECT_EQ(err.str(), c.message);
-        EXPECT_EQ(host.world().time().frame(), c.frames_after);
-        EXPECT_EQ(host.booted(), c.booted);
+        SceneRun run;
+        EXPECT_EQ(run.Run(c.script), 2);
+        EXPECT_EQ(run.err.str(), c.message);
+        EXPECT_EQ(run.host.world().time().frame(), c.frames_after);
+        EXPECT_EQ(run.host.booted(), c.booted);
         EXPECT_EQ(g_clicks, 0);
     }
 }
@@ -296,15 +287,10 @@ TEST_F(UntilTest, UntilFailsWithItsLineWhenTheTimeRunsOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        SceneRegistry fresh_scenes;
-        fresh_scenes.Register(0, "popup", BuildPopupScene);
-        HeadlessHost fresh_host{fresh_scenes};
-        std::ostringstream fresh_out, fresh_err;
-        ScenarioRunner fresh{fresh_host, store, fresh_out};
-        std::istringstream in(c.script);
-        EXPECT_EQ(fresh.Run(in, "test.txt", fresh_err), 2);
-        EXPECT_EQ(fresh_host.world().time().frame(), c.frames_after);
-        EXPECT_EQ(fresh_err.str().rfind(c.message, 0), 0u) << fresh_err.str();
+        SceneRun fresh(BuildPopupScene);
+        EXPECT_EQ(fresh.Run(c.script), 2);
+        EXPECT_EQ(fresh.host.world().time().frame(), c.frames_after);
+        EXPECT_EQ(fresh.err.str().rfind(c.message, 0), 0u) << fresh.err.str();
     }
 }
 
@@ -336,17 +322,12 @@ TEST_F(UntilTest, ABadUntilLineStepsNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script.substr(0, 80));
-        SceneRegistry fresh_scenes;
-        fresh_scenes.Register(0, "popup", BuildPopupScene);
-        HeadlessHost fresh_host{fresh_scenes};
-        std::ostringstream fresh_out, fresh_err;
-        ScenarioRunner fresh{fresh_host, store, fresh_out};
-        if (c.frame_limit >= 0) fresh.set_frame_limit(c.frame_limit);
-        std::istringstream in(c.script);
-        EXPECT_EQ(fresh.Run(in, "test.txt", fresh_err), 2);
-        EXPECT_EQ(fresh_host.world().time().frame(), 0);
-        EXPECT_EQ(fresh_err.str().rfind(c.message, 0), 0u) << fresh_err.str().substr(0, 300);
-        EXPECT_LT(fresh_err.str().size(), 300u);
+        SceneRun fresh(BuildPopupScene);
+        if (c.frame_limit >= 0) fresh.runner.set_frame_limit(c.frame_limit);
+        EXPECT_EQ(fresh.Run(c.script), 2);
+        EXPECT_EQ(fresh.host.world().time().frame(), 0);
+        EXPECT_EQ(fresh.err.str().rfind(c.message, 0), 0u) << fresh.err.str().substr(0, 300);
+        EXPECT_LT(fresh.err.str().size(), 300u);
     }
 }
 
@@ -434,17 +415,11 @@ TEST(ScenarioRunnerBounds, OneCommandStepsAtMostADayOfGameTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        SceneRegistry scenes;
-        scenes.Register(0, "buttons", BuildButtonScene);
-        HeadlessHost host{scenes, HeadlessOptions{.fps = c.fps}};
-        MemoryStore store;
-        std::ostringstream out, err;
-        ScenarioRunner runner{host, store, out};
-        if (c.frame_limit != kNoLimit) runner.set_frame_limit(c.frame_limit);
-        std::istringstream in(c.script);
-        EXPECT_EQ(runner.Run(in, "test.txt", err), c.status);
-        EXPECT_EQ(host.world().time().frame(), c.frames_after);
-        EXPECT_EQ(err.str().rfind(c.message, 0), 0u) << err.str();
+        SceneRun run(BuildButtonScene, HeadlessOptions{.fps = c.fps});
+        if (c.frame_limit != kNoLimit) run.runner.set_frame_limit(c.frame_limit);
+        EXPECT_EQ(run.Run(c.script), c.status);
+        EXPECT_EQ(run.host.world().time().frame(), c.frames_after);
+        EXPECT_EQ(run.err.str().rfind(c.message, 0), 0u) << run.err.str();
     }
 }
 
@@ -490,17 +465,12 @@ TEST_F(ScenarioRunnerTest, AFrameLimitRefusesTheCommandThatWouldPassItWithoutSte
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        SceneRegistry fresh_scenes;
-        fresh_scenes.Register(0, "buttons", BuildButtonScene);
-        HeadlessHost fresh_host{fresh_scenes};
-        std::ostringstream fresh_out, fresh_err;
-        ScenarioRunner limited{fresh_host, store, fresh_out};
-        limited.set_frame_limit(c.limit);
-        std::istringstream in(c.script);
-        EXPECT_EQ(limited.Run(in, "test.txt", fresh_err), c.status);
-        EXPECT_EQ(fresh_host.world().time().frame(), c.frames_after);
-        EXPECT_EQ(fresh_err.str().rfind(c.message, 0), 0u) << fresh_err.str();
-        EXPECT_EQ(fresh_host.booted(), c.frames_after > 0) << "a refused command boots nothing";
+        SceneRun limited;
+        limited.runner.set_frame_limit(c.limit);
+        EXPECT_EQ(limited.Run(c.script), c.status);
+        EXPECT_EQ(limited.host.world().time().frame(), c.frames_after);
+        EXPECT_EQ(limited.err.str().rfind(c.message, 0), 0u) << limited.err.str();
+        EXPECT_EQ(limited.host.booted(), c.frames_after > 0) << "a refused command boots nothing";
     }
 }
 
