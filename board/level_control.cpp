@@ -228,6 +228,15 @@ std::vector<SceneObject*> LevelControl::FreeCells() const {
     return free;
 }
 
+std::vector<SceneObject*> LevelControl::StillFree(const std::vector<Ref<SceneObject>>& kept) const {
+    const std::vector<SceneObject*> free_now = FreeCells();
+    std::vector<SceneObject*> cells;
+    for (const Ref<SceneObject>& cell : kept)
+        if (std::find(free_now.begin(), free_now.end(), cell.get()) != free_now.end())
+            cells.push_back(cell.get());
+    return cells;
+}
+
 SceneObject* LevelControl::PickCell(const std::vector<SceneObject*>& free_cells) {
     const int count = static_cast<int>(free_cells.size());
     return free_cells[static_cast<std::size_t>(world().random().Range(0, count))];

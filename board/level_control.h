@@ -131,6 +131,9 @@ public:
     void deactiveIfAllPositionFilled() { shop.ShowBoardFull(); }
     // Cells no living or arriving unit stands on, in board order.
     std::vector<SceneObject*> FreeCells() const;
+    // Of cells kept while a video played, those still free now, in their order: one unit per
+    // cell, whatever took a cell meanwhile.
+    std::vector<SceneObject*> StillFree(const std::vector<Ref<SceneObject>>& kept) const;
     // One of the cells, drawn uniformly with the world's random numbers; the list is not empty.
     SceneObject* PickCell(const std::vector<SceneObject*>& free_cells);
 

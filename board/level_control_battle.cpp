@@ -62,12 +62,7 @@ void LevelControl::AddAllyInBattle() {
         [self, kept] {
             LevelControl* level = self.get();
             if (level == nullptr) return;
-            // A cell taken while the video played is no longer offered.
-            const std::vector<SceneObject*> free_now = level->FreeCells();
-            std::vector<SceneObject*> cells;
-            for (const Ref<SceneObject>& cell : kept)
-                if (std::find(free_now.begin(), free_now.end(), cell.get()) != free_now.end())
-                    cells.push_back(cell.get());
+            const std::vector<SceneObject*> cells = level->StillFree(kept);
             if (cells.empty()) return;
             if (kept.size() == 1) level->deactiveIfAllPositionFilled();
             level->SpawnAlly(*level->PickCell(cells), evolution::e1, animal_type::animal, true,

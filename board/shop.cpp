@@ -193,12 +193,7 @@ void Shop::BuyByAds(animal_type kind, std::string_view where) {
 }
 
 void Shop::GrantAdUnit(animal_type kind, const std::vector<Ref<SceneObject>>& kept) {
-    // Cells taken while the video played are no longer offered: one unit per cell.
-    const std::vector<SceneObject*> free_now = level_.FreeCells();
-    std::vector<SceneObject*> cells;
-    for (const Ref<SceneObject>& cell : kept)
-        if (std::find(free_now.begin(), free_now.end(), cell.get()) != free_now.end())
-            cells.push_back(cell.get());
+    const std::vector<SceneObject*> cells = level_.StillFree(kept);
     if (cells.empty()) return;
     if (cells.size() == 1) level_.deactiveIfAllPositionFilled();
     level_.SpawnAlly(*level_.PickCell(cells), evolution::e1, kind, true, false);
