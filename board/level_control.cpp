@@ -1,6 +1,4 @@
 #include "board/level_control.h"
-#include "board/grid_selection.h"
-#include "board/level_ui.h"
 
 #include <algorithm>
 #include <limits>
@@ -8,12 +6,13 @@
 
 #include "board/grid_selection.h"
 #include "board/level.h"
-#include "board/level_sound.h"
+#include "board/level_ui.h"
 #include "board/tutorial_guide.h"
 #include "combat/ally.h"
 #include "combat/enemy.h"
 #include "data/team_text.h"
 #include "feedback/noti_popup.h"
+#include "feedback/sound_control.h"
 #include "platform/image.h"
 #include "platform/key_value_store.h"
 #include "platform/scene_object.h"
@@ -184,7 +183,7 @@ void LevelControl::ShowOnlyFirstStartChild() {
 
 void LevelControl::SpawnAlly(SceneObject& cell, evolution evolution, animal_type animalType,
                              bool addToCached, bool startAtk) {
-    PlayLevelSound(&SoundControl::spawn, 0.6f);
+    SoundControl::Play(&SoundControl::spawn, 0.6f);
     const bool human = animalType != animal_type::animal;
     const std::vector<Template>& templates = human ? human_evolutions : animal_evolutions;
     const auto tier = static_cast<std::size_t>(evolution);

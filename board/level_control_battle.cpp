@@ -4,12 +4,12 @@
 
 #include "board/grid_selection.h"
 #include "board/level_control.h"
-#include "board/level_sound.h"
 #include "board/level_ui.h"
 #include "board/tutorial_guide.h"
 #include "combat/ally.h"
 #include "combat/enemy.h"
 #include "feedback/noti_popup.h"
+#include "feedback/sound_control.h"
 #include "platform/ads.h"
 #include "platform/camera.h"
 #include "platform/scene_object.h"
@@ -100,9 +100,9 @@ void LevelControl::OnLastEnemyRemoved() {
 void LevelControl::EndLevel(bool won) {
     if (Popup* screen = win_popup.get()) screen->Show(won);
     if (won)
-        PlayLevelSound(&SoundControl::win, 0.8f);
+        SoundControl::Play(&SoundControl::win, 0.8f);
     else
-        PlayLevelSound(&SoundControl::lose, 0.7f);
+        SoundControl::Play(&SoundControl::lose, 0.7f);
 }
 
 // Every hit on a living enemy pays at once: the level's total and the balance, which the

@@ -3,9 +3,9 @@
 
 #include "board/grid_selection.h"
 #include "board/level_control.h"
-#include "board/level_sound.h"
 #include "board/tutorial_guide.h"
 #include "combat/ally.h"
+#include "feedback/sound_control.h"
 #include "feedback/vibration.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
@@ -28,7 +28,7 @@ void LevelControl::RaiseTier(animal_type kind, evolution reached) {
     PlayerProfile player = profile();
     const int32_t highest = human ? player.human_level() : player.animal_level();
     if (highest >= reached_number) return;
-    PlayLevelSound(&SoundControl::newlevel, 0.7f);
+    SoundControl::Play(&SoundControl::newlevel, 0.7f);
     if (Popup* screen = new_level_popup.get())
         screen->Show(std::vector<int32_t>{human ? 1 : 0, static_cast<int32_t>(reached)});
     if (human)
@@ -58,7 +58,7 @@ void LevelControl::Merge(Ally& a1, Ally& a2, animal_type animalType) {
     RemoveFirst(currentTeam.positions, idx2);
     SaveTeam();
 
-    PlayLevelSound(&SoundControl::merge, 0.7f);
+    SoundControl::Play(&SoundControl::merge, 0.7f);
     if (SceneObject* target = cell.get()) SpawnAlly(*target, next, animalType, true, false);
     UpdatePrice();
     Guide().OnMerge();

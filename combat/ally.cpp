@@ -1,7 +1,6 @@
 #include "combat/ally.h"
 
 #include "combat/enemy.h"
-#include "combat/unit_sound.h"
 #include "feedback/sound_control.h"
 #include "platform/physics.h"
 #include "platform/scene_object.h"
@@ -106,7 +105,7 @@ void Ally::OnPointerPressed() {
             held->transform().set_position(cell->transform().position());
     }
     current = *this;
-    PlayUnitSound(&SoundControl::click, 0.7f);
+    SoundControl::Play(&SoundControl::click, 0.7f);
 }
 
 }  // namespace mf

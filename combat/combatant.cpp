@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "combat/arrow.h"
-#include "combat/unit_sound.h"
 #include "feedback/sound_control.h"
 #include "feedback/vibration.h"
 #include "platform/scene_object.h"
@@ -149,7 +148,7 @@ Routine Combatant::CloseCombat(Ref<Combatant> opponent) {
         Play(RandomAttack());
         target->TakeDamage(damage, false);
         if (ParticleEffect* flash = atk_par.get()) flash->Play(atk_pos);
-        if (animalType == animal_type::animal) PlayUnitSound(&SoundControl::fireball, 0.9f);
+        if (animalType == animal_type::animal) SoundControl::Play(&SoundControl::fireball, 0.9f);
         co_await WaitSeconds{atk_dur};
         dur = attack_dur - atk_dur;
     }
@@ -210,7 +209,7 @@ Routine Combatant::Shoot() {
         }
         Combatant* aimed = target.get();
         if (aimed == nullptr || throw_objects_queue.empty()) continue;
-        PlayUnitSound(&SoundControl::bowing, 0.2f);
+        SoundControl::Play(&SoundControl::bowing, 0.2f);
         Arrow* arrow = throw_objects_queue.TakeHead().get();
         const Vec3 launch =
             throw_position ? throw_position->transform().position() : transform().position();
@@ -232,9 +231,9 @@ void Combatant::SlideHealthBar() {
 
 void Combatant::PlayHitSound(bool byArrow) {
     if (byArrow)
-        PlayUnitSound(&SoundControl::takedamage_bowing, 0.3f);
+        SoundControl::Play(&SoundControl::takedamage_bowing, 0.3f);
     else
-        PlayUnitSound(&SoundControl::takedamage, 0.7f);
+        SoundControl::Play(&SoundControl::takedamage, 0.7f);
 }
 
 void Combatant::Vibrate() {
@@ -258,7 +257,7 @@ void Combatant::PlayDeathEffects() {
 
 void Combatant::PlayDeathSound() {
     if (animalType == animal_type::human) {
-        PlayUnitSound(&SoundControl::machine_destroy, 0.35f);
+        SoundControl::Play(&SoundControl::machine_destroy, 0.35f);
         return;
     }
     SoundControl* sound = SoundControl::instance.get();

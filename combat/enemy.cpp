@@ -2,7 +2,6 @@
 
 #include "combat/ally.h"
 #include "combat/hit_reward.h"
-#include "combat/unit_sound.h"
 #include "data/player_profile.h"
 #include "feedback/sound_control.h"
 #include "platform/key_value_store.h"
@@ -28,7 +27,7 @@ void Enemy::Join() {
 }
 
 void Enemy::Joined() {
-    if (animalType == animal_type::animal) PlayUnitSound(&SoundControl::enemy_spawn, 1.0f);
+    if (animalType == animal_type::animal) SoundControl::Play(&SoundControl::enemy_spawn, 1.0f);
 }
 
 Ally* Enemy::AllyGetAllyNearest() const {

@@ -43,6 +43,11 @@ public:
 
     // Plays the clip once on the next player at this volume; nothing while sound is off.
     void PlayShot(const AudioClip* clip, float volume);
+    // One of the scene sound player's effects, by its field; silent when the scene has no
+    // sound player.
+    static void Play(const AudioClip* SoundControl::*clip, float volume) {
+        if (SoundControl* sound = instance.get()) sound->PlayShot(sound->*clip, volume);
+    }
     // Mutes every player while the stored sound setting is off.
     void ChangeSoundVolume();
     // There is no music player; the setting is only stored and shown.
