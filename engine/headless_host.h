@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/fixed_clock.h"
+#include "engine/game_host.h"
 #include "engine/pointer_input.h"
 #include "engine/recorded_audio.h"
 #include "engine/recording_vibrator.h"
@@ -26,29 +27,23 @@ struct HeadlessOptions {
 // clock, stepped frame by frame by tests, the scenario runner and the bot. The pointer comes
 // from a script (or direct calls), audio is recorded, the vibrator only records. The engine's
 // systems and their order are the runtime's, as in every host.
-class HeadlessHost {
+class HeadlessHost final : public GameHost {
 public:
     explicit HeadlessHost(const SceneRegistry& scenes, HeadlessOptions options = {});
 
-    World& world() { return runtime_.world(); }
-    float frame_seconds() const { return frame_seconds_; }
-    bool booted() const { return runtime_.booted(); }
+    World& world() override { return runtime_.world(); }
+    float frame_seconds() const override { return frame_seconds_; }
+    bool booted() const override { return runtime_.booted(); }
+    void Boot(int build_index = 0) override { runtime_.Boot(build_index); }
+    void StepFrame() override { runtime_.Step(frame_seconds_); }
 
-    // Builds the scene the game starts in; the first step boots it if nobody did.
-    void Boot(int build_index = 0) { runtime_.Boot(build_index); }
-    void StepFrame() { runtime_.Step(frame_seconds_); }
-    void StepFrames(int64_t frames);
-    // Whole frames until at least this much game time has passed.
-    void StepSeconds(double seconds);
-
-    PointerInput& input() { return input_; }
-    const RecordedAudio& audio() const { return audio_; }
+    PointerInput& input() override { return input_; }
+    const RecordedAudio& audio() const override { return audio_; }
     RecordedAudio& audio() { return audio_; }
     RecordingVibrator& vibrator() { return vibrator_; }
-    UiEventSystem& event_system() { return runtime_.event_system(); }
-    // The ads facade until a real one is provided: answers with scripted outcomes.
-    ScriptedAds& ads() { return ads_; }
-    Physics& physics() { return runtime_.physics(); }
+    UiEventSystem& event_system() override { return runtime_.event_system(); }
+    ScriptedAds& ads() override { return ads_; }
+    Physics& physics() override { return runtime_.physics(); }
 
 private:
     float frame_seconds_;

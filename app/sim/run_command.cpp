@@ -23,7 +23,7 @@ RunCommand::RunCommand(CLI::App& app) {
                    "every fixed step");
 }
 
-int RunCommand::Run(HeadlessHost& host, KeyValueStore& store, bool persistent) const {
+int RunCommand::Run(GameHost& host, KeyValueStore& store, bool persistent) const {
     std::optional<StepHash> hash;
     if (hash_) hash.emplace(host.world());
     int status = Play(host, store, persistent);
@@ -32,7 +32,7 @@ int RunCommand::Run(HeadlessHost& host, KeyValueStore& store, bool persistent) c
     return status == kNotPlayed ? 2 : status;
 }
 
-int RunCommand::Play(HeadlessHost& host, KeyValueStore& store, bool persistent) const {
+int RunCommand::Play(GameHost& host, KeyValueStore& store, bool persistent) const {
     ScenarioRunner runner(host, store, std::cout);
     runner.set_saves_must_succeed(persistent);
     if (file_ == "-") {

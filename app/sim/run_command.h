@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/headless_host.h"
+#include "engine/game_host.h"
 #include "platform/key_value_store.h"
 
 namespace mf {
@@ -21,12 +21,12 @@ public:
     // The exit status: 0, or 2 for an unreadable script or a bad line.
     // `persistent`: the store is the profile file, whose saves must succeed. With --hash, a
     // line of the step hash follows the run on standard output.
-    int Run(HeadlessHost& host, KeyValueStore& store, bool persistent) const;
+    int Run(GameHost& host, KeyValueStore& store, bool persistent) const;
 
 private:
     // Play's status when no script could be read: nothing was played, so nothing is hashed.
     static constexpr int kNotPlayed = -1;
-    int Play(HeadlessHost& host, KeyValueStore& store, bool persistent) const;
+    int Play(GameHost& host, KeyValueStore& store, bool persistent) const;
 
     CLI::App* run_;
     std::string file_;

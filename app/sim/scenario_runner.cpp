@@ -323,7 +323,7 @@ std::string UnitOnCell(const LevelControl& level, const Ally& ally) {
 
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(HeadlessHost& host, KeyValueStore& store, std::ostream& out)
+ScenarioRunner::ScenarioRunner(GameHost& host, KeyValueStore& store, std::ostream& out)
     : host_(host), store_(store), out_(out) {}
 
 int ScenarioRunner::Run(std::istream& script, std::string_view file_name, std::ostream& err) {

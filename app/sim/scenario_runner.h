@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/headless_host.h"
+#include "engine/game_host.h"
 #include "platform/key_value_store.h"
 #include "platform/math.h"
 
@@ -37,7 +37,7 @@ public:
     // How long `until` waits when its line names no limit.
     static constexpr double kDefaultUntilSeconds = 120;
 
-    ScenarioRunner(HeadlessHost& host, KeyValueStore& store, std::ostream& out);
+    ScenarioRunner(GameHost& host, KeyValueStore& store, std::ostream& out);
 
     // Returns 0 when every line ran, 2 at the first bad line or a failed read, 1 when a
     // store line could not be saved (its message written to err).
@@ -84,7 +84,7 @@ private:
     std::string Step(int64_t frames);
     void StepFrames(int64_t frames);
 
-    HeadlessHost& host_;
+    GameHost& host_;
     KeyValueStore& store_;
     std::ostream& out_;
     std::size_t sounds_dumped_ = 0;

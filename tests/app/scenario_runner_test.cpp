@@ -1,4 +1,5 @@
 #include "app/sim/scenario_runner.h"
+#include "engine/headless_host.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

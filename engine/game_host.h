@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/pointer_input.h"
+#include "engine/recorded_audio.h"
+#include "engine/scripted_ads.h"
+#include "engine/ui_event_system.h"
+#include "platform/physics.h"
+#include "platform/world.h"
+
+namespace mf {
+
+// What a scenario script, a test or a bot drives: a host that steps the game one fixed frame
+// at a time. The headless host only steps; the window host also draws each frame and keeps
+// its window alive, so a script plays the same in both.
+class GameHost {
+public:
+    virtual ~GameHost() = default;
+
+    virtual World& world() = 0;
+    virtual PointerInput& input() = 0;
+    virtual UiEventSystem& event_system() = 0;
+    virtual Physics& physics() = 0;
+    // The ads facade until a real one is provided: answers with scripted outcomes.
+    virtual ScriptedAds& ads() = 0;
+    // Every clip the game played, whether or not a device heard it.
+    virtual const RecordedAudio& audio() const = 0;
+
+    // Game seconds per frame; every frame steps exactly this much.
+    virtual float frame_seconds() const = 0;
+    virtual bool booted() const = 0;
+    // Builds the scene the game starts in; the first step boots it if nobody did.
+    virtual void Boot(int build_index = 0) = 0;
+    virtual void StepFrame() = 0;
+
+    void StepFrames(int64_t frames);
+    // Whole frames until at least this much game time has passed.
+    void StepSeconds(double seconds);
+};
+
+}  // namespace mf
