@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace mf {
+
+class World;
+
+// Looks up an OpenGL function by name: SDL_GL_GetProcAddress in the window, the platform's
+// own loader elsewhere. render/ links no window library itself.
+using GlProcLoader = void* (*)(const char* name);
+
+// What one Draw did, for the benchmark and the window's title in debug runs.
+struct RenderStats {
+    int draw_calls = 0;
+    int triangles = 0;
+    // Time spent inside Draw on the CPU, submitting included (not the GPU's own time).
+    double cpu_milliseconds = 0;
+};
+
+struct RendererOptions {
+    std::string font_path = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    // Shaders as OpenGL ES 3.0 ("#version 300 es") rather than desktop GL 3.3 core; the
+    // sources are otherwise the same.
+    bool gles = false;
+};
+
+// Draws the scene graph with OpenGL: the main camera's view of the meshes under the lights,
+// particles, bars and texts over units, then every canvas of the interface on top. It reads
+// the world and never changes it; the game does not know whether it is drawn.
+class SceneRenderer {
+public:
+    // Loads the GL functions it needs and builds its shaders and font atlas, in the context
+    // current on this thread. Nothing, with the reason, when any of that fails.
+    static std::unique_ptr<SceneRenderer> Create(GlProcLoader loader, const RendererOptions& options,
+                                                 std::string& error);
+    virtual ~SceneRenderer() = default;
+
+    // Draws one frame into the current framebuffer, `width` x `height` pixels.
+    virtual void Draw(const World& world, int width, int height) = 0;
+    virtual const RenderStats& stats() const = 0;
+};
+
+}  // namespace mf
