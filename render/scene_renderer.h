@@ -33,7 +33,8 @@ class SceneRenderer {
 public:
     // Loads the GL functions it needs and builds its shaders and font atlas, in the context
     // current on this thread. Nothing, with the reason, when any of that fails.
-    static std::unique_ptr<SceneRenderer> Create(GlProcLoader loader, const RendererOptions& options,
+    static std::unique_ptr<SceneRenderer> Create(GlProcLoader loader,
+                                                 const RendererOptions& options,
                                                  std::string& error);
     virtual ~SceneRenderer() = default;
 
