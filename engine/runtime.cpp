@@ -2,6 +2,8 @@
 
 #include "platform/ads.h"
 #include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/vibrator.h"
 
@@ -33,11 +35,29 @@ void Runtime::UseAds(AdsFacade& ads) {
 void Runtime::Boot(int build_index) {
     booted_ = true;
     world_.BootScene(build_index);
+    ApplyScreenSize();
 }
 
 void Runtime::Step(float frame_seconds) {
     if (!booted_) Boot(0);
+    ApplyScreenSize();
     world_.Step(frame_seconds);
+    // And those a scene load at the end of the frame made, for whoever reads them between
+    // frames (a script aiming at a screen point).
+    ApplyScreenSize();
+}
+
+void Runtime::SetScreenSize(Vec2 pixels) {
+    if (!(pixels.x >= 1 && pixels.y >= 1)) return;  // a minimised window keeps its last size
+    screen_size_ = pixels;
+    ApplyScreenSize();
+}
+
+void Runtime::ApplyScreenSize() {
+    if (!screen_size_) return;
+    const Vec2 size = *screen_size_;
+    for (Camera* camera : world_.ActiveComponents<Camera>()) camera->screen_size = size;
+    for (Canvas* canvas : world_.ActiveComponents<Canvas>()) canvas->screen_size = size;
 }
 
 }  // namespace mf

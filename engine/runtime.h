@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/pointer_input.h"
 #include "engine/pointer_press_system.h"
 #include "engine/ui_event_system.h"
+#include "platform/math.h"
 #include "platform/physics.h"
 #include "platform/world.h"
 
@@ -51,7 +53,16 @@ public:
     void Boot(int build_index = 0);
     void Step(float frame_seconds);
 
+    // The pixel size of the screen the game is shown on (the window's drawable area, a
+    // script's `screen`). Once set, every camera and canvas is kept at it: each frame begins
+    // and ends by giving it to those that joined, so a resize or a new scene re-fits
+    // before anything reads it. Until then they keep the size they were made with.
+    void SetScreenSize(Vec2 pixels);
+    std::optional<Vec2> screen_size() const { return screen_size_; }
+
 private:
+    void ApplyScreenSize();
+
     PointerInput& input_;
     World world_;
     UiEventSystem ui_;
@@ -59,6 +70,7 @@ private:
     Physics physics_{world_};
     PointerPressSystem presses_{world_, input_, physics_};
     bool booted_ = false;
+    std::optional<Vec2> screen_size_;
 };
 
 }  // namespace mf

@@ -14,6 +14,7 @@
 #include "platform/audio.h"
 #include "platform/button.h"
 #include "platform/camera.h"
+#include "platform/canvas.h"
 #include "platform/event_system.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -135,6 +136,37 @@ TEST(Runtime, TheFirstStepBootsTheGameSceneAndLentServicesReachTheGame) {
     EXPECT_EQ(world.services().Find<Vibrator>(), &vibrator);
     EXPECT_EQ(world.services().Find<AdsFacade>(), &ads);
     EXPECT_EQ(world.services().Find<Physics>(), &runtime.physics());
+}
+
+// A window resized, or a script's screen: every camera and canvas follows, a scene loaded
+// afterwards too, before its first frame reads them; a size of nothing (a minimised window)
+// changes nothing.
+TEST(Runtime, CamerasAndCanvasesFollowTheScreenSizeAcrossAReload) {
+    Log log;
+    SceneRegistry scenes;
+    scenes.Register(0, "box and button", [&log](World& world) { BuildBoxAndButton(world, log); });
+    PointerInput input;
+    RecordedAudio audio;
+    RecordingVibrator vibrator;
+    Runtime runtime(scenes, {input, audio, vibrator}, 1);
+    runtime.Boot();
+    World& world = runtime.world();
+    const auto sizes = [&world] {
+        return std::pair(Camera::main(world)->screen_size,
+                         world.FindComponent<Canvas>()->screen_size);
+    };
+    EXPECT_EQ(sizes().first, (Vec2{1080, 1920}));  // as authored until a host says otherwise
+
+    runtime.SetScreenSize({540, 960});
+    EXPECT_EQ(sizes(), std::pair(Vec2{540, 960}, Vec2{540, 960}));
+    runtime.SetScreenSize({0, 0});
+    EXPECT_EQ(sizes().second, (Vec2{540, 960}));
+
+    runtime.SetScreenSize({1200, 800});
+    world.LoadScene(0);
+    runtime.Step(0.02f);
+    EXPECT_EQ(sizes(), std::pair(Vec2{1200, 800}, Vec2{1200, 800}));
+    EXPECT_FLOAT_EQ(world.FindComponent<Canvas>()->scale_factor(), 1200.0f / 1080.0f);
 }
 
 }  // namespace
