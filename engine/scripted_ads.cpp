@@ -4,8 +4,8 @@
 
 namespace mf {
 
-bool ScriptedAds::Next(std::deque<bool>& script) {
-    if (script.empty()) return false;
+bool ScriptedAds::Next(std::deque<bool>& script, bool unscripted) {
+    if (script.empty()) return unscripted;
     bool outcome = script.front();
     script.pop_front();
     return outcome;
@@ -13,14 +13,14 @@ bool ScriptedAds::Next(std::deque<bool>& script) {
 
 void ScriptedAds::ShowRewardedVideo(std::function<void()> onComplete, std::function<void()> onFail,
                                     std::string_view where) {
-    bool complete = Next(rewarded_);
+    bool complete = Next(rewarded_, unscripted_rewarded_);
     requests_.push_back({Kind::Rewarded, std::string(where), complete});
     std::function<void()> answer = complete ? std::move(onComplete) : std::move(onFail);
     if (answer) queue_.Post(std::move(answer));
 }
 
 void ScriptedAds::ShowInterstitial() {
-    requests_.push_back({Kind::Interstitial, {}, Next(interstitial_)});
+    requests_.push_back({Kind::Interstitial, {}, Next(interstitial_, false)});
 }
 
 void ScriptedAds::ShowBanner() {

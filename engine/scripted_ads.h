@@ -13,7 +13,8 @@ namespace mf {
 
 // The ads facade of the headless host: every request is recorded, and answered with the next
 // scripted outcome at the start of the next frame, as an SDK callback would be. With nothing
-// scripted a rewarded video fails and an interstitial shows nothing.
+// scripted a rewarded video fails (or completes, where the host says so) and an interstitial
+// shows nothing.
 class ScriptedAds final : public AdsFacade {
 public:
     enum class Kind { Rewarded, Interstitial, Banner };
@@ -35,19 +36,23 @@ public:
     void ScriptRewarded(bool complete) { rewarded_.push_back(complete); }
     // Whether the next interstitial request shows one.
     void ScriptInterstitial(bool shown) { interstitial_.push_back(shown); }
+    // The outcome of a rewarded request when nothing is scripted: the window has no ad to
+    // show, so a player there gets the reward at once instead of a failure every time.
+    void set_unscripted_rewarded(bool complete) { unscripted_rewarded_ = complete; }
 
     const std::vector<Request>& requests() const { return requests_; }
     // The requests since the last call, for reports that show what happened in between.
     std::vector<Request> TakeRequests();
 
 private:
-    static bool Next(std::deque<bool>& script);
+    static bool Next(std::deque<bool>& script, bool unscripted);
 
     MainThreadQueue& queue_;
     std::deque<bool> rewarded_;
     std::deque<bool> interstitial_;
     std::vector<Request> requests_;
     std::size_t taken_ = 0;
+    bool unscripted_rewarded_ = false;
 };
 
 }  // namespace mf
