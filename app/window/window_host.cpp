@@ -1,0 +1,165 @@
+#include "app/window/window_host.h"
+
+#include <GL/glcorearb.h>
+
+#include <chrono>
+#include <cmath>
+#include <utility>
+
+namespace mf {
+
+// The few GL calls of the host's own: reading a frame back, and waiting for the GPU.
+struct WindowHost::Gl {
+    PFNGLFINISHPROC finish = nullptr;
+    PFNGLREADPIXELSPROC read_pixels = nullptr;
+    PFNGLPIXELSTOREIPROC pixel_store = nullptr;
+    PFNGLREADBUFFERPROC read_buffer = nullptr;
+
+    bool Load() {
+        finish = reinterpret_cast<PFNGLFINISHPROC>(GlWindow::ProcAddress("glFinish"));
+        read_pixels = reinterpret_cast<PFNGLREADPIXELSPROC>(GlWindow::ProcAddress("glReadPixels"));
+        pixel_store =
+            reinterpret_cast<PFNGLPIXELSTOREIPROC>(GlWindow::ProcAddress("glPixelStorei"));
+        read_buffer = reinterpret_cast<PFNGLREADBUFFERPROC>(GlWindow::ProcAddress("glReadBuffer"));
+        return finish && read_pixels && pixel_store && read_buffer;
+    }
+};
+
+std::unique_ptr<WindowHost> WindowHost::Create(const SceneRegistry& scenes,
+                                               const WindowHostOptions& options,
+                                               std::string& error) {
+    std::unique_ptr<GlWindow> window = GlWindow::Create(options.window, error);
+    if (!window) return nullptr;
+    std::unique_ptr<WindowHost> host(new WindowHost(scenes, options, std::move(window)));
+    host->gl_ = std::make_unique<Gl>();
+    if (!host->gl_->Load()) {
+        error = "the OpenGL context lacks glReadPixels, glPixelStorei, glReadBuffer or glFinish";
+        return nullptr;
+    }
+    std::string renderer_error;
+    host->renderer_ =
+        SceneRenderer::Create(GlWindow::ProcAddress, options.renderer, renderer_error);
+    if (!host->renderer_) {
+        error = "cannot draw: " + renderer_error;
+        return nullptr;
+    }
+    return host;
+}
+
+WindowHost::WindowHost(const SceneRegistry& scenes, const WindowHostOptions& options,
+                       std::unique_ptr<GlWindow> window)
+    : window_(std::move(window)),
+      audio_(options.sounds_folder),
+      runtime_(scenes, {input_, audio_, vibrator_}, options.seed),
+      fixed_clock_(runtime_.world().time()),
+      ads_(runtime_.world().main_thread_queue()) {
+    runtime_.UseClock(options.fixed_clock ? static_cast<const Clock&>(fixed_clock_)
+                                          : static_cast<const Clock&>(system_clock_));
+    runtime_.UseAds(ads_);
+    FollowDrawableSize();
+}
+
+WindowHost::~WindowHost() = default;
+
+double WindowHost::Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void WindowHost::set_real_time(bool on) {
+    real_time_ = on;
+    pacer_.Reset(Now());
+}
+
+void WindowHost::StepFrame() {
+    PumpEvents();
+    if (quit_) return;
+    if (real_time_) {
+        // Wait for the frame's turn; the swap's vsync covers most of it already.
+        for (double wait = pacer_.TakeFrame(Now()); wait > 0; wait = pacer_.TakeFrame(Now()))
+            SDL_Delay(static_cast<Uint32>(std::ceil(wait * 1000)));
+    }
+    StepGame();
+    DrawAndShow();
+}
+
+void WindowHost::PlayDisplayFrame() {
+    PumpEvents();
+    if (quit_) return;
+    const int due = pacer_.FramesDue(Now());
+    for (int i = 0; i < due && !quit_; ++i) StepGame();
+    DrawAndShow();
+    // Without vsync nothing else holds the loop back from spinning between frames.
+    if (due == 0 && !window_->vsync()) SDL_Delay(1);
+}
+
+void WindowHost::PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT ||
+            (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)) {
+            quit_ = true;
+            continue;
+        }
+        if (pointer_enabled_) pointer_.Handle(event);
+    }
+    FollowDrawableSize();
+}
+
+void WindowHost::FollowDrawableSize() {
+    // Read every frame rather than trusting size events alone: some window managers resize
+    // without one, and the query costs next to nothing.
+    const Vec2 drawable = window_->drawable_size();
+    if (drawable == screen_) return;
+    pointer_.SetSizes(window_->window_size(), drawable);
+    if (drawable.x >= 1 && drawable.y >= 1) {
+        screen_ = drawable;
+        runtime_.SetScreenSize(drawable);
+    }
+}
+
+void WindowHost::StepGame() {
+    const double start = Now();
+    runtime_.Step(kFrameSeconds);
+    audio_.Update();
+    times_.step_milliseconds = (Now() - start) * 1000;
+}
+
+void WindowHost::DrawAndShow() {
+    const double start = Now();
+    renderer_->Draw(runtime_.world(), static_cast<int>(screen_.x), static_cast<int>(screen_.y));
+    times_.draw_milliseconds = (Now() - start) * 1000;
+    if (measure_finish_) {
+        gl_->finish();
+        times_.finish_milliseconds = (Now() - start) * 1000;
+    }
+    window_->Swap();
+}
+
+bool WindowHost::Capture(RgbaImage& image, std::string& error) {
+    const int width = static_cast<int>(screen_.x);
+    const int height = static_cast<int>(screen_.y);
+    if (width < 1 || height < 1) {
+        error = "the window has no drawable area";
+        return false;
+    }
+    // The back buffer holds nothing defined after a swap: draw the same state again.
+    renderer_->Draw(runtime_.world(), width, height);
+    gl_->finish();
+    image.width = width;
+    image.height = height;
+    image.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    gl_->read_buffer(GL_BACK);
+    gl_->pixel_store(GL_PACK_ALIGNMENT, 1);
+    gl_->read_pixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    FlipRows(image);
+    // The screen shows every pixel opaque, whatever alpha blending left in the framebuffer.
+    for (std::size_t at = 3; at < image.rgba.size(); at += 4) image.rgba[at] = 255;
+    return true;
+}
+
+void WindowHost::RequestWindowSize(int width, int height) {
+    SDL_SetWindowSize(window_->window(), width, height);
+}
+
+}  // namespace mf

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/window/frame_pacer.h"
+#include "app/window/gl_window.h"
+#include "app/window/pointer_sink.h"
+#include "app/window/screenshot.h"
+#include "app/window/window_pointer.h"
+#include "engine/fixed_clock.h"
+#include "engine/game_host.h"
+#include "engine/pointer_input.h"
+#include "engine/recording_vibrator.h"
+#include "engine/runtime.h"
+#include "engine/scripted_ads.h"
+#include "engine/system_clock.h"
+#include "platform/scene_registry.h"
+#include "render/mixer_audio.h"
+#include "render/scene_renderer.h"
+
+namespace mf {
+
+struct WindowHostOptions {
+    GlWindowOptions window;
+    uint64_t seed = 1;
+    // Where <clip>.wav files are: content/sounds.
+    std::string sounds_folder;
+    // A fixed clock (a script's dates are the sim's); the device's clock otherwise.
+    bool fixed_clock = false;
+    RendererOptions renderer;
+};
+
+// The game in a desktop window: the runtime every host owns, fed by the mouse and touch,
+// drawn with OpenGL after each frame, heard through SDL_mixer. Game time always advances in
+// fixed frames of 1/60 s, so what happens in the window replays headless frame for frame;
+// only how many frames fall into one display frame follows the wall clock.
+class WindowHost final : public GameHost {
+public:
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+    // Nothing, with the reason, when the window, its context or the renderer cannot be made.
+    static std::unique_ptr<WindowHost> Create(const SceneRegistry& scenes,
+                                              const WindowHostOptions& options, std::string& error);
+    ~WindowHost() override;
+
+    World& world() override { return runtime_.world(); }
+    PointerInput& input() override { return input_; }
+    UiEventSystem& event_system() override { return runtime_.event_system(); }
+    Physics& physics() override { return runtime_.physics(); }
+    ScriptedAds& ads() override { return ads_; }
+    const RecordedAudio& audio() const override { return audio_.record(); }
+    float frame_seconds() const override { return kFrameSeconds; }
+    bool booted() const override { return runtime_.booted(); }
+    void Boot(int build_index = 0) override { runtime_.Boot(build_index); }
+
+    // One game frame, drawn and shown: what a script steps. Paced to the wall clock while
+    // real_time is on (a person watches); as fast as it goes otherwise. Nothing once the
+    // window was closed.
+    void StepFrame() override;
+    // Interactive play: one display frame with the game frames the wall clock asks for
+    // (possibly none), drawn once. Nothing once the window was closed.
+    void PlayDisplayFrame();
+
+    void set_real_time(bool on);
+    // Off while a script plays: the mouse and touch then do not reach the game.
+    void set_pointer_enabled(bool on) { pointer_enabled_ = on; }
+    // Where the mouse and touch go; the game's pointer unless a recorder stands between.
+    void set_pointer_sink(PointerSink& sink) { pointer_.set_sink(sink); }
+    // The window was closed or Escape pressed.
+    bool quit_requested() const { return quit_; }
+
+    // Draws the current state once more and reads it back; the frame shown stays as it was.
+    bool Capture(RgbaImage& image, std::string& error);
+    // Asks the window for a new size; the game sees it at the next frame's events.
+    void RequestWindowSize(int width, int height);
+    Vec2 drawable_size() const { return window_->drawable_size(); }
+    GlWindow& window() { return *window_; }
+    MixerAudio& mixer() { return audio_; }
+    RecordingVibrator& vibrator() { return vibrator_; }
+    const RenderStats& render_stats() const { return renderer_->stats(); }
+
+    // The wall time of the last frame's parts, for the benchmark. The renderer's figure with
+    // the GPU's work (glFinish) is measured only when asked: it stalls the pipeline.
+    struct FrameTimes {
+        double step_milliseconds = 0;
+        double draw_milliseconds = 0;
+        double finish_milliseconds = 0;
+    };
+    void set_measure_finish(bool on) { measure_finish_ = on; }
+    const FrameTimes& frame_times() const { return times_; }
+
+private:
+    struct Gl;
+
+    WindowHost(const SceneRegistry& scenes, const WindowHostOptions& options,
+               std::unique_ptr<GlWindow> window);
+
+    void PumpEvents();
+    void FollowDrawableSize();
+    void StepGame();
+    void DrawAndShow();
+    static double Now();
+
+    // First: every GL user below goes before the context.
+    std::unique_ptr<GlWindow> window_;
+    // Devices that components may still reach while the world tears down outlive it.
+    PointerInput input_;
+    MixerAudio audio_;
+    RecordingVibrator vibrator_;
+    Runtime runtime_;
+    SystemClock system_clock_;
+    FixedClock fixed_clock_;
+    ScriptedAds ads_;
+    DirectPointerSink direct_sink_{input_};
+    WindowPointer pointer_{direct_sink_};
+    FramePacer pacer_{kFrameSeconds};
+    Vec2 screen_{};
+    bool pointer_enabled_ = true;
+    bool real_time_ = false;
+    bool quit_ = false;
+    bool measure_finish_ = false;
+    FrameTimes times_;
+    std::unique_ptr<Gl> gl_;
+    std::unique_ptr<SceneRenderer> renderer_;
+};
+
+}  // namespace mf

@@ -1,0 +1,78 @@
+#include "app/window/window_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+
+namespace mf {
+
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
+    constexpr int kLargest = 16384;
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return std::nullopt;
+    auto side = [&text](std::size_t from, std::size_t to) -> std::optional<int> {
+        int value = 0;
+        const char* first = text.data() + from;
+        const char* last = text.data() + to;
+        auto [end, error] = std::from_chars(first, last, value);
+        if (first == last || error != std::errc() || end != last) return std::nullopt;
+        if (value < 1 || value > kLargest) return std::nullopt;
+        return value;
+    };
+    std::optional<int> width = side(0, x);
+    std::optional<int> height = side(x + 1, text.size());
+    if (!width || !height) return std::nullopt;
+    return std::pair(*width, *height);
+}
+
+std::optional<int> ParseWindowOptions(int argc, char** argv, WindowOptions& options) {
+    CLI::App app{"mergefield: the merge-and-battle game in a desktop window"};
+    // An empty folder name would quietly mean the default folder: the player's own profile.
+    app.add_option("--data-dir", options.data_dir,
+                   "folder of the player's profile (default: $XDG_DATA_HOME/mergefield, or "
+                   "~/.local/share/mergefield)")
+        ->check(CLI::Validator(
+            [](const std::string& folder) {
+                return folder.empty() ? std::string("needs a folder, not an empty name")
+                                      : std::string();
+            },
+            "DIR"));
+    app.add_option("--seed", options.seed, "seed of the game's random numbers")
+        ->capture_default_str();
+    app.add_option("--content-dir", options.content_dir,
+                   "folder of stats.json, levels.json, layout.json and sounds/")
+        ->capture_default_str();
+    std::string windowed = std::to_string(options.width) + "x" + std::to_string(options.height);
+    app.add_option("--windowed", windowed, "the window's size in points, WxH; it can be resized")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return ParseWindowSize(text) ? std::string()
+                                             : std::string("takes WxH, e.g. 540x960");
+            },
+            "WxH"))
+        ->capture_default_str();
+    CLI::Option* screenshot =
+        app.add_option("--screenshot", options.screenshot,
+                       "render --frames frames as fast as they go (after --script, if given), "
+                       "write the last as a PNG file and exit");
+    app.add_option("--frames", options.frames, "frames to render before the screenshot")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(screenshot)
+        ->capture_default_str();
+    app.add_option("--script", options.script,
+                   "play a scenario script (or - for standard input) with the commands of "
+                   "`mergefield-sim run`, then go on playing; in real time unless a "
+                   "screenshot is asked for");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return e.get_exit_code() == 0 ? 0 : (code == 0 ? 0 : 2);
+    }
+    const auto size = ParseWindowSize(windowed);
+    options.width = size->first;
+    options.height = size->second;
+    return std::nullopt;
+}
+
+}  // namespace mf
