@@ -12,6 +12,11 @@ std::unique_ptr<GlWindow> GlWindow::Create(const GlWindowOptions& options, std::
         return nullptr;
     }
     made->video_ = true;
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (options.visible && (driver == "offscreen" || driver == "dummy")) {
+        error = "no display: SDL found only its " + driver + " video driver";
+        return nullptr;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -14,6 +14,9 @@ struct GlWindowOptions {
     int width = 540;
     int height = 960;
     bool vsync = true;
+    // Refuse SDL's invisible drivers (offscreen, dummy), which it falls back to without a
+    // display: fine for a screenshot, no use to a player.
+    bool visible = true;
 };
 
 // The SDL window and its OpenGL 3.3 core context, current on the thread that made it. SDL's

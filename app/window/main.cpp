@@ -35,6 +35,7 @@ int Play(const mf::WindowOptions& options) {
     mf::WindowHostOptions host_options;
     host_options.window.width = options.width;
     host_options.window.height = options.height;
+    host_options.window.visible = options.screenshot.empty();
     host_options.seed = options.seed;
     host_options.sounds_folder = options.content_dir + "/sounds";
     host_options.fixed_clock = !options.script.empty();

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace mf {
 
@@ -49,7 +51,9 @@ bool WritePng(const std::string& path, const RgbaImage& image, std::string& erro
         error += ": the image could not be encoded";
     else if (saved_errno != 0 || errno != 0)
         error += std::string(": ") + std::strerror(saved_errno != 0 ? saved_errno : errno);
-    std::remove(path.c_str());
+    // Half a PNG helps nobody; but only a plain file of ours is removed, never a device.
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(path, ignored)) std::remove(path.c_str());
     return false;
 }
 

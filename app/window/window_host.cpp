@@ -72,6 +72,8 @@ void WindowHost::set_real_time(bool on) {
 }
 
 void WindowHost::StepFrame() {
+    // A closed window steps nothing more: whatever asks for frames gets them at once.
+    if (quit_) return;
     PumpEvents();
     if (quit_) return;
     if (real_time_) {
@@ -84,6 +86,7 @@ void WindowHost::StepFrame() {
 }
 
 void WindowHost::PlayDisplayFrame() {
+    if (quit_) return;
     PumpEvents();
     if (quit_) return;
     const int due = pacer_.FramesDue(Now());

@@ -5,12 +5,59 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
+#include <streambuf>
 #include <system_error>
 
 #include "app/sim/scenario_runner.h"
 #include "scene/game_scene.h"
 
 namespace mf {
+
+namespace {
+
+// The script's text up to the moment the window is closed: the runner then reads its end, so
+// no line after the one playing runs (no store line writes, no dump prints).
+class UntilClosed final : public std::streambuf {
+public:
+    UntilClosed(std::streambuf& source, const WindowHost& host) : source_(source), host_(host) {}
+
+protected:
+    int_type underflow() override {
+        if (host_.quit_requested()) return traits_type::eof();
+        const int_type next = source_.sbumpc();
+        if (traits_type::eq_int_type(next, traits_type::eof())) return next;
+        char_ = traits_type::to_char_type(next);
+        setg(&char_, &char_, &char_ + 1);
+        return next;
+    }
+
+private:
+    std::streambuf& source_;
+    const WindowHost& host_;
+    char char_ = 0;
+};
+
+int Run(ScenarioRunner& runner, WindowHost& host, std::istream& script, const std::string& name,
+        std::ostream& err) {
+    UntilClosed text(*script.rdbuf(), host);
+    std::istream lines(&text);
+    // The line playing when the window closed stops short: its complaint would mislead.
+    std::ostringstream complaints;
+    const int status = runner.Run(lines, name, complaints);
+    if (host.quit_requested()) {
+        err << "mergefield: the window was closed before the script ended\n";
+        return 0;
+    }
+    err << complaints.str();
+    if (script.bad() && status == 0) {
+        err << name << ": cannot read the script\n";
+        return 2;
+    }
+    return status;
+}
+
+}  // namespace
 
 int PlayScript(WindowHost& host, KeyValueStore& store, bool persistent, const std::string& file,
                std::ostream& out, std::ostream& err) {
@@ -20,14 +67,14 @@ int PlayScript(WindowHost& host, KeyValueStore& store, bool persistent, const st
     int status = 2;
     std::error_code code;
     if (file == "-") {
-        status = runner.Run(std::cin, "-", err);
+        status = Run(runner, host, std::cin, "-", err);
     } else if (std::filesystem::is_directory(file, code)) {
         err << "mergefield: the script " << file << " is a folder, not a file\n";
     } else {
         errno = 0;
         std::ifstream script(file);
         if (script) {
-            status = runner.Run(script, file, err);
+            status = Run(runner, host, script, file, err);
         } else {
             err << "mergefield: cannot read the script " << file;
             if (errno != 0) err << " (" << std::strerror(errno) << ")";

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include "app/sim/scenario_runner.h"
+#include "app/window/window_host.h"
+#include "engine/profile_store.h"
+#include "scene/game_scene.h"
+#include "scene/scene_content.h"
+#include "tests/board/headless_game.h"
+
+namespace mf::test {
+
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        namespace fs = std::filesystem;
+        std::string pattern = (fs::temp_directory_path() / "mf_window_XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The game in a window on a fresh profile file in a temporary folder, with the sim's fixed
+// clock, so that scripts play as they do headless.
+class WindowGame {
+public:
+    explicit WindowGame(uint64_t seed = 7, int width = 540, int height = 960) {
+        RegisterScenes(scenes_);
+        profile_ = ProfileStore::Open(folder_.path());
+        EXPECT_TRUE(profile_.persistent) << profile_.warning;
+        WindowHostOptions options;
+        options.window.width = width;
+        options.window.height = height;
+        options.window.vsync = false;
+        options.seed = seed;
+        options.sounds_folder = std::string(MF_CONTENT_DIR) + "/sounds";
+        options.fixed_clock = true;
+        std::string error;
+        host_ = WindowHost::Create(scenes_, options, error);
+        EXPECT_NE(host_, nullptr) << error;
+        if (!host_) return;
+        host_->world().services().Provide<KeyValueStore>(profile_.store.get());
+        host_->world().services().Provide<SceneContent>(&ShippedContent());
+        runner_ = std::make_unique<ScenarioRunner>(*host_, *profile_.store, out_);
+    }
+
+    bool ok() const { return host_ != nullptr; }
+    WindowHost& host() { return *host_; }
+    World& world() { return host_->world(); }
+    KeyValueStore& store() { return *profile_.store; }
+    const std::string& folder() const { return folder_.path(); }
+
+    // Plays a script through the scenario runner; the run's status, errors in err().
+    int Play(const std::string& script) {
+        std::istringstream in(script);
+        return runner_->Run(in, "play.txt", err_);
+    }
+    std::string err() const { return err_.str(); }
+    std::string out() const { return out_.str(); }
+    // The host goes (and the profile file is closed) before the folder is read again.
+    void Close() {
+        runner_.reset();
+        host_.reset();
+        profile_.store.reset();
+    }
+
+private:
+    TempFolder folder_;
+    SceneRegistry scenes_;
+    // Before the host: the world may read the profile while it tears down.
+    ProfileStore::Opened profile_;
+    std::unique_ptr<WindowHost> host_;
+    std::ostringstream out_, err_;
+    std::unique_ptr<ScenarioRunner> runner_;
+};
+
+// A level bought into and started: two units bought beside the saved one, then the fight.
+inline std::string BattleScript() {
+    return "store int coin 100\n"
+           "store int level_unlock 2\n"
+           "store string current_team {\"positions\":[{\"type\":0,\"evolution\":0,"
+           "\"index_pos\":2}]}\n"
+           "frames 3\n"
+           "click buy_animal\n"
+           "click buy_human\n"
+           "frames 3\n"
+           "click btn_start\n"
+           "seconds 2\n";
+}
+
+}  // namespace mf::test

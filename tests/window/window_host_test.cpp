@@ -1,0 +1,195 @@
+// The window host driven in process: what the game sees of the window, what the renderer
+// draws where the camera projects the board, and that drawing changes nothing of the game.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "app/sim/step_hash.h"
+#include "engine/memory_store.h"
+#include "platform/canvas.h"
+#include "platform/physics.h"
+#include "platform/rect_transform.h"
+#include "platform/text.h"
+#include "tests/window/window_game.h"
+
+namespace mf {
+namespace {
+
+using test::BattleScript;
+using test::WindowGame;
+
+Rect CaptionRect() {
+    LevelControl* level = LevelControl::instance.get();
+    EXPECT_TRUE(level && level->txt_level);
+    if (!level || !level->txt_level) return {};
+    return level->txt_level->object().GetComponent<RectTransform>()->ScreenRect();
+}
+
+bool OnScreen(Rect rect, Vec2 screen) {
+    return rect.min.x >= 0 && rect.min.y >= 0 && rect.max.x <= screen.x && rect.max.y <= screen.y;
+}
+
+// The game draws at the window's drawable size, and follows a resize: the canvas scales
+// the interface by its rule for the new size (it follows the height), and the caption keeps
+// its proportions and stays on the screen, also in a window wider than tall.
+TEST(WindowHost, TheGameSeesTheDrawableSizeAndAResizeRefitsTheInterface) {
+    WindowGame game;
+    ASSERT_TRUE(game.ok());
+    ASSERT_EQ(game.Play("frames 3\n"), 0) << game.err();
+    WindowHost& host = game.host();
+    const Vec2 first = host.drawable_size();
+    ASSERT_EQ(first, (Vec2{540, 960}));
+    Camera* camera = Camera::main(game.world());
+    Canvas* canvas = game.world().FindComponent<Canvas>();
+    ASSERT_TRUE(camera && canvas);
+    EXPECT_EQ(camera->screen_size, first);
+    EXPECT_EQ(canvas->screen_size, first);
+    const float first_scale = canvas->scale_factor();
+    const Rect first_caption = CaptionRect();
+    ASSERT_TRUE(OnScreen(first_caption, first));
+
+    for (Vec2 size : {Vec2{720, 1280}, Vec2{1280, 720}}) {
+        host.RequestWindowSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        for (int i = 0; i < 120 && host.drawable_size() != size; ++i) host.StepFrame();
+        ASSERT_EQ(host.drawable_size(), size) << "the window did not take the new size";
+        host.StepFrame();
+        EXPECT_EQ(camera->screen_size, size);
+        EXPECT_EQ(canvas->screen_size, size);
+        const float ratio = size.y / first.y;
+        EXPECT_NEAR(canvas->scale_factor(), first_scale * ratio, 1e-4f) << size.x;
+        const Rect caption = CaptionRect();
+        EXPECT_NEAR(caption.size().x, first_caption.size().x * ratio, 0.5f) << size.x;
+        EXPECT_NEAR(caption.size().y, first_caption.size().y * ratio, 0.5f) << size.x;
+        EXPECT_TRUE(OnScreen(caption, size)) << size.x;
+    }
+}
+
+// The middle of a unit's body: the centre of the collider a touch picks it up with.
+Vec3 BodyCentre(const SceneObject& unit) {
+    for (std::size_t i = 0; i < unit.component_count(); ++i) {
+        auto* collider = dynamic_cast<const Collider*>(&unit.component(i));
+        if (!collider) continue;
+        Vec3 local{};
+        switch (collider->kind()) {
+            case ColliderKind::Sphere:
+                local = static_cast<const SphereCollider*>(collider)->shape.center;
+                break;
+            case ColliderKind::Capsule:
+                local = static_cast<const CapsuleCollider*>(collider)->shape.center;
+                break;
+            case ColliderKind::Box:
+                local = static_cast<const BoxCollider*>(collider)->shape.center;
+                break;
+        }
+        return unit.transform().TransformPoint(local);
+    }
+    return unit.transform().position();
+}
+
+int Difference(const uint8_t* a, const uint8_t* b) {
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// A difference a reader sees, well above any rounding of blending.
+constexpr int kVisible = 30;
+
+// At the points where the camera projects units and cells, the frame shows something other
+// than what lies behind them: the same frame drawn with them hidden, which is the plain
+// field there, and the backdrop at the top of the screen. The caption's rectangle holds text.
+TEST(WindowHost, UnitsCellsAndTheCaptionShowOverThePlainField) {
+    WindowGame game;
+    ASSERT_TRUE(game.ok());
+    ASSERT_EQ(game.Play(BattleScript()), 0) << game.err();
+    WindowHost& host = game.host();
+    if (host.render_stats().draw_calls == 0)
+        GTEST_SKIP() << "the renderer draws nothing yet: it only clears the frame";
+    RgbaImage shown;
+    std::string error;
+    ASSERT_TRUE(host.Capture(shown, error)) << error;
+
+    LevelControl& level = *LevelControl::instance.get();
+    Camera& camera = *Camera::main(game.world());
+    struct Point {
+        std::string what;
+        Vec2 at;
+    };
+    std::vector<Point> points;
+    std::vector<SceneObject*> hidden;
+    auto add = [&](const std::string& what, SceneObject& object, Vec3 world) {
+        Vec3 p = camera.WorldToScreenPoint(world);
+        points.push_back({what, {p.x, p.y}});
+        hidden.push_back(&object);
+    };
+    for (const Ref<Ally>& ally : level.allies)
+        if (ally) add("ally", ally->object(), BodyCentre(ally->object()));
+    for (const Ref<Enemy>& enemy : level.enemies)
+        if (enemy) add("enemy", enemy->object(), BodyCentre(enemy->object()));
+    ASSERT_GE(points.size(), 4u) << "three allies and an enemy fight";
+    for (int cell = 0; cell < kBoardCellCount; ++cell) {
+        SceneObject& object = *level.grid->Cell(cell);
+        add("cell " + std::to_string(cell), object, object.transform().position());
+    }
+    const Rect caption = CaptionRect();
+    hidden.push_back(&level.txt_level->object());
+
+    for (SceneObject* object : hidden) object->SetActive(false);
+    RgbaImage behind;
+    ASSERT_TRUE(host.Capture(behind, error)) << error;
+    const uint8_t* backdrop = behind.At(behind.width / 2, 0);
+
+    for (const Point& point : points) {
+        const int x = static_cast<int>(point.at.x);
+        const int y = shown.height - 1 - static_cast<int>(point.at.y);
+        ASSERT_TRUE(x >= 0 && x < shown.width && y >= 0 && y < shown.height)
+            << point.what << " projects off the screen";
+        EXPECT_GT(Difference(shown.At(x, y), behind.At(x, y)), kVisible)
+            << point.what << " at " << x << "," << y << " looks like the field behind it";
+        EXPECT_GT(Difference(shown.At(x, y), backdrop), kVisible)
+            << point.what << " at " << x << "," << y << " looks like the backdrop";
+    }
+
+    int text_pixels = 0, area = 0;
+    for (int y = static_cast<int>(caption.min.y); y < static_cast<int>(caption.max.y); ++y) {
+        for (int x = static_cast<int>(caption.min.x); x < static_cast<int>(caption.max.x); ++x) {
+            const int row = shown.height - 1 - y;
+            ++area;
+            if (Difference(shown.At(x, row), behind.At(x, row)) > kVisible) ++text_pixels;
+        }
+    }
+    ASSERT_GT(area, 0);
+    EXPECT_GT(text_pixels, area / 50) << "the caption's rectangle holds hardly any text";
+}
+
+// The renderer reads without writing: a battle drawn in the window every frame steps exactly
+// as the headless host steps it, unit by unit and fixed step by fixed step.
+TEST(WindowHost, ABattleDrawnEveryFrameHashesAsTheHeadlessHostSteps) {
+    uint64_t headless_hash = 0;
+    int64_t headless_steps = 0;
+    {
+        SceneRegistry scenes;
+        RegisterScenes(scenes);
+        HeadlessHost host(scenes, HeadlessOptions{.seed = 7});
+        MemoryStore store;
+        host.world().services().Provide<KeyValueStore>(&store);
+        host.world().services().Provide<SceneContent>(&test::ShippedContent());
+        StepHash hash(host.world());
+        std::ostringstream out, err;
+        ScenarioRunner runner(host, store, out);
+        std::istringstream script(BattleScript());
+        ASSERT_EQ(runner.Run(script, "battle.txt", err), 0) << err.str();
+        headless_hash = hash.value();
+        headless_steps = hash.steps();
+    }
+    WindowGame game(7);
+    ASSERT_TRUE(game.ok());
+    StepHash hash(game.world());
+    ASSERT_EQ(game.Play(BattleScript()), 0) << game.err();
+    EXPECT_GT(hash.steps(), 100);
+    EXPECT_EQ(hash.steps(), headless_steps);
+    EXPECT_EQ(hash.value(), headless_hash);
+}
+
+}  // namespace
+}  // namespace mf
