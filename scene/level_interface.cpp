@@ -102,9 +102,25 @@ Text& UiText(SceneObject& parent, const std::string& name, const UiRect& rect,
     shade.font_size = font_size;
     shade.color = {0, 0, 0, 0.5f};
     shade.raycast_target = false;
-    // The shadow draws first, under the caption.
+    shade.behind_parent = true;
     shadow.SetSiblingIndex(0);
     return caption;
+}
+
+// A text that nothing keeps a shadow for.
+Text& PlainText(SceneObject& parent, const std::string& name, const UiRect& rect, float font_size) {
+    Text& text = UiObject(parent, name, rect).AddComponent<Text>();
+    text.set_text("0");
+    text.font_size = font_size;
+    text.raycast_target = false;
+    return text;
+}
+
+// The translucent plate under a group of texts that must read over the scene.
+void AddPlate(SceneObject& object) {
+    Image& plate = object.AddComponent<Image>();
+    plate.color = {0.05f, 0.08f, 0.15f, 0.45f};
+    plate.raycast_target = false;
 }
 
 SceneObject& UiImage(SceneObject& parent, const std::string& name, const UiRect& rect, Color color,
@@ -257,12 +273,14 @@ void BuildCoinPanel(SceneObject& canvas, const Layout& layout, LevelControl& lev
                                root.AddComponent<RectTransform>().size_delta = {48, 48};
                                root.AddComponent<Image>().color = kGold;
                            }};
-    const UiRect text = {{0.5f, 0.5f}, {30, 0}, {280, 80}, {}};
-    money.txtCoin = UiText(panel, "txtCoin", text, "0", 44);
-    SceneObject& fake = UiObject(panel, "txtCoinFake", text, false);
-    Text& fake_text = fake.AddComponent<Text>();
-    fake_text.raycast_target = false;
-    money.txtCoinFake = fake_text;
+    // The balance as prices read ("5K") large beside the coin, and every coin of it in small
+    // digits under it, on a dark plate that keeps both legible over the sky. The panel writes
+    // only these two texts, so they have no shadow to fall out of step.
+    AddPlate(panel);
+    money.txtCoinFake =
+        PlainText(panel, "txtCoinFake", {{0.5f, 0.5f}, {30, 12}, {280, 56}, {}}, 46);
+    money.txtCoin = PlainText(panel, "txtCoin", {{0.5f, 0.5f}, {30, -30}, {280, 26}, {}}, 24);
+    money.txtCoin->color = {1, 0.93f, 0.7f, 1};
     level.panel_money = money;
 }
 

@@ -148,6 +148,7 @@ void AddMoneyTexts(Enemy& enemy, SceneObject& root, float height) {
         WorldText& shadow = shadow_object.AddComponent<WorldText>();
         shadow.offset = {0, -0.02f, 0};
         shadow.color = {0, 0, 0, 0.6f};
+        shadow.behind_parent = true;
         enemy.txt_moneys.emplace_back(text);
         shadow_holder.SetActive(false);
     }
