@@ -154,18 +154,33 @@ constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
 constexpr Color kGold{0.95f, 0.75f, 0.2f, 1};
 constexpr Color kBlue{0.25f, 0.55f, 0.9f, 1};
 
+// What a shop button sells, over its price, and a coin before the price: a player reads at
+// a glance which button buys which unit and that the number is coins.
+void LabelShopButton(SceneObject& button, const Layout& layout, const std::string& kind,
+                     const std::string& label) {
+    const UiRect& price = Place(layout, "price_caption");
+    const Vec2 size = button.GetComponent<RectTransform>()->size_delta;
+    UiText(button, "label_" + kind, {{0.5f, 0.5f}, {0, size.y * 0.18f}, {size.x, 60}, {}}, label,
+           40);
+    UiImage(button, "coin_" + kind,
+            {{0.5f, 0.5f}, {price.position.x - 70, price.position.y}, {34, 34}, {}}, kGold);
+}
+
 void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level, bool animal) {
     const std::string kind = animal ? "animal" : "human";
+    const std::string label = animal ? "ANIMAL" : "ARCHER";
     void (LevelControl::*buy)() = animal ? &LevelControl::BuyAnimal : &LevelControl::BuyBow;
     void (LevelControl::*bonus)() = animal ? &LevelControl::BuyAnimal2 : &LevelControl::BuyBow2;
 
     SceneObject& buy_button =
         UiButton(shop, "buy_" + kind, Place(layout, "buy_" + kind), kGreen, Call(level, buy));
     Text& price = UiText(buy_button, "txt_" + kind, Place(layout, "price_caption"), "", 40);
+    LabelShopButton(buy_button, layout, kind, label);
     SceneObject& notbuy = UiButton(shop, "notbuy_" + kind, Place(layout, "notbuy_" + kind), kGrey,
                                    Call(level, buy), false);
     Text& notbuy_price =
         UiText(notbuy, "txt_notbuy_" + kind, Place(layout, "price_caption"), "", 40);
+    LabelShopButton(notbuy, layout, kind, label);
     SceneObject& bonus_button =
         UiButton(shop, "buy_" + kind + "2", Place(layout, "buy_" + kind + "2"), kGold,
                  Call(level, bonus), false);
@@ -175,6 +190,10 @@ void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level,
         UiImage(bonus_button, "i_" + kind + "4", Place(layout, "bonus_icon"), kBlue);
     SceneObject& icon7 =
         UiImage(bonus_button, "i_" + kind + "7", Place(layout, "bonus_icon"), kGold, false);
+    // The icons name the tier the bonus buys.
+    const UiRect badge{{0.5f, 0.5f}, {}, Place(layout, "bonus_icon").size, {}};
+    UiText(icon4, "tier", badge, "4", 40);
+    UiText(icon7, "tier", badge, "7", 40);
 
     if (animal) {
         level.buy_animal = buy_button;
@@ -223,10 +242,15 @@ void BuildStartPanel(SceneObject& canvas, const Layout& layout, LevelControl& le
     BuildShopSide(shop, layout, level, false);
 
     SceneObject& offers = UiObject(start_ui, "ad_offers", Place(layout, "ad_offers"));
-    UiButton(offers, "buy_animal_ads", Place(layout, "buy_animal_ads"), kBlue,
-             Call(level, &LevelControl::BuyAnimalByAds));
-    UiButton(offers, "buy_human_ads", Place(layout, "buy_human_ads"), kBlue,
-             Call(level, &LevelControl::BuyBowByAds));
+    for (const bool animal : {true, false}) {
+        const std::string name = animal ? "buy_animal_ads" : "buy_human_ads";
+        SceneObject& offer = UiButton(
+            offers, name, Place(layout, name), kBlue,
+            Call(level, animal ? &LevelControl::BuyAnimalByAds : &LevelControl::BuyBowByAds));
+        const Vec2 size = Place(layout, name).size;
+        UiText(offer, "txt_" + name, {{0.5f, 0.5f}, {0, 0}, size, {}},
+               animal ? "FREE ANIMAL" : "FREE ARCHER", 34);
+    }
 
     SceneObject& filled = UiObject(start_ui, "txt_all_positio_filled",
                                    Place(layout, "txt_all_positio_filled"), false);
