@@ -6,6 +6,7 @@
 #include "engine/recorded_audio.h"
 #include "engine/scripted_ads.h"
 #include "engine/ui_event_system.h"
+#include "platform/math.h"
 #include "platform/physics.h"
 #include "platform/world.h"
 
@@ -33,6 +34,9 @@ public:
     // Builds the scene the game starts in; the first step boots it if nobody did.
     virtual void Boot(int build_index = 0) = 0;
     virtual void StepFrame() = 0;
+    // The pixel size of the screen the game is shown on, from now on, before or after boot:
+    // every camera and canvas is kept at it (a window's drawable area, a script's `screen`).
+    virtual void SetScreenSize(Vec2 pixels) = 0;
 
     void StepFrames(int64_t frames);
     // Whole frames until at least this much game time has passed.

@@ -36,6 +36,7 @@ public:
     bool booted() const override { return runtime_.booted(); }
     void Boot(int build_index = 0) override { runtime_.Boot(build_index); }
     void StepFrame() override { runtime_.Step(frame_seconds_); }
+    void SetScreenSize(Vec2 pixels) override { runtime_.SetScreenSize(pixels); }
 
     PointerInput& input() override { return input_; }
     const RecordedAudio& audio() const override { return audio_; }

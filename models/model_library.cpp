@@ -49,22 +49,38 @@ const MeshPtr& ModelLibrary::LitTile() {
     return Cached(mesh, [] { return scenery_models::BuildTile(true); });
 }
 
-const MeshPtr& ModelLibrary::Ground() {
-    static MeshPtr mesh;
-    return Cached(mesh, scenery_models::BuildGround);
+namespace {
+
+int Theme(int theme) {
+    return ((theme % ModelLibrary::kMapThemes) + ModelLibrary::kMapThemes) %
+           ModelLibrary::kMapThemes;
 }
 
-const MeshPtr& ModelLibrary::Prop(PropKind kind) {
-    static std::array<MeshPtr, kPropKindCount> props;
-    switch (kind) {
-        case PropKind::rock:
-            return Cached(props[0], scenery_models::BuildRock);
-        case PropKind::tree:
-            return Cached(props[1], scenery_models::BuildTree);
-        case PropKind::bush:
-            break;
-    }
-    return Cached(props[2], scenery_models::BuildBush);
+}  // namespace
+
+const MeshPtr& ModelLibrary::Ground(int theme) {
+    static std::array<MeshPtr, kMapThemes> fields;
+    theme = Theme(theme);
+    return Cached(fields[static_cast<std::size_t>(theme)],
+                  [&] { return scenery_models::BuildGround(scenery_models::Palette(theme)); });
+}
+
+const MeshPtr& ModelLibrary::Prop(PropKind kind, int theme) {
+    static std::array<MeshPtr, kPropKindCount * kMapThemes> props;
+    theme = Theme(theme);
+    const int k = kind == PropKind::rock ? 0 : (kind == PropKind::tree ? 1 : 2);
+    const scenery_models::MapPalette& palette = scenery_models::Palette(theme);
+    return Cached(props[static_cast<std::size_t>(theme * kPropKindCount + k)], [&] {
+        switch (kind) {
+            case PropKind::rock:
+                return scenery_models::BuildRock(palette);
+            case PropKind::tree:
+                return scenery_models::BuildTree(palette);
+            case PropKind::bush:
+                break;
+        }
+        return scenery_models::BuildBush(palette);
+    });
 }
 
 const MeshPtr& ModelLibrary::Arrow(bool player_side) {

@@ -25,10 +25,13 @@ public:
     // stands a little higher, so that it shows over the plain one.
     static const MeshPtr& Tile();
     static const MeshPtr& LitTile();
-    // The field: one unit across, its top at y = 0 and one unit deep, to be scaled to the
-    // ground's size.
-    static const MeshPtr& Ground();
-    static const MeshPtr& Prop(PropKind kind);
+    // How many looks the maps' sceneries come in; a map index past them wraps round.
+    static constexpr int kMapThemes = 11;
+    // The field of a map theme: one unit across, its top at y = 0 and one unit deep, to be
+    // scaled to the ground's size. Theme 0 is the first map's meadow.
+    static const MeshPtr& Ground(int theme = 0);
+    // A prop in a map theme's colours and shapes.
+    static const MeshPtr& Prop(PropKind kind, int theme = 0);
     // A unit's arrow along +z, its fletching in the side's colour.
     static const MeshPtr& Arrow(bool player_side);
     // The gift box, one unit on each side, standing on y = 0.

@@ -1,19 +1,105 @@
 #include "models/scenery_models.h"
 
+#include <iterator>
+
 #include "models/mesh_builder.h"
+#include "models/model_library.h"
 
 namespace mf::scenery_models {
 namespace {
 
-constexpr Color kGrass{0.42f, 0.68f, 0.30f, 1};
-constexpr Color kSoil{0.45f, 0.33f, 0.22f, 1};
-constexpr Color kLeaves{0.20f, 0.50f, 0.22f, 1};
 constexpr Color kBark{0.40f, 0.26f, 0.15f, 1};
 constexpr Color kStone{0.55f, 0.55f, 0.57f, 1};
+constexpr Color kSnow{0.95f, 0.97f, 1.0f, 1};
 // Bands of mown grass across the field, so that depth reads at a glance.
 constexpr int kGroundBands = 8;
 
+// One palette per map theme, in the order the campaign meets them: the first map is the
+// plain meadow, and each later one changes the ground's colour, so that a new map is seen
+// at once under the units.
+constexpr MapPalette kPalettes[] = {
+    // meadow
+    {{0.42f, 0.68f, 0.30f, 1}, {0.45f, 0.33f, 0.22f, 1}, {0.20f, 0.50f, 0.22f, 1}, kBark, kStone},
+    // pine forest
+    {{0.30f, 0.55f, 0.28f, 1},
+     {0.36f, 0.27f, 0.18f, 1},
+     {0.12f, 0.38f, 0.20f, 1},
+     kBark,
+     kStone,
+     TreeShape::Pine},
+    // autumn
+    {{0.62f, 0.62f, 0.28f, 1},
+     {0.45f, 0.30f, 0.18f, 1},
+     {0.88f, 0.45f, 0.15f, 1},
+     kBark,
+     {0.60f, 0.55f, 0.50f, 1}},
+    // desert
+    {{0.90f, 0.78f, 0.50f, 1},
+     {0.72f, 0.55f, 0.32f, 1},
+     {0.35f, 0.58f, 0.30f, 1},
+     kBark,
+     {0.80f, 0.55f, 0.35f, 1},
+     TreeShape::Cactus},
+    // snowfield
+    {{0.88f, 0.92f, 0.96f, 1},
+     {0.55f, 0.60f, 0.68f, 1},
+     {0.16f, 0.36f, 0.30f, 1},
+     kBark,
+     {0.62f, 0.66f, 0.72f, 1},
+     TreeShape::Pine,
+     kSnow},
+    // swamp
+    {{0.36f, 0.45f, 0.26f, 1},
+     {0.28f, 0.25f, 0.18f, 1},
+     {0.30f, 0.40f, 0.16f, 1},
+     {0.30f, 0.24f, 0.16f, 1},
+     {0.40f, 0.44f, 0.38f, 1}},
+    // savanna
+    {{0.80f, 0.72f, 0.36f, 1},
+     {0.55f, 0.40f, 0.24f, 1},
+     {0.45f, 0.55f, 0.20f, 1},
+     kBark,
+     {0.65f, 0.55f, 0.45f, 1}},
+    // blossom valley
+    {{0.50f, 0.72f, 0.38f, 1},
+     {0.45f, 0.33f, 0.22f, 1},
+     {0.95f, 0.62f, 0.75f, 1},
+     {0.35f, 0.22f, 0.18f, 1},
+     kStone,
+     TreeShape::Round,
+     {1.0f, 0.85f, 0.92f, 1}},
+    // ash fields
+    {{0.40f, 0.38f, 0.38f, 1},
+     {0.22f, 0.20f, 0.20f, 1},
+     {0.30f, 0.32f, 0.22f, 1},
+     {0.20f, 0.16f, 0.14f, 1},
+     {0.55f, 0.25f, 0.18f, 1},
+     TreeShape::Pine},
+    // red canyon
+    {{0.78f, 0.48f, 0.32f, 1},
+     {0.55f, 0.28f, 0.18f, 1},
+     {0.40f, 0.55f, 0.30f, 1},
+     kBark,
+     {0.70f, 0.38f, 0.25f, 1},
+     TreeShape::Cactus},
+    // frozen lake
+    {{0.70f, 0.84f, 0.92f, 1},
+     {0.45f, 0.55f, 0.65f, 1},
+     {0.20f, 0.40f, 0.38f, 1},
+     kBark,
+     {0.80f, 0.86f, 0.92f, 1},
+     TreeShape::Pine,
+     kSnow},
+};
+
+static_assert(std::size(kPalettes) == ModelLibrary::kMapThemes, "one palette per map theme");
+
 }  // namespace
+
+const MapPalette& Palette(int theme) {
+    constexpr int count = static_cast<int>(std::size(kPalettes));
+    return kPalettes[((theme % count) + count) % count];
+}
 
 MeshPtr BuildTile(bool lit) {
     MeshBuilder b(lit ? "tile_lit" : "tile");
@@ -28,38 +114,64 @@ MeshPtr BuildTile(bool lit) {
     return b.Finish();
 }
 
-MeshPtr BuildGround() {
+MeshPtr BuildGround(const MapPalette& palette) {
     MeshBuilder b("ground");
     const float band = 1.0f / kGroundBands;
     for (int i = 0; i < kGroundBands; ++i) {
         const float z = -0.5f + band * (static_cast<float>(i) + 0.5f);
-        const Color c = i % 2 == 0 ? kGrass : Shade(kGrass, 0.9f);
+        const Color c = i % 2 == 0 ? palette.grass : Shade(palette.grass, 0.9f);
         b.Box({0, -0.15f, z}, {1, 0.3f, band}, c);
     }
-    b.Box({0, -0.65f, 0}, {1, 0.7f, 1}, kSoil);
+    b.Box({0, -0.65f, 0}, {1, 0.7f, 1}, palette.soil);
     return b.Finish();
 }
 
-MeshPtr BuildRock() {
+MeshPtr BuildRock(const MapPalette& palette) {
     MeshBuilder b("rock");
-    b.Ball({0, 0.35f, 0}, {0.6f, 0.4f, 0.5f}, kStone);
-    b.Ball({0.35f, 0.2f, 0.2f}, {0.3f, 0.25f, 0.3f}, Shade(kStone, 0.85f));
+    b.Ball({0, 0.35f, 0}, {0.6f, 0.4f, 0.5f}, palette.stone);
+    b.Ball({0.35f, 0.2f, 0.2f}, {0.3f, 0.25f, 0.3f}, Shade(palette.stone, 0.85f));
+    if (palette.topping.a > 0) b.Ball({0, 0.68f, 0}, {0.42f, 0.12f, 0.34f}, palette.topping);
     return b.Finish();
 }
 
-MeshPtr BuildTree() {
+MeshPtr BuildTree(const MapPalette& palette) {
     MeshBuilder b("tree");
-    b.Column({0, 0, 0}, 0.16f, 0.12f, 0.9f, 6, kBark);
-    b.Column({0, 0.7f, 0}, 0.75f, 0, 1.1f, 7, kLeaves);
-    b.Column({0, 1.3f, 0}, 0.55f, 0, 0.9f, 7, Shade(kLeaves, 1.15f));
+    const Color leaves = palette.leaves;
+    switch (palette.tree) {
+        case TreeShape::Round:
+            b.Column({0, 0, 0}, 0.16f, 0.12f, 1.0f, 6, palette.bark);
+            b.Ball({0, 1.35f, 0}, {0.75f, 0.65f, 0.75f}, leaves);
+            b.Ball({0.3f, 1.7f, 0.15f}, {0.45f, 0.4f, 0.45f}, Shade(leaves, 1.12f));
+            if (palette.topping.a > 0)
+                b.Ball({-0.35f, 1.55f, -0.2f}, {0.32f, 0.3f, 0.32f}, palette.topping);
+            break;
+        case TreeShape::Pine:
+            b.Column({0, 0, 0}, 0.16f, 0.12f, 0.9f, 6, palette.bark);
+            b.Column({0, 0.7f, 0}, 0.75f, 0, 1.1f, 7, leaves);
+            b.Column({0, 1.3f, 0}, 0.55f, 0, 0.9f, 7, Shade(leaves, 1.15f));
+            if (palette.topping.a > 0) b.Column({0, 1.75f, 0}, 0.27f, 0, 0.45f, 7, palette.topping);
+            break;
+        case TreeShape::Cactus:
+            b.Column({0, 0, 0}, 0.22f, 0.2f, 1.6f, 7, leaves);
+            b.Ball({0, 1.6f, 0}, {0.2f, 0.16f, 0.2f}, leaves);
+            for (float side : {-1.0f, 1.0f}) {
+                b.Box({side * 0.32f, 0.75f + side * 0.1f, 0}, {0.36f, 0.16f, 0.16f},
+                      Shade(leaves, 0.92f));
+                b.Column({side * 0.48f, 0.7f + side * 0.1f, 0}, 0.12f, 0.1f, 0.55f, 6,
+                         Shade(leaves, 1.08f));
+            }
+            break;
+    }
     return b.Finish();
 }
 
-MeshPtr BuildBush() {
+MeshPtr BuildBush(const MapPalette& palette) {
     MeshBuilder b("bush");
-    b.Ball({0, 0.35f, 0}, {0.45f, 0.38f, 0.45f}, Shade(kLeaves, 1.2f));
-    b.Ball({-0.35f, 0.25f, 0.1f}, {0.3f, 0.26f, 0.3f}, kLeaves);
-    b.Ball({0.32f, 0.25f, -0.1f}, {0.32f, 0.27f, 0.3f}, Shade(kLeaves, 1.05f));
+    const Color leaves =
+        palette.tree == TreeShape::Cactus ? Shade(palette.leaves, 0.85f) : palette.leaves;
+    b.Ball({0, 0.35f, 0}, {0.45f, 0.38f, 0.45f}, Shade(leaves, 1.2f));
+    b.Ball({-0.35f, 0.25f, 0.1f}, {0.3f, 0.26f, 0.3f}, leaves);
+    b.Ball({0.32f, 0.25f, -0.1f}, {0.32f, 0.27f, 0.3f}, Shade(leaves, 1.05f));
     return b.Finish();
 }
 

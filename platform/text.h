@@ -19,6 +19,8 @@ public:
     float font_size = 36;
     TextAlign align = TextAlign::Center;
     bool raycast_target = true;
+    // Drawn just before its parent's graphic instead of after it, as a caption's shadow is.
+    bool behind_parent = false;
 
     void set_text(std::string_view value) { text.assign(value); }
 };

@@ -16,6 +16,8 @@ public:
     std::string text;
     Color color{};
     float font_size = 32;
+    // Drawn just before the world text of its parent instead of after it: its shadow.
+    bool behind_parent = false;
 
     void set_text(std::string_view value) { text.assign(value); }
 };

@@ -82,9 +82,7 @@ void BuildField(World& world, const Layout& layout) {
     ground.transform().set_position(layout.ground_center);
     ground.set_layer(LayerNames::kGround);
     ground.AddComponent<BoxCollider>(BoxColliderDef{.size = layout.ground_size}).set_static(true);
-    SceneObject& ground_model = world.CreateObject("ground_model", &ground);
-    ground_model.transform().set_local_scale(layout.ground_size);
-    ground_model.AddComponent<MeshRenderer>(ModelLibrary::Ground());
+    // The ground's look comes with each map's scenery (Level::Reload), in the map's colours.
     // Sunlight from behind the player's right shoulder, high enough that units shade their sides.
     SceneObject& sun = world.CreateObject("Sun");
     sun.transform().set_euler_angles({55, -30, 0});

@@ -102,9 +102,25 @@ Text& UiText(SceneObject& parent, const std::string& name, const UiRect& rect,
     shade.font_size = font_size;
     shade.color = {0, 0, 0, 0.5f};
     shade.raycast_target = false;
-    // The shadow draws first, under the caption.
+    shade.behind_parent = true;
     shadow.SetSiblingIndex(0);
     return caption;
+}
+
+// A text that nothing keeps a shadow for.
+Text& PlainText(SceneObject& parent, const std::string& name, const UiRect& rect, float font_size) {
+    Text& text = UiObject(parent, name, rect).AddComponent<Text>();
+    text.set_text("0");
+    text.font_size = font_size;
+    text.raycast_target = false;
+    return text;
+}
+
+// The translucent plate under a group of texts that must read over the scene.
+void AddPlate(SceneObject& object) {
+    Image& plate = object.AddComponent<Image>();
+    plate.color = {0.05f, 0.08f, 0.15f, 0.45f};
+    plate.raycast_target = false;
 }
 
 SceneObject& UiImage(SceneObject& parent, const std::string& name, const UiRect& rect, Color color,
@@ -138,18 +154,33 @@ constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
 constexpr Color kGold{0.95f, 0.75f, 0.2f, 1};
 constexpr Color kBlue{0.25f, 0.55f, 0.9f, 1};
 
+// What a shop button sells, over its price, and a coin before the price: a player reads at
+// a glance which button buys which unit and that the number is coins.
+void LabelShopButton(SceneObject& button, const Layout& layout, const std::string& kind,
+                     const std::string& label) {
+    const UiRect& price = Place(layout, "price_caption");
+    const Vec2 size = button.GetComponent<RectTransform>()->size_delta;
+    UiText(button, "label_" + kind, {{0.5f, 0.5f}, {0, size.y * 0.18f}, {size.x, 60}, {}}, label,
+           40);
+    UiImage(button, "coin_" + kind,
+            {{0.5f, 0.5f}, {price.position.x - 70, price.position.y}, {34, 34}, {}}, kGold);
+}
+
 void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level, bool animal) {
     const std::string kind = animal ? "animal" : "human";
+    const std::string label = animal ? "ANIMAL" : "ARCHER";
     void (LevelControl::*buy)() = animal ? &LevelControl::BuyAnimal : &LevelControl::BuyBow;
     void (LevelControl::*bonus)() = animal ? &LevelControl::BuyAnimal2 : &LevelControl::BuyBow2;
 
     SceneObject& buy_button =
         UiButton(shop, "buy_" + kind, Place(layout, "buy_" + kind), kGreen, Call(level, buy));
     Text& price = UiText(buy_button, "txt_" + kind, Place(layout, "price_caption"), "", 40);
+    LabelShopButton(buy_button, layout, kind, label);
     SceneObject& notbuy = UiButton(shop, "notbuy_" + kind, Place(layout, "notbuy_" + kind), kGrey,
                                    Call(level, buy), false);
     Text& notbuy_price =
         UiText(notbuy, "txt_notbuy_" + kind, Place(layout, "price_caption"), "", 40);
+    LabelShopButton(notbuy, layout, kind, label);
     SceneObject& bonus_button =
         UiButton(shop, "buy_" + kind + "2", Place(layout, "buy_" + kind + "2"), kGold,
                  Call(level, bonus), false);
@@ -159,6 +190,10 @@ void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level,
         UiImage(bonus_button, "i_" + kind + "4", Place(layout, "bonus_icon"), kBlue);
     SceneObject& icon7 =
         UiImage(bonus_button, "i_" + kind + "7", Place(layout, "bonus_icon"), kGold, false);
+    // The icons name the tier the bonus buys.
+    const UiRect badge{{0.5f, 0.5f}, {}, Place(layout, "bonus_icon").size, {}};
+    UiText(icon4, "tier", badge, "4", 40);
+    UiText(icon7, "tier", badge, "7", 40);
 
     if (animal) {
         level.buy_animal = buy_button;
@@ -207,10 +242,15 @@ void BuildStartPanel(SceneObject& canvas, const Layout& layout, LevelControl& le
     BuildShopSide(shop, layout, level, false);
 
     SceneObject& offers = UiObject(start_ui, "ad_offers", Place(layout, "ad_offers"));
-    UiButton(offers, "buy_animal_ads", Place(layout, "buy_animal_ads"), kBlue,
-             Call(level, &LevelControl::BuyAnimalByAds));
-    UiButton(offers, "buy_human_ads", Place(layout, "buy_human_ads"), kBlue,
-             Call(level, &LevelControl::BuyBowByAds));
+    for (const bool animal : {true, false}) {
+        const std::string name = animal ? "buy_animal_ads" : "buy_human_ads";
+        SceneObject& offer = UiButton(
+            offers, name, Place(layout, name), kBlue,
+            Call(level, animal ? &LevelControl::BuyAnimalByAds : &LevelControl::BuyBowByAds));
+        const Vec2 size = Place(layout, name).size;
+        UiText(offer, "txt_" + name, {{0.5f, 0.5f}, {0, 0}, size, {}},
+               animal ? "FREE ANIMAL" : "FREE ARCHER", 34);
+    }
 
     SceneObject& filled = UiObject(start_ui, "txt_all_positio_filled",
                                    Place(layout, "txt_all_positio_filled"), false);
@@ -257,12 +297,14 @@ void BuildCoinPanel(SceneObject& canvas, const Layout& layout, LevelControl& lev
                                root.AddComponent<RectTransform>().size_delta = {48, 48};
                                root.AddComponent<Image>().color = kGold;
                            }};
-    const UiRect text = {{0.5f, 0.5f}, {30, 0}, {280, 80}, {}};
-    money.txtCoin = UiText(panel, "txtCoin", text, "0", 44);
-    SceneObject& fake = UiObject(panel, "txtCoinFake", text, false);
-    Text& fake_text = fake.AddComponent<Text>();
-    fake_text.raycast_target = false;
-    money.txtCoinFake = fake_text;
+    // The balance as prices read ("5K") large beside the coin, and every coin of it in small
+    // digits under it, on a dark plate that keeps both legible over the sky. The panel writes
+    // only these two texts, so they have no shadow to fall out of step.
+    AddPlate(panel);
+    money.txtCoinFake =
+        PlainText(panel, "txtCoinFake", {{0.5f, 0.5f}, {30, 12}, {280, 56}, {}}, 46);
+    money.txtCoin = PlainText(panel, "txtCoin", {{0.5f, 0.5f}, {30, -30}, {280, 26}, {}}, 24);
+    money.txtCoin->color = {1, 0.93f, 0.7f, 1};
     level.panel_money = money;
 }
 

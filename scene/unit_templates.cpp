@@ -148,6 +148,7 @@ void AddMoneyTexts(Enemy& enemy, SceneObject& root, float height) {
         WorldText& shadow = shadow_object.AddComponent<WorldText>();
         shadow.offset = {0, -0.02f, 0};
         shadow.color = {0, 0, 0, 0.6f};
+        shadow.behind_parent = true;
         enemy.txt_moneys.emplace_back(text);
         shadow_holder.SetActive(false);
     }
@@ -189,12 +190,19 @@ Template UnitTemplate(bool player_side, animal_type kind, int tier, const Layout
 Template MapTemplate(int map_index, const Layout& layout) {
     const Vec3 center = layout.ground_center;
     const Vec3 size = layout.ground_size;
-    const MeshPtr looks[] = {ModelLibrary::Prop(PropKind::rock), ModelLibrary::Prop(PropKind::tree),
-                             ModelLibrary::Prop(PropKind::bush)};
+    const MeshPtr field = ModelLibrary::Ground(map_index);
+    const MeshPtr looks[] = {ModelLibrary::Prop(PropKind::rock, map_index),
+                             ModelLibrary::Prop(PropKind::tree, map_index),
+                             ModelLibrary::Prop(PropKind::bush, map_index)};
     return {"map_" + std::to_string(map_index), [=](SceneObject& root) {
+                World& world = root.world();
+                // The map's own field: its colours tell the player at once that the map is new.
+                SceneObject& ground = world.CreateObject("field", &root);
+                ground.transform().set_local_position(center);
+                ground.transform().set_local_scale(size);
+                ground.AddComponent<MeshRenderer>(field);
                 // A few props along both edges of the field, placed from the map index so
                 // that every map looks its own way and the same every time.
-                World& world = root.world();
                 const char* kinds[] = {"rock", "tree", "bush"};
                 for (int k = 0; k < 8; ++k) {
                     const int pick = (map_index * 7 + k * 3) % 3;

@@ -352,6 +352,8 @@ std::string ScenarioRunner::Execute(std::string_view raw) {
     if (words.empty()) return {};
     const std::string& command = words[0];
     if (command == "store") return Store(words, line);
+    if (command == "seed") return Seed(words);
+    if (command == "screen") return Screen(words);
     if (command == "frames") return Frames(words);
     if (command == "seconds") return Seconds(words);
     if (command == "click") {
@@ -470,6 +472,32 @@ std::string ScenarioRunner::Store(const std::vector<std::string>& words, std::st
         status_ = kCannotSave;
         return "cannot save the profile: " + error;
     }
+    return {};
+}
+
+std::string ScenarioRunner::Seed(const std::vector<std::string>& words) {
+    uint64_t seed = 0;
+    if (words.size() != 2 || !ParseInteger(words[1], seed))
+        return "seed takes one whole number, 0..18446744073709551615";
+    // The scene draws its first numbers as it builds: a later seed would replay nothing.
+    if (host_.booted())
+        return "seed: the scene has started; a seed goes before every line that steps or aims "
+               "(frames, seconds, click, drag, until, press, move, release)";
+    host_.world().random().Seed(seed);
+    return {};
+}
+
+std::string ScenarioRunner::Screen(const std::vector<std::string>& words) {
+    const char* const kUsage = "screen takes W H, the screen's width and height in pixels";
+    if (words.size() != 3) return kUsage;
+    Vec2 size{};
+    if (!ParseCoordinate(words[1], size.x) || !ParseCoordinate(words[2], size.y))
+        return std::string(kUsage) + ", not " + Quoted(words[1]) + " " + Quoted(words[2]);
+    auto fits = [](float edge) { return edge >= 1 && edge <= kMaxScreenPixels; };
+    if (!fits(size.x) || !fits(size.y))
+        return "screen: " + Quoted(words[1]) + " " + Quoted(words[2]) + ": each edge is 1.." +
+               Pixels(kMaxScreenPixels) + " pixels";
+    host_.SetScreenSize(size);
     return {};
 }
 

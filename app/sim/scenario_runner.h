@@ -17,6 +17,8 @@ namespace mf {
 // Plays a scenario script in the headless host: one command a line, '#' starts a comment.
 //
 //   store int KEY VALUE | store string KEY TEXT   write a profile key, checked as profile set
+//   seed N                                         reseed the random numbers, before boot only
+//   screen W H                                     the screen's size in pixels, 1..16384 each
 //   frames N | seconds S                           advance time (the scene boots at the first),
 //                                                  at most a day of game time a command
 //   click NAME                                     tap the visible button named NAME
@@ -36,6 +38,8 @@ public:
     static constexpr int64_t kMaxSecondsPerCommand = 24 * 60 * 60;
     // How long `until` waits when its line names no limit.
     static constexpr double kDefaultUntilSeconds = 120;
+    // The largest screen edge `screen` takes, in pixels: past any display's.
+    static constexpr float kMaxScreenPixels = 16384;
 
     ScenarioRunner(GameHost& host, KeyValueStore& store, std::ostream& out);
 
@@ -66,6 +70,8 @@ private:
     int64_t Fps() const;
     int64_t MaxFramesPerCommand() const;
     std::string Store(const std::vector<std::string>& words, std::string_view line);
+    std::string Seed(const std::vector<std::string>& words);
+    std::string Screen(const std::vector<std::string>& words);
     std::string Click(std::string_view name);
     std::string Ad(const std::vector<std::string>& words);
     std::string Drag(const std::string& from, const std::string& to);

@@ -9,6 +9,7 @@
 
 #include "app/window/window_host.h"
 #include "app/window/window_options.h"
+#include "app/window/window_recording.h"
 #include "app/window/window_session.h"
 #include "engine/data_folder.h"
 #include "engine/profile_store.h"
@@ -47,6 +48,15 @@ int Play(const mf::WindowOptions& options) {
     profile = mf::ProfileStore::Open(mf::DataFolder::FromEnvironment(options.data_dir));
     host->world().services().Provide<mf::KeyValueStore>(profile.store.get());
     host->world().services().Provide<mf::SceneContent>(&content);
+    std::unique_ptr<mf::WindowRecording> recording;
+    if (!options.record.empty()) {
+        recording = mf::WindowRecording::Open(options.record, error);
+        if (!recording) {
+            std::fprintf(stderr, "mergefield: %s\n", error.c_str());
+            return 2;
+        }
+        recording->Begin(*host, options.seed, *profile.store);
+    }
 
     int status = 0;
     if (!options.script.empty()) {
@@ -62,6 +72,11 @@ int Play(const mf::WindowOptions& options) {
             status = mf::TakeScreenshot(*host, options.frames, options.screenshot, std::cerr);
         else
             mf::PlayUntilClosed(*host);
+    }
+    if (recording && !recording->Finish()) {
+        std::fprintf(stderr, "mergefield: the recording %s is incomplete: a write failed\n",
+                     options.record.c_str());
+        status = 1;
     }
     if (!mf::SaveAtQuit(*profile.store, profile.persistent, std::cerr)) return 1;
     return status;

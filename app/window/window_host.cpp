@@ -109,6 +109,21 @@ void WindowHost::PumpEvents() {
     FollowDrawableSize();
 }
 
+void WindowHost::SetScreenSize(Vec2 pixels) {
+    if (!(pixels.x >= 1 && pixels.y >= 1)) return;
+    runtime_.SetScreenSize(pixels);
+    const Vec2 window = window_->window_size();
+    const Vec2 drawable = window_->drawable_size();
+    if (drawable.x < 1 || drawable.y < 1) return;
+    RequestWindowSize(static_cast<int>(std::lround(pixels.x * window.x / drawable.x)),
+                      static_cast<int>(std::lround(pixels.y * window.y / drawable.y)));
+}
+
+void WindowHost::set_frame_observer(FrameObserver* observer) {
+    observer_ = observer;
+    if (observer_) observer_->ScreenChanged(screen_);
+}
+
 void WindowHost::FollowDrawableSize() {
     // Read every frame rather than trusting size events alone: some window managers resize
     // without one, and the query costs next to nothing.
@@ -118,12 +133,15 @@ void WindowHost::FollowDrawableSize() {
     if (drawable.x >= 1 && drawable.y >= 1) {
         screen_ = drawable;
         runtime_.SetScreenSize(drawable);
+        if (observer_) observer_->ScreenChanged(drawable);
     }
 }
 
 void WindowHost::StepGame() {
     const double start = Now();
+    if (observer_) observer_->BeforeFrame();
     runtime_.Step(kFrameSeconds);
+    if (observer_) observer_->AfterFrame();
     audio_.Update();
     times_.step_milliseconds = (Now() - start) * 1000;
 }

@@ -22,6 +22,16 @@
 
 namespace mf {
 
+// Told of every game frame the window steps, interactive or scripted: a recorder of the
+// session. ScreenChanged comes before the first frame that sees the new size.
+class FrameObserver {
+public:
+    virtual ~FrameObserver() = default;
+    virtual void ScreenChanged(Vec2 pixels) = 0;
+    virtual void BeforeFrame() = 0;
+    virtual void AfterFrame() = 0;
+};
+
 struct WindowHostOptions {
     GlWindowOptions window;
     uint64_t seed = 1;
@@ -54,6 +64,9 @@ public:
     float frame_seconds() const override { return kFrameSeconds; }
     bool booted() const override { return runtime_.booted(); }
     void Boot(int build_index = 0) override { runtime_.Boot(build_index); }
+    // A script's `screen W H`: the game takes the size at once, and the window is asked for
+    // the size that draws that many pixels.
+    void SetScreenSize(Vec2 pixels) override;
 
     // One game frame, drawn and shown: what a script steps. Paced to the wall clock while
     // real_time is on (a person watches); as fast as it goes otherwise. Nothing once the
@@ -68,6 +81,9 @@ public:
     void set_pointer_enabled(bool on) { pointer_enabled_ = on; }
     // Where the mouse and touch go; the game's pointer unless a recorder stands between.
     void set_pointer_sink(PointerSink& sink) { pointer_.set_sink(sink); }
+    PointerSink& direct_pointer_sink() { return direct_sink_; }
+    // Borrowed; nullptr for none. Hears the current screen size at once.
+    void set_frame_observer(FrameObserver* observer);
     // The window was closed or Escape pressed.
     bool quit_requested() const { return quit_; }
 
@@ -122,6 +138,7 @@ private:
     bool quit_ = false;
     bool measure_finish_ = false;
     FrameTimes times_;
+    FrameObserver* observer_ = nullptr;
     std::unique_ptr<Gl> gl_;
     std::unique_ptr<SceneRenderer> renderer_;
 };

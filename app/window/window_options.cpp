@@ -59,10 +59,15 @@ std::optional<int> ParseWindowOptions(int argc, char** argv, WindowOptions& opti
         ->check(CLI::NonNegativeNumber)
         ->needs(screenshot)
         ->capture_default_str();
-    app.add_option("--script", options.script,
-                   "play a scenario script (or - for standard input) with the commands of "
-                   "`mergefield-sim run`, then go on playing; in real time unless a "
-                   "screenshot is asked for");
+    CLI::Option* script =
+        app.add_option("--script", options.script,
+                       "play a scenario script (or - for standard input) with the commands of "
+                       "`mergefield-sim run`, then go on playing; in real time unless a "
+                       "screenshot is asked for");
+    app.add_option("--record", options.record,
+                   "write what the player does as a scenario script, which `mergefield-sim run "
+                   "FILE --memory --hash` replays to the same state")
+        ->excludes(script);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -16,6 +16,7 @@ struct WindowOptions {
     std::string screenshot;
     int64_t frames = 60;
     std::string script;
+    std::string record;
 };
 
 // "540x960" as a window size in points, each side 1..16384; nothing for anything else.

@@ -354,6 +354,15 @@ TEST(StepHash, AnotherSeedOrAUnitOnAnotherCellChangesTheHash) {
     EXPECT_NE(reseeded.hash, base.hash);
 }
 
+TEST(StepHash, ASeedLineBeforeTheStartPlaysAsTheHostsSeed) {
+    Played seeded = PlayBattle(7, {Animal(0, 2)});
+    GameRun run(1);
+    ASSERT_EQ(run.Play("seed 7\n" + BattleScript({Animal(0, 2)})), 0) << run.err();
+    EXPECT_EQ(run.Dumps().at(0)["level"]["allies"], seeded.allies);
+    EXPECT_EQ(run.hash().value(), seeded.hash);
+    EXPECT_NE(PlayBattle(1, {Animal(0, 2)}).hash, seeded.hash) << "pick seeds that differ";
+}
+
 TEST(StepHash, AHashLineNamesTheHashAndTheSteps) {
     GameRun run;
     ASSERT_EQ(run.Play("frames 5\n"), 0) << run.err();

@@ -10,6 +10,7 @@
 
 #include "engine/memory_store.h"
 #include "platform/button.h"
+#include "platform/canvas.h"
 #include "platform/text.h"
 #include "screens/popup.h"
 #include "tests/support/ui_builder.h"
@@ -215,6 +216,107 @@ TEST(PointerLines, ABadPointerLineStopsTheRunAndStepsNothing) {
         EXPECT_EQ(run.host.booted(), c.booted);
         EXPECT_EQ(g_clicks, 0);
     }
+}
+
+TEST(SeedLine, ReseedsTheRandomNumbersBeforeTheSceneStartsAndIsRefusedAfter) {
+    struct Case {
+        std::string script;
+        int status;
+        uint64_t seed_after;
+        std::string message;  // the whole of standard error
+    };
+    const std::string started =
+        ": seed: the scene has started; a seed goes before every line that steps or aims "
+        "(frames, seconds, click, drag, until, press, move, release)\n";
+    const std::string usage = ": seed takes one whole number, 0..18446744073709551615\n";
+    const Case cases[] = {
+        {"seed 7\n", 0, 7, ""},
+        {"store int coin 5\nseed 0\nscreen 540 960\nseed 18446744073709551615\nframes 1\n", 0,
+         18446744073709551615u, ""},
+        {"frames 1\nseed 7\n", 2, 1, "test.txt:2" + started},
+        // Stepping no frame still starts the scene.
+        {"frames 0\nseed 7\n", 2, 1, "test.txt:2" + started},
+        {"press 5 5\nseed 7\n", 2, 1, "test.txt:2" + started},
+        {"seed\n", 2, 1, "test.txt:1" + usage},
+        {"seed 7 8\n", 2, 1, "test.txt:1" + usage},
+        {"seed -1\n", 2, 1, "test.txt:1" + usage},
+        {"seed +7\n", 2, 1, "test.txt:1" + usage},
+        {"seed 1.5\n", 2, 1, "test.txt:1" + usage},
+        {"seed 0x10\n", 2, 1, "test.txt:1" + usage},
+        {"seed 18446744073709551616\n", 2, 1, "test.txt:1" + usage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        SceneRun run;
+        EXPECT_EQ(run.Run(c.script), c.status);
+        EXPECT_EQ(run.err.str(), c.message);
+        EXPECT_EQ(run.host.world().random().seed(), c.seed_after);
+    }
+}
+
+TEST(ScreenLine, SetsTheScreenTheInterfaceAndThePointerLinesUseBeforeOrAfterTheStart) {
+    struct Case {
+        const char* script;
+        int clicks;
+        Vec2 canvas;  // the canvas's screen after the run
+    };
+    // The button covers 150..250 of a 1080 x 1920 canvas: half that on a half-size screen.
+    const Case cases[] = {
+        {"screen 540 960\npress 100 100\nrelease\n", 1, {540, 960}},
+        {"screen 540 960\npress 200 200\nrelease\n", 0, {540, 960}},
+        {"frames 1\nscreen 540 960\npress 100 100\nrelease\n", 1, {540, 960}},
+        {"frames 1\nscreen 540 960\nscreen 1080 1920\npress 200 200\nrelease\n", 1, {1080, 1920}},
+        // Every edge 1..16384, fractions kept.
+        {"screen 1 16384\nframes 1\n", 0, {1, 16384}},
+        {"screen 16384 1\nframes 1\n", 0, {16384, 1}},
+        {"screen 540.5 960.25\nframes 1\n", 0, {540.5f, 960.25f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        SceneRun run;
+        ASSERT_EQ(run.Run(c.script), 0) << run.err.str();
+        EXPECT_EQ(g_clicks, c.clicks);
+        EXPECT_EQ(run.host.world().FindComponent<Canvas>()->screen_size, c.canvas);
+    }
+}
+
+TEST(ScreenLine, ABadScreenLineStopsTheRunAndThePointerLinesKeepToTheScreen) {
+    struct Case {
+        std::string script;
+        std::string message;  // the whole of standard error
+        int64_t frames_after = 0;
+    };
+    const std::string usage = ": screen takes W H, the screen's width and height in pixels";
+    const Case cases[] = {
+        {"screen\n", "test.txt:1" + usage + "\n"},
+        {"screen 540\n", "test.txt:1" + usage + "\n"},
+        {"screen 540 960 1\n", "test.txt:1" + usage + "\n"},
+        {"screen wide 960\n", "test.txt:1" + usage + ", not 'wide' '960'\n"},
+        {"screen 540 nan\n", "test.txt:1" + usage + ", not '540' 'nan'\n"},
+        {"screen inf 960\n", "test.txt:1" + usage + ", not 'inf' '960'\n"},
+        {"screen 1e39 960\n", "test.txt:1" + usage + ", not '1e39' '960'\n"},
+        {"screen 0 960\n", "test.txt:1: screen: '0' '960': each edge is 1..16384 pixels\n"},
+        {"screen 540 0.5\n", "test.txt:1: screen: '540' '0.5': each edge is 1..16384 pixels\n"},
+        {"screen -540 960\n", "test.txt:1: screen: '-540' '960': each edge is 1..16384 pixels\n"},
+        {"screen 16385 960\n", "test.txt:1: screen: '16385' '960': each edge is 1..16384 pixels\n"},
+        {"frames 1\nscreen 540 16384.5\n",
+         "test.txt:2: screen: '540' '16384.5': each edge is 1..16384 pixels\n", 1},
+        {"screen 540 960\npress 541 5\n",
+         "test.txt:2: press: '541' '5' lies off the screen, 0..540 by 0..960 pixels\n"},
+        {"frames 1\nscreen 540 960\nmove 5 961\n",
+         "test.txt:3: move: '5' '961' lies off the screen, 0..540 by 0..960 pixels\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        SceneRun run;
+        EXPECT_EQ(run.Run(c.script), 2);
+        EXPECT_EQ(run.err.str(), c.message);
+        EXPECT_EQ(run.host.world().time().frame(), c.frames_after);
+    }
+    // The size a bad line names is not taken.
+    SceneRun run;
+    EXPECT_EQ(run.Run("screen 540 960\nscreen 16385 5\npress 540 960\n"), 2);
+    EXPECT_EQ(run.Run("press 540 960\n"), 0) << run.err.str();
 }
 
 // A screen that the scene opens by itself after a while, as the game opens its end screens.

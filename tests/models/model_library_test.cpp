@@ -97,11 +97,14 @@ std::vector<const Mesh*> EveryModel() {
     for (const Look& look : kLooks)
         for (int tier = 0; tier < kEvolutionCount; ++tier)
             all.push_back(ModelLibrary::Unit(look.player_side, look.kind, tier).get());
-    for (PropKind kind : {PropKind::rock, PropKind::tree, PropKind::bush})
-        all.push_back(ModelLibrary::Prop(kind).get());
+    for (int theme = 0; theme < ModelLibrary::kMapThemes; ++theme) {
+        for (PropKind kind : {PropKind::rock, PropKind::tree, PropKind::bush})
+            all.push_back(ModelLibrary::Prop(kind, theme).get());
+        all.push_back(ModelLibrary::Ground(theme).get());
+    }
     for (bool side : {true, false}) all.push_back(ModelLibrary::Arrow(side).get());
-    for (const MeshPtr* mesh : {&ModelLibrary::Tile(), &ModelLibrary::LitTile(),
-                                &ModelLibrary::Ground(), &ModelLibrary::Gift()})
+    for (const MeshPtr* mesh :
+         {&ModelLibrary::Tile(), &ModelLibrary::LitTile(), &ModelLibrary::Gift()})
         all.push_back(mesh->get());
     return all;
 }
@@ -128,11 +131,26 @@ TEST(ModelLibrary, ATierOutOfRangeShowsTheNearestOne) {
 TEST(ModelLibrary, TheSceneryModelsAreDrawable) {
     ExpectDrawable(ModelLibrary::Tile(), "tile");
     ExpectDrawable(ModelLibrary::LitTile(), "lit tile");
-    ExpectDrawable(ModelLibrary::Ground(), "ground");
     ExpectDrawable(ModelLibrary::Gift(), "gift");
-    for (PropKind kind : {PropKind::rock, PropKind::tree, PropKind::bush})
-        ExpectDrawable(ModelLibrary::Prop(kind), "prop " + std::to_string(static_cast<int>(kind)));
+    for (int theme = 0; theme < ModelLibrary::kMapThemes; ++theme) {
+        const std::string t = " of theme " + std::to_string(theme);
+        ExpectDrawable(ModelLibrary::Ground(theme), "ground" + t);
+        for (PropKind kind : {PropKind::rock, PropKind::tree, PropKind::bush})
+            ExpectDrawable(ModelLibrary::Prop(kind, theme),
+                           "prop " + std::to_string(static_cast<int>(kind)) + t);
+    }
     for (bool side : {true, false}) ExpectDrawable(ModelLibrary::Arrow(side), "arrow");
+}
+
+// A new map shows at once under the units: no two neighbouring maps share a field colour,
+// and map indices past the themes wrap round instead of showing nothing.
+TEST(ModelLibrary, EachMapThemeHasAFieldOfItsOwnAndIndicesWrap) {
+    for (int theme = 1; theme < ModelLibrary::kMapThemes; ++theme)
+        EXPECT_NE(ModelLibrary::Ground(theme)->colors, ModelLibrary::Ground(theme - 1)->colors)
+            << theme;
+    EXPECT_EQ(ModelLibrary::Ground(ModelLibrary::kMapThemes), ModelLibrary::Ground(0));
+    EXPECT_EQ(ModelLibrary::Prop(PropKind::tree, -1),
+              ModelLibrary::Prop(PropKind::tree, ModelLibrary::kMapThemes - 1));
 }
 
 TEST(ModelLibrary, TheLitTileShowsOverThePlainOneAndTheArrowPointsForward) {

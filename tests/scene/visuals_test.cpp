@@ -13,6 +13,9 @@
 #include "platform/animator.h"
 #include "platform/light.h"
 #include "platform/mesh_renderer.h"
+#include "platform/rect_transform.h"
+#include "platform/text.h"
+#include "screens/panel_money.h"
 
 namespace mf::test {
 namespace {
@@ -186,6 +189,23 @@ TEST_F(SceneVisuals, ASecondLevelLoadBuildsNoGeometryAndReusesTheMeshes) {
     ASSERT_NE(AllyOn(0), nullptr);
     EXPECT_EQ(LookOf(*AllyOn(0))->mesh, first);
     ExpectNoStaleEntries(world());
+}
+
+// The player sees the balance as prices read it and in full, both on screen and apart.
+TEST_F(SceneVisuals, TheCoinPanelShowsTheBalanceAbbreviatedAndInFull) {
+    profile().set_coin(12345);
+    Start();
+    host().StepFrames(2);
+    const PanelMoney& panel = *level().panel_money;
+    const Text& fake = *panel.txtCoinFake;
+    const Text& full = *panel.txtCoin;
+    EXPECT_EQ(fake.text, "12K");
+    EXPECT_EQ(full.text, "12345");
+    EXPECT_TRUE(fake.active_and_enabled());
+    EXPECT_TRUE(full.active_and_enabled());
+    const Rect a = fake.object().GetComponent<RectTransform>()->ScreenRect();
+    const Rect b = full.object().GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_TRUE(a.min.y >= b.max.y || b.min.y >= a.max.y) << "the two lines overlap";
 }
 
 }  // namespace
