@@ -1,5 +1,6 @@
 #pragma once
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 #include "app/sim/scenario_runner.h"
 #include "app/window/window_host.h"
 #include "engine/profile_store.h"
+#include "platform/button.h"
+#include "platform/rect_transform.h"
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
 #include "tests/board/headless_game.h"
@@ -91,6 +94,38 @@ private:
     std::ostringstream out_, err_;
     std::unique_ptr<ScenarioRunner> runner_;
 };
+
+// A drawable pixel (origin bottom-left) as the window point a mouse event carries.
+inline SDL_Event MouseButton(WindowHost& host, Uint32 type, Vec2 pixel) {
+    const Vec2 window = host.window().window_size();
+    const Vec2 drawable = host.drawable_size();
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = static_cast<int>(pixel.x * window.x / drawable.x);
+    event.button.y = static_cast<int>((drawable.y - pixel.y) * window.y / drawable.y);
+    return event;
+}
+
+// The centre of the visible button of that name, in drawable pixels.
+inline Vec2 ButtonCentre(World& world, std::string_view name) {
+    for (Button* button : world.FindComponents<Button>())
+        if (button->object().name() == name)
+            return button->object().GetComponent<RectTransform>()->ScreenRect().center();
+    ADD_FAILURE() << "no button named " << name;
+    return {};
+}
+
+// A quick click of the mouse on the button, through SDL's event queue: down and up before the
+// next frame, then a few frames for the game to act on it.
+inline void MouseClick(WindowHost& host, std::string_view button) {
+    const Vec2 at = ButtonCentre(host.world(), button);
+    SDL_Event down = MouseButton(host, SDL_MOUSEBUTTONDOWN, at);
+    SDL_Event up = MouseButton(host, SDL_MOUSEBUTTONUP, at);
+    EXPECT_EQ(SDL_PushEvent(&down), 1) << SDL_GetError();
+    EXPECT_EQ(SDL_PushEvent(&up), 1) << SDL_GetError();
+    host.StepFrames(4);
+}
 
 // A level bought into and started: two units bought beside the saved one, then the fight.
 inline std::string BattleScript() {

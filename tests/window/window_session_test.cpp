@@ -16,6 +16,8 @@
 namespace mf {
 namespace {
 
+using test::ButtonCentre;
+using test::MouseButton;
 using test::WindowGame;
 
 const std::string kLevelTwo =
@@ -30,26 +32,6 @@ int UnitsInTeam(const std::string& team) {
          at = team.find("index_pos", at + 1))
         ++count;
     return count;
-}
-
-// A drawable pixel (origin bottom-left) as the window point a mouse event carries.
-SDL_Event MouseButton(WindowHost& host, Uint32 type, Vec2 pixel) {
-    const Vec2 window = host.window().window_size();
-    const Vec2 drawable = host.drawable_size();
-    SDL_Event event{};
-    event.type = type;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.x = static_cast<int>(pixel.x * window.x / drawable.x);
-    event.button.y = static_cast<int>((drawable.y - pixel.y) * window.y / drawable.y);
-    return event;
-}
-
-Vec2 ButtonCentre(World& world, std::string_view name) {
-    for (Button* button : world.FindComponents<Button>())
-        if (button->object().name() == name)
-            return button->object().GetComponent<RectTransform>()->ScreenRect().center();
-    ADD_FAILURE() << "no button named " << name;
-    return {};
 }
 
 // The buy button clicked with the mouse, through SDL's event queue: the game buys a unit.

@@ -1,0 +1,89 @@
+// A level played in the window with the mouse and recorded, then replayed headless by the
+// scenario runner: the same state and the same step hash.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/sim/step_hash.h"
+#include "app/window/window_recording.h"
+#include "engine/memory_store.h"
+#include "tests/window/window_game.h"
+
+namespace mf {
+namespace {
+
+using Json = nlohmann::json;
+
+// The state as the runner dumps it, without the ad requests: whoever took them last (the
+// recorder, or a dump) decides which show.
+Json State(GameHost& host, KeyValueStore& store) {
+    std::ostringstream ignored;
+    ScenarioRunner runner(host, store, ignored);
+    Json dump = Json::parse(runner.Dump());
+    dump.erase("ads");
+    return dump;
+}
+
+TEST(WindowRecording, ALevelPlayedWithTheMouseReplaysHeadlessToTheSameStateAndHash) {
+    test::TempFolder folder;
+    const std::string path = folder.path() + "/session.txt";
+    Json played;
+    uint64_t played_hash = 0;
+    int64_t played_steps = 0;
+    {
+        test::WindowGame game(7);
+        ASSERT_TRUE(game.ok());
+        game.store().SetInt("coin", 100);
+        game.store().SetInt("level_unlock", 2);
+        game.store().SetString("current_team",
+                               R"({"positions":[{"type":0,"evolution":0,"index_pos":2}]})");
+        std::string error;
+        std::unique_ptr<WindowRecording> recording = WindowRecording::Open(path, error);
+        ASSERT_NE(recording, nullptr) << error;
+        WindowHost& host = game.host();
+        recording->Begin(host, 7, game.store());
+        StepHash hash(game.world());
+
+        host.Boot(kGameSceneIndex);
+        host.StepFrames(3);
+        test::MouseClick(host, "buy_animal");
+        test::MouseClick(host, "buy_human");
+        // A player widens the window before the fight: the recording says so, and the replay
+        // aims its later points on the same screen.
+        host.RequestWindowSize(720, 1280);
+        for (int i = 0; i < 120 && host.drawable_size() != Vec2{720, 1280}; ++i) host.StepFrame();
+        ASSERT_EQ(host.drawable_size(), (Vec2{720, 1280}));
+        test::MouseClick(host, "btn_start");
+        host.StepFrames(180);
+        ASSERT_TRUE(recording->Finish());
+        played = State(host, game.store());
+        played_hash = hash.value();
+        played_steps = hash.steps();
+    }
+    ASSERT_EQ(played["level"]["allies"].size(), 3u) << "both purchases were made";
+
+    std::ifstream script(path);
+    std::stringstream text;
+    text << script.rdbuf();
+    EXPECT_NE(text.str().find("screen 720 1280"), std::string::npos) << text.str();
+    SceneRegistry scenes;
+    RegisterScenes(scenes);
+    HeadlessHost host(scenes);
+    MemoryStore store;
+    host.world().services().Provide<KeyValueStore>(&store);
+    host.world().services().Provide<SceneContent>(&test::ShippedContent());
+    StepHash hash(host.world());
+    std::ostringstream out, err;
+    ScenarioRunner runner(host, store, out);
+    std::istringstream lines(text.str());
+    ASSERT_EQ(runner.Run(lines, "session.txt", err), 0) << err.str() << text.str();
+    EXPECT_EQ(State(host, store), played);
+    EXPECT_EQ(hash.steps(), played_steps);
+    EXPECT_EQ(hash.value(), played_hash);
+}
+
+}  // namespace
+}  // namespace mf
