@@ -1,0 +1,97 @@
+// The window's frame at 540x960 with vsync off and a 15 v 15 battle on screen: the game's step,
+// the renderer's draw (its own CPU figure, and the wall time up to glFinish, which includes
+// the GPU's work: with Mesa's software renderer under Xvfb that is the CPU too), and the draw
+// calls. Goal: at least 120 frames per second. Skipped without a display: run it as
+//   xvfb-run -a build/release/bench/mf_window_bench
+// The shipped stats are raised in memory so that nobody dies: every measured frame shows a
+// running fight of 15 units a side (the last levels bring 15 enemies).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/window/window_host.h"
+#include "bench/temp_folder.h"
+#include "board/level_control.h"
+#include "data/team_text.h"
+#include "engine/profile_store.h"
+#include "scene/game_scene.h"
+#include "scene/scene_content.h"
+
+namespace {
+
+constexpr int kUnitsASide = 15;
+
+// The first level that brings 15 enemies.
+int FullLevel(const mf::SceneContent& content) {
+    const auto& levels = content.game.level_data.levels;
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        if (levels[i].enemies.size() >= kUnitsASide) return static_cast<int>(i);
+    return -1;
+}
+
+void WindowBattleFrame(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return state.SkipWithError("no display: run under xvfb-run -a");
+    mf::SceneContent content;
+    std::string error;
+    if (!mf::SceneContent::Load(MF_CONTENT_DIR, content, error))
+        return state.SkipWithError(error.c_str());
+    const int level_index = FullLevel(content);
+    if (level_index < 0) return state.SkipWithError("no level brings 15 enemies");
+    for (auto* rows : {&content.game.stats.animal_levels, &content.game.stats.human_levels})
+        for (mf::dic_item& row : *rows) row = {.damage = 1, .hp = 1'000'000'000};
+    mf::current_team team;
+    for (int i = 0; i < kUnitsASide; ++i) {
+        const auto kind = i % 3 == 2 ? mf::animal_type::human : mf::animal_type::animal;
+        team.positions.push_back({kind, static_cast<mf::evolution>(i % 5), i});
+    }
+
+    mf::bench::TempFolder folder("mf_window");
+    mf::ProfileStore::Opened profile = mf::ProfileStore::Open(folder.path());
+    if (!profile.persistent) return state.SkipWithError(profile.warning.c_str());
+    profile.store->SetInt("level_unlock", level_index);
+    profile.store->SetString("current_team", mf::TeamText::Serialize(team));
+
+    mf::SceneRegistry scenes;
+    mf::RegisterScenes(scenes);
+    mf::WindowHostOptions options;
+    options.window.vsync = false;
+    options.fixed_clock = true;
+    options.sounds_folder = std::string(MF_CONTENT_DIR) + "/sounds";
+    std::unique_ptr<mf::WindowHost> host = mf::WindowHost::Create(scenes, options, error);
+    if (!host) return state.SkipWithError(error.c_str());
+    host->world().services().Provide<mf::KeyValueStore>(profile.store.get());
+    host->world().services().Provide<mf::SceneContent>(&content);
+    host->Boot(mf::kGameSceneIndex);
+    host->StepFrames(5);
+    mf::LevelControl* control = mf::LevelControl::instance.get();
+    if (control == nullptr) return state.SkipWithError("no level");
+    control->StartBattle();
+    // Into the fight: every unit has met its opponent.
+    host->StepFrames(600);
+    if (control->winstatus != mf::winstatus::none) return state.SkipWithError("decided");
+
+    host->set_measure_finish(true);
+    double step = 0, render_cpu = 0, render_finish = 0, draw_calls = 0;
+    for (auto _ : state) {
+        host->StepFrame();
+        step += host->frame_times().step_milliseconds;
+        render_cpu += host->render_stats().cpu_milliseconds;
+        render_finish += host->frame_times().finish_milliseconds;
+        draw_calls += host->render_stats().draw_calls;
+    }
+    using benchmark::Counter;
+    state.counters["fps"] = Counter(static_cast<double>(state.iterations()), Counter::kIsRate);
+    state.counters["step_ms"] = Counter(step, Counter::kAvgIterations);
+    state.counters["render_cpu_ms"] = Counter(render_cpu, Counter::kAvgIterations);
+    state.counters["render_finish_ms"] = Counter(render_finish, Counter::kAvgIterations);
+    state.counters["draw_calls"] = Counter(draw_calls, Counter::kAvgIterations);
+    state.counters["units_a_side"] = kUnitsASide;
+}
+BENCHMARK(WindowBattleFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
