@@ -24,10 +24,17 @@ float CornerRadius(const Rect& rect, float scale) {
     return std::min(kCornerRadius * scale, kCornerShare * std::min(size.x, size.y));
 }
 
+// Drawing order over units: the depth to a millimetre, then how deep in the hierarchy.
+int64_t Key(float depth, const SceneObject& object);
+
 int Depth(const SceneObject* object) {
     int depth = 0;
     for (; object->parent(); object = object->parent()) ++depth;
     return depth;
+}
+
+int64_t Key(float depth, const SceneObject& object) {
+    return static_cast<int64_t>(std::llround(depth * 1000)) * 256 + std::min(Depth(&object), 255);
 }
 
 // As the interface decides what lies on top: a parent before its children, siblings in
@@ -73,32 +80,46 @@ void TextPainter::Line(std::string_view text, const Rect& rect, float pixels, Te
     for (const GlyphQuad& quad : glyphs_) batch.Glyph(quad, baseline, color);
 }
 
-void AddWorldOverlays(const World& world, const CameraView& view, float scale, TextPainter& text,
-                      SpriteBatch& batch) {
+void WorldOverlays::Add(const World& world, const CameraView& view, float scale, TextPainter& text,
+                        SpriteBatch& batch) {
     const Camera& camera = *view.camera;
     const float near = camera.def.near_clip_plane;
+    // Far ones first, so that a nearer bar or text lies over a farther one. At one depth
+    // (to a millimetre) the deeper in the hierarchy goes first: a text's shadow kept as its
+    // child lies under it.
+    bars_.clear();
     for (const WorldBar* bar : world.ActiveComponents<WorldBar>()) {
         const Vec3 at = camera.WorldToScreenPoint(bar->anchor_position());
-        if (at.z <= near) continue;
-        const Vec2 half = bar->size * (0.5f * scale);
-        const Rect back{{at.x - half.x, at.y - half.y}, {at.x + half.x, at.y + half.y}};
-        batch.Block(back, half.y, bar->back_color);
-        // The fill inside a thin rim of the back.
-        const float rim = std::min(2 * scale + 0.5f, half.y * 0.4f);
-        const Rect inner{{back.min.x + rim, back.min.y + rim},
-                         {back.max.x - rim, back.max.y - rim}};
-        Rect part = inner;
-        part.max.x =
-            inner.min.x + (inner.max.x - inner.min.x) * std::clamp(bar->fill_amount, 0.0f, 1.0f);
-        batch.BlockPart(inner, part, half.y - rim, bar->fill_color);
+        if (at.z > near) bars_.push_back({bar, at, Key(at.z, bar->object())});
     }
+    texts_.clear();
     for (const WorldText* label : world.ActiveComponents<WorldText>()) {
+        if (label->text.empty()) continue;
         const Vec3 at = camera.WorldToScreenPoint(label->anchor_position());
-        if (at.z <= near) continue;
-        const Rect spot{{at.x, at.y}, {at.x, at.y}};
-        text.Line(label->text, spot, label->font_size * scale, TextAlign::Center, label->color,
-                  batch);
+        if (at.z > near) texts_.push_back({label, at, Key(at.z, label->object())});
     }
+    auto farther = [](const auto& a, const auto& b) { return a.key > b.key; };
+    std::sort(bars_.begin(), bars_.end(), farther);
+    std::sort(texts_.begin(), texts_.end(), farther);
+    for (const Placed<WorldBar>& placed : bars_) AddBar(*placed.item, placed.at, scale, batch);
+    for (const Placed<WorldText>& placed : texts_) {
+        const WorldText& label = *placed.item;
+        const Rect spot{{placed.at.x, placed.at.y}, {placed.at.x, placed.at.y}};
+        text.Line(label.text, spot, label.font_size * scale, TextAlign::Center, label.color, batch);
+    }
+}
+
+void WorldOverlays::AddBar(const WorldBar& bar, Vec3 at, float scale, SpriteBatch& batch) {
+    const Vec2 half = bar.size * (0.5f * scale);
+    const Rect back{{at.x - half.x, at.y - half.y}, {at.x + half.x, at.y + half.y}};
+    batch.Block(back, half.y, bar.back_color);
+    // The fill inside a thin rim of the back.
+    const float rim = std::min(2 * scale + 0.5f, half.y * 0.4f);
+    const Rect inner{{back.min.x + rim, back.min.y + rim}, {back.max.x - rim, back.max.y - rim}};
+    Rect part = inner;
+    part.max.x =
+        inner.min.x + (inner.max.x - inner.min.x) * std::clamp(bar.fill_amount, 0.0f, 1.0f);
+    batch.BlockPart(inner, part, half.y - rim, bar.fill_color);
 }
 
 bool InterfacePass::ListsChanged(const World& world) {

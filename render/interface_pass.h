@@ -13,6 +13,8 @@
 namespace mf {
 
 class Canvas;
+class WorldBar;
+class WorldText;
 class Image;
 class SceneObject;
 class World;
@@ -33,8 +35,23 @@ private:
 
 // The bars and texts that stand over units, projected by the main camera; those level with
 // or behind the camera are not drawn. Sizes are in reference pixels, times `scale`.
-void AddWorldOverlays(const World& world, const CameraView& view, float scale, TextPainter& text,
-                      SpriteBatch& batch);
+class WorldOverlays {
+public:
+    void Add(const World& world, const CameraView& view, float scale, TextPainter& text,
+             SpriteBatch& batch);
+
+private:
+    template <class T>
+    struct Placed {
+        const T* item;
+        Vec3 at;      // screen pixels, and the depth in z
+        int64_t key;  // larger first
+    };
+    static void AddBar(const WorldBar& bar, Vec3 at, float scale, SpriteBatch& batch);
+
+    std::vector<Placed<WorldBar>> bars_;
+    std::vector<Placed<WorldText>> texts_;
+};
 
 // Every active canvas from the lowest sort order to the highest (ties in scene order), and
 // within one its images and texts in drawing order: a parent before its children, siblings

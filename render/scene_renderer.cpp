@@ -114,7 +114,7 @@ private:
         if (const Camera* camera = Camera::main(world)) {
             const CameraView view = CameraView::Of(*camera);
             DrawWorld(world, view);
-            AddWorldOverlays(world, view, OverlayScale(world, height), *text_, overlay_batch_);
+            overlays_.Add(world, view, OverlayScale(world, height), *text_, overlay_batch_);
         }
         interface_.Add(world, *text_, overlay_batch_);
         gl_.Disable(GL_DEPTH_TEST);
@@ -174,6 +174,7 @@ private:
     SpriteBatch overlay_batch_;
     SpriteStream world_stream_;
     SpriteStream overlay_stream_;
+    WorldOverlays overlays_;
     InterfacePass interface_;
     RenderStats stats_;
 };

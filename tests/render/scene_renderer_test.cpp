@@ -416,6 +416,41 @@ TEST_F(Renderer, BarsAndTextsOverUnitsStandWhereTheCameraSeesTheirAnchor) {
     EXPECT_EQ(Changed(0, 0, kSize, kSize, sky), 0);
 }
 
+TEST_F(Renderer, ATextOverAUnitLiesOverItsShadowChildAndANearerOneOverAFartherOne) {
+    World world;
+    MakeCamera(world);
+    auto label = [&](const char* name, Vec3 at, Color color, SceneObject* parent) -> WorldText& {
+        SceneObject& object = world.CreateObject(name, parent);
+        object.transform().set_position(at);
+        WorldText& text = object.AddComponent<WorldText>();
+        text.offset = {};
+        text.text = "#";
+        text.font_size = 1200;  // 80 pixels on a frame 128 high
+        text.color = color;
+        return text;
+    };
+    WorldText& caption = label("caption", {0, 0, 6}, {1, 1, 0, 1}, nullptr);
+    // Made after its parent, at the very same spot, as the money texts' shadows are.
+    label("shadow", {0, 0, 6}, {0, 0, 0, 0.6f}, &caption.object());
+    world.Step(0.02f);
+    Frame(world);
+    int yellow = 0, dark = 0;
+    for (const Pixel& p : pixels_) {
+        yellow += p.r > 230 && p.g > 230 && p.b < 40;
+        dark += p.r < 140 && p.r > 60 && p.g < 140 && p.b < 80;
+    }
+    EXPECT_GT(yellow, 200);
+    EXPECT_LT(dark, yellow / 4);
+
+    // A red one nearer the camera, over the same spot, covers the yellow.
+    label("nearer", {0, 0, 3}, {1, 0, 0, 1}, nullptr);
+    world.Step(0.02f);
+    Frame(world);
+    yellow = 0;
+    for (const Pixel& p : pixels_) yellow += p.r > 230 && p.g > 230 && p.b < 40;
+    EXPECT_LT(yellow, 50);
+}
+
 TEST_F(Renderer, AParticleEffectDrawsWhilePlayingTheSameWayEachTime) {
     for (ParticleShape shape : {ParticleShape::Burst, ParticleShape::Smoke, ParticleShape::Sparkle,
                                 ParticleShape::Coins}) {
