@@ -184,6 +184,27 @@ TEST_F(Renderer, AFaceTheLightFallsOnIsBrighterThanOneTurnedAway) {
     EXPECT_GT(At(kSize / 2, kSize / 2).b, 240);
 }
 
+TEST_F(Renderer, ThePhoneDialectOfTheShadersDrawsTheSameFrame) {
+    World world;
+    MakeCamera(world);
+    MakeMesh(world, Cube({0.9f, 0.5f, 0.2f, 1}), {0.5f, 0, 4});
+    SceneObject& canvas = test::MakeCanvas(world, "Canvas", 0, {kSize, kSize});
+    test::MakeImage(canvas, "image", {30, 30}, {40, 20}).GetComponent<Image>()->color = {0, 1, 0,
+                                                                                         1};
+    SceneObject& sun = world.CreateObject("sun");
+    sun.transform().set_euler_angles({40, 30, 0});
+    sun.AddComponent<Light>();
+    const std::vector<Pixel> desktop = Frame(world);
+    std::string why;
+    renderer_ = SceneRenderer::Create(&GlTestContext::Load, {.gles = true}, why);
+    // Desktop Mesa compiles ES shaders in a core context; a driver that cannot is no fault here.
+    if (!renderer_) GTEST_SKIP() << "no ES shaders in this context: " << why;
+    const std::vector<Pixel>& phone = Frame(world);
+    int differ = 0;
+    for (std::size_t i = 0; i < phone.size(); ++i) differ += Near(phone[i], desktop[i], 2) ? 0 : 1;
+    EXPECT_EQ(differ, 0);
+}
+
 TEST_F(Renderer, ASeeThroughMeshShowsWhatIsBehindIt) {
     World world;
     MakeCamera(world);
