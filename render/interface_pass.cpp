@@ -104,7 +104,10 @@ void WorldOverlays::Add(const World& world, const CameraView& view, float scale,
     for (const Placed<WorldBar>& placed : bars_) AddBar(*placed.item, placed.at, scale, batch);
     for (const Placed<WorldText>& placed : texts_) {
         const WorldText& label = *placed.item;
-        const Rect spot{{placed.at.x, placed.at.y}, {placed.at.x, placed.at.y}};
+        // A shadow lies a little below and to the right of the text it is under.
+        const float shift = label.behind_parent ? 2.5f * scale : 0;
+        const Rect spot{{placed.at.x + shift, placed.at.y - shift},
+                        {placed.at.x + shift, placed.at.y - shift}};
         text.Line(label.text, spot, label.font_size * scale, TextAlign::Center, label.color, batch);
     }
 }
@@ -174,9 +177,18 @@ void InterfacePass::BuildOrder(const World& world) {
         }
         order_.push_back({&text->object(), canvases_[r], nullptr, text, r});
     }
-    std::sort(order_.begin(), order_.end(), [](const Element& a, const Element& b) {
+    // A text drawn behind its parent (a caption's shadow) takes its parent's place in the
+    // order, just before it.
+    auto behind = [](const Element& e) {
+        return e.text && e.text->behind_parent && e.object->parent() != nullptr;
+    };
+    auto place = [&](const Element& e) { return behind(e) ? e.object->parent() : e.object; };
+    std::sort(order_.begin(), order_.end(), [&](const Element& a, const Element& b) {
         if (a.canvas_rank != b.canvas_rank) return a.canvas_rank < b.canvas_rank;
-        return DrawnBefore(a.object, b.object);
+        const SceneObject* pa = place(a);
+        const SceneObject* pb = place(b);
+        if (pa == pb) return behind(a) && !behind(b);
+        return DrawnBefore(pa, pb);
     });
 }
 

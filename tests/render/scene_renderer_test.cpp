@@ -408,6 +408,32 @@ TEST_F(Interface, AChildDrawsOverItsParentAndALaterSiblingOverAnEarlierOne) {
     EXPECT_GT(At(64, 50).r, 240);
 }
 
+// A caption's shadow is its child (so it hides and moves with it) yet lies under it, and
+// under the caption's own image too; a later sibling of the caption still covers both.
+TEST_F(Interface, AShadowChildDrawsUnderItsCaption) {
+    World world;
+    SceneObject& canvas = Canvas(world);
+    SceneObject& caption = test::MakeImage(canvas, "caption", {64, 64}, {80, 80});
+    caption.GetComponent<Image>()->color = {1, 1, 0, 1};
+    SceneObject& shadow = test::MakeImage(caption, "shadow", {40, 40}, {80, 80});
+    shadow.GetComponent<Image>()->set_enabled(false);
+    Text& shade = shadow.AddComponent<Text>();
+    shade.text = "#";
+    shade.font_size = 100;
+    shade.color = {0, 0, 0, 1};
+    shade.behind_parent = true;
+    Frame(world);
+    EXPECT_EQ(Changed(34, 34, 94, 94, {255, 255, 0, 255}), 0)
+        << "the shadow shows over its caption";
+
+    shade.behind_parent = false;
+    SceneObject& later = test::MakeImage(canvas, "later", {64, 64}, {20, 20});
+    later.GetComponent<Image>()->color = {0, 0, 1, 1};
+    Frame(world);
+    EXPECT_GT(Changed(34, 34, 94, 94, {255, 255, 0, 255}), 500);  // now on top, as any child
+    EXPECT_GT(At(64, 64).b, 240);
+}
+
 TEST_F(Renderer, BarsAndTextsOverUnitsStandWhereTheCameraSeesTheirAnchor) {
     World world;
     Camera& camera = MakeCamera(world);
