@@ -29,6 +29,9 @@ public:
                                            std::string& error);
 
     float pixel_height() const { return pixel_height_; }
+    // How far capitals and digits rise above the baseline at the baked size, for centring a
+    // line in a box.
+    float cap_height() const { return -baked_['H' - kFirst].yoff; }
     // kSize x kSize bytes of coverage, row 0 at the top.
     const std::vector<uint8_t>& pixels() const { return pixels_; }
 

@@ -17,6 +17,13 @@ struct RenderStats {
     int triangles = 0;
     // Time spent inside Draw on the CPU, submitting included (not the GPU's own time).
     double cpu_milliseconds = 0;
+    // Meshes first seen (and so uploaded) in this Draw; a steady frame uploads none.
+    int mesh_uploads = 0;
+    // Distinct meshes kept on the GPU so far.
+    int cached_meshes = 0;
+    // How many times the interface's drawing order was worked out since the renderer began
+    // (it is kept while the lists of canvases, images and texts stay the same).
+    int interface_order_builds = 0;
 };
 
 struct RendererOptions {
@@ -24,6 +31,8 @@ struct RendererOptions {
     // Shaders as OpenGL ES 3.0 ("#version 300 es") rather than desktop GL 3.3 core; the
     // sources are otherwise the same.
     bool gles = false;
+    // The height of the field's surface, where the soft contact shade under models lies.
+    float ground_height = 0;
 };
 
 // Draws the scene graph with OpenGL: the main camera's view of the meshes under the lights,

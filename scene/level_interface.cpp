@@ -302,8 +302,8 @@ void BuildCoinPanel(SceneObject& canvas, const Layout& layout, LevelControl& lev
     // only these two texts, so they have no shadow to fall out of step.
     AddPlate(panel);
     money.txtCoinFake =
-        PlainText(panel, "txtCoinFake", {{0.5f, 0.5f}, {30, 12}, {280, 56}, {}}, 46);
-    money.txtCoin = PlainText(panel, "txtCoin", {{0.5f, 0.5f}, {30, -30}, {280, 26}, {}}, 24);
+        PlainText(panel, "txtCoinFake", {{0.5f, 0.5f}, {40, 12}, {220, 56}, {}}, 46);
+    money.txtCoin = PlainText(panel, "txtCoin", {{0.5f, 0.5f}, {40, -30}, {220, 26}, {}}, 24);
     money.txtCoin->color = {1, 0.93f, 0.7f, 1};
     level.panel_money = money;
 }

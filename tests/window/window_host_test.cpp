@@ -96,70 +96,89 @@ int Difference(const uint8_t* a, const uint8_t* b) {
 constexpr int kVisible = 30;
 
 // At the points where the camera projects units and cells, the frame shows something other
-// than what lies behind them: the same frame drawn with them hidden, which is the plain
-// field there, and the backdrop at the top of the screen. The caption's rectangle holds text.
+// than what lies behind them: the same frame drawn with them hidden, which is the plain field
+// there, and the backdrop at the top of the screen. The caption's rectangle holds text. On the
+// full board before the fight (the cells show while units are placed) and in the fight.
 TEST(WindowHost, UnitsCellsAndTheCaptionShowOverThePlainField) {
-    WindowGame game;
-    ASSERT_TRUE(game.ok());
-    ASSERT_EQ(game.Play(BattleScript()), 0) << game.err();
-    WindowHost& host = game.host();
-    if (host.render_stats().draw_calls == 0)
-        GTEST_SKIP() << "the renderer draws nothing yet: it only clears the frame";
-    RgbaImage shown;
-    std::string error;
-    ASSERT_TRUE(host.Capture(shown, error)) << error;
-
-    LevelControl& level = *LevelControl::instance.get();
-    Camera& camera = *Camera::main(game.world());
-    struct Point {
-        std::string what;
-        Vec2 at;
+    struct Case {
+        const char* what;
+        std::string script;
+        bool cells;
     };
-    std::vector<Point> points;
-    std::vector<SceneObject*> hidden;
-    auto add = [&](const std::string& what, SceneObject& object, Vec3 world) {
-        Vec3 p = camera.WorldToScreenPoint(world);
-        points.push_back({what, {p.x, p.y}});
-        hidden.push_back(&object);
+    const std::string board =
+        test::BattleScript().substr(0, test::BattleScript().find("click btn_start"));
+    const Case cases[] = {
+        // A second for the units just bought to grow to their size.
+        {"the board before the fight", board + "seconds 1\n", true},
+        {"the fight", test::BattleScript(), false},
     };
-    for (const Ref<Ally>& ally : level.allies)
-        if (ally) add("ally", ally->object(), BodyCentre(ally->object()));
-    for (const Ref<Enemy>& enemy : level.enemies)
-        if (enemy) add("enemy", enemy->object(), BodyCentre(enemy->object()));
-    ASSERT_GE(points.size(), 4u) << "three allies and an enemy fight";
-    for (int cell = 0; cell < kBoardCellCount; ++cell) {
-        SceneObject& object = *level.grid->Cell(cell);
-        add("cell " + std::to_string(cell), object, object.transform().position());
-    }
-    const Rect caption = CaptionRect();
-    hidden.push_back(&level.txt_level->object());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowGame game;
+        ASSERT_TRUE(game.ok());
+        ASSERT_EQ(game.Play(c.script), 0) << game.err();
+        WindowHost& host = game.host();
+        if (host.render_stats().draw_calls == 0)
+            GTEST_SKIP() << "the renderer draws nothing yet: it only clears the frame";
+        RgbaImage shown;
+        std::string error;
+        ASSERT_TRUE(host.Capture(shown, error)) << error;
 
-    for (SceneObject* object : hidden) object->SetActive(false);
-    RgbaImage behind;
-    ASSERT_TRUE(host.Capture(behind, error)) << error;
-    const uint8_t* backdrop = behind.At(behind.width / 2, 0);
+        LevelControl& level = *LevelControl::instance.get();
+        Camera& camera = *Camera::main(game.world());
+        struct Point {
+            std::string what;
+            Vec2 at;
+        };
+        std::vector<Point> points;
+        std::vector<SceneObject*> hidden;
+        auto add = [&](const std::string& what, SceneObject& object, Vec3 world) {
+            Vec3 p = camera.WorldToScreenPoint(world);
+            points.push_back({what, {p.x, p.y}});
+            hidden.push_back(&object);
+        };
+        for (const Ref<Ally>& ally : level.allies)
+            if (ally) add("ally", ally->object(), BodyCentre(ally->object()));
+        for (const Ref<Enemy>& enemy : level.enemies)
+            if (enemy) add("enemy", enemy->object(), BodyCentre(enemy->object()));
+        ASSERT_GE(points.size(), 4u) << "three allies and an enemy";
+        // The cells' looks are apart from the cells, under one object that the fight hides.
+        SceneObject& cell_looks = *level.grid->grid_obj;
+        for (int cell = 0; c.cells && cell < kBoardCellCount; ++cell)
+            add("cell " + std::to_string(cell), cell_looks,
+                level.grid->Cell(cell)->transform().position());
+        const Rect caption = CaptionRect();
+        hidden.push_back(&level.txt_level->object());
 
-    for (const Point& point : points) {
-        const int x = static_cast<int>(point.at.x);
-        const int y = shown.height - 1 - static_cast<int>(point.at.y);
-        ASSERT_TRUE(x >= 0 && x < shown.width && y >= 0 && y < shown.height)
-            << point.what << " projects off the screen";
-        EXPECT_GT(Difference(shown.At(x, y), behind.At(x, y)), kVisible)
-            << point.what << " at " << x << "," << y << " looks like the field behind it";
-        EXPECT_GT(Difference(shown.At(x, y), backdrop), kVisible)
-            << point.what << " at " << x << "," << y << " looks like the backdrop";
-    }
+        // Hiding them stops their routines: this game is not played on afterwards.
+        for (SceneObject* object : hidden) object->SetActive(false);
+        RgbaImage behind;
+        ASSERT_TRUE(host.Capture(behind, error)) << error;
+        const uint8_t* backdrop = behind.At(behind.width / 2, 0);
 
-    int text_pixels = 0, area = 0;
-    for (int y = static_cast<int>(caption.min.y); y < static_cast<int>(caption.max.y); ++y) {
-        for (int x = static_cast<int>(caption.min.x); x < static_cast<int>(caption.max.x); ++x) {
-            const int row = shown.height - 1 - y;
-            ++area;
-            if (Difference(shown.At(x, row), behind.At(x, row)) > kVisible) ++text_pixels;
+        for (const Point& point : points) {
+            const int x = static_cast<int>(point.at.x);
+            const int y = shown.height - 1 - static_cast<int>(point.at.y);
+            ASSERT_TRUE(x >= 0 && x < shown.width && y >= 0 && y < shown.height)
+                << point.what << " projects off the screen";
+            EXPECT_GT(Difference(shown.At(x, y), behind.At(x, y)), kVisible)
+                << point.what << " at " << x << "," << y << " looks like the field behind it";
+            EXPECT_GT(Difference(shown.At(x, y), backdrop), kVisible)
+                << point.what << " at " << x << "," << y << " looks like the backdrop";
         }
+
+        int text_pixels = 0, area = 0;
+        for (int y = static_cast<int>(caption.min.y); y < static_cast<int>(caption.max.y); ++y) {
+            for (int x = static_cast<int>(caption.min.x); x < static_cast<int>(caption.max.x);
+                 ++x) {
+                const int row = shown.height - 1 - y;
+                ++area;
+                if (Difference(shown.At(x, row), behind.At(x, row)) > kVisible) ++text_pixels;
+            }
+        }
+        ASSERT_GT(area, 0);
+        EXPECT_GT(text_pixels, area / 50) << "the caption's rectangle holds hardly any text";
     }
-    ASSERT_GT(area, 0);
-    EXPECT_GT(text_pixels, area / 50) << "the caption's rectangle holds hardly any text";
 }
 
 // The renderer reads without writing: a battle drawn in the window every frame steps exactly

@@ -1,0 +1,232 @@
+#include "render/interface_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/camera.h"
+#include "platform/canvas.h"
+#include "platform/image.h"
+#include "platform/scene_object.h"
+#include "platform/world.h"
+#include "platform/world_bar.h"
+#include "platform/world_text.h"
+
+namespace mf {
+namespace {
+
+// Corners rounded a little, never past a fifth of the shorter side (thin bars stay bars).
+constexpr float kCornerRadius = 14;  // reference pixels
+constexpr float kCornerShare = 0.2f;
+
+float CornerRadius(const Rect& rect, float scale) {
+    const Vec2 size = rect.size();
+    return std::min(kCornerRadius * scale, kCornerShare * std::min(size.x, size.y));
+}
+
+// Drawing order over units: the depth to a millimetre, then how deep in the hierarchy.
+int64_t Key(float depth, const SceneObject& object);
+
+int Depth(const SceneObject* object) {
+    int depth = 0;
+    for (; object->parent(); object = object->parent()) ++depth;
+    return depth;
+}
+
+int64_t Key(float depth, const SceneObject& object) {
+    return static_cast<int64_t>(std::llround(depth * 1000)) * 256 + std::min(Depth(&object), 255);
+}
+
+// As the interface decides what lies on top: a parent before its children, siblings in
+// their order.
+bool DrawnBefore(const SceneObject* a, const SceneObject* b) {
+    int depth_a = Depth(a);
+    int depth_b = Depth(b);
+    for (; depth_a > depth_b; --depth_a) {
+        a = a->parent();
+        if (a == b) return false;
+    }
+    for (; depth_b > depth_a; --depth_b) {
+        b = b->parent();
+        if (b == a) return true;
+    }
+    if (a == b) return false;
+    while (a->parent() != b->parent()) {
+        a = a->parent();
+        b = b->parent();
+    }
+    return a->sibling_index() < b->sibling_index();
+}
+
+// The canvas the element belongs to: the nearest one up the chain, itself included.
+const Canvas* CanvasOf(const SceneObject& element) {
+    for (const SceneObject* at = &element; at; at = at->parent())
+        if (const Canvas* canvas = at->GetComponent<Canvas>()) return canvas;
+    return nullptr;
+}
+
+}  // namespace
+
+void TextPainter::Line(std::string_view text, const Rect& rect, float pixels, TextAlign align,
+                       Color color, SpriteBatch& batch) {
+    if (text.empty() || pixels <= 0 || color.a <= 0) return;
+    const float scale = pixels / atlas_.pixel_height();
+    const float width = atlas_.Measure(text, scale);
+    float x = rect.min.x;
+    if (align == TextAlign::Center) x = rect.center().x - width * 0.5f;
+    if (align == TextAlign::Right) x = rect.max.x - width;
+    const float baseline = rect.center().y - atlas_.cap_height() * scale * 0.5f;
+    atlas_.Layout(text, x, 0, scale, glyphs_);
+    for (const GlyphQuad& quad : glyphs_) batch.Glyph(quad, baseline, color);
+}
+
+void WorldOverlays::Add(const World& world, const CameraView& view, float scale, TextPainter& text,
+                        SpriteBatch& batch) {
+    const Camera& camera = *view.camera;
+    const float near = camera.def.near_clip_plane;
+    // Far ones first, so that a nearer bar or text lies over a farther one. At one depth
+    // (to a millimetre) the deeper in the hierarchy goes first: a text's shadow kept as its
+    // child lies under it.
+    bars_.clear();
+    for (const WorldBar* bar : world.ActiveComponents<WorldBar>()) {
+        const Vec3 at = camera.WorldToScreenPoint(bar->anchor_position());
+        if (at.z > near) bars_.push_back({bar, at, Key(at.z, bar->object())});
+    }
+    texts_.clear();
+    for (const WorldText* label : world.ActiveComponents<WorldText>()) {
+        if (label->text.empty()) continue;
+        const Vec3 at = camera.WorldToScreenPoint(label->anchor_position());
+        if (at.z > near) texts_.push_back({label, at, Key(at.z, label->object())});
+    }
+    auto farther = [](const auto& a, const auto& b) { return a.key > b.key; };
+    std::sort(bars_.begin(), bars_.end(), farther);
+    std::sort(texts_.begin(), texts_.end(), farther);
+    for (const Placed<WorldBar>& placed : bars_) AddBar(*placed.item, placed.at, scale, batch);
+    for (const Placed<WorldText>& placed : texts_) {
+        const WorldText& label = *placed.item;
+        // A shadow lies a little below and to the right of the text it is under.
+        const float shift = label.behind_parent ? 2.5f * scale : 0;
+        const Rect spot{{placed.at.x + shift, placed.at.y - shift},
+                        {placed.at.x + shift, placed.at.y - shift}};
+        text.Line(label.text, spot, label.font_size * scale, TextAlign::Center, label.color, batch);
+    }
+}
+
+void WorldOverlays::AddBar(const WorldBar& bar, Vec3 at, float scale, SpriteBatch& batch) {
+    const Vec2 half = bar.size * (0.5f * scale);
+    const Rect back{{at.x - half.x, at.y - half.y}, {at.x + half.x, at.y + half.y}};
+    batch.Block(back, half.y, bar.back_color);
+    // The fill inside a thin rim of the back.
+    const float rim = std::min(2 * scale + 0.5f, half.y * 0.4f);
+    const Rect inner{{back.min.x + rim, back.min.y + rim}, {back.max.x - rim, back.max.y - rim}};
+    Rect part = inner;
+    part.max.x =
+        inner.min.x + (inner.max.x - inner.min.x) * std::clamp(bar.fill_amount, 0.0f, 1.0f);
+    batch.BlockPart(inner, part, half.y - rim, bar.fill_color);
+}
+
+bool InterfacePass::ListsChanged(const World& world) {
+    scratch_.clear();
+    // A component by its address, its object's and its serial: serials are never reused
+    // within a world, and the addresses tell one world's components from another's.
+    auto put = [&](const Component& c) {
+        scratch_.push_back(reinterpret_cast<uintptr_t>(&c));
+        scratch_.push_back(reinterpret_cast<uintptr_t>(&c.object()));
+        scratch_.push_back(c.serial());
+    };
+    scratch_.push_back(reinterpret_cast<uintptr_t>(&world));
+    for (const Canvas* canvas : world.ActiveComponents<Canvas>()) {
+        put(*canvas);
+        scratch_.push_back(static_cast<uint64_t>(static_cast<int64_t>(canvas->sort_order)));
+    }
+    scratch_.push_back(~uint64_t{0});
+    for (const Image* image : world.ActiveComponents<Image>()) put(*image);
+    scratch_.push_back(~uint64_t{0});
+    for (const Text* text : world.ActiveComponents<Text>()) put(*text);
+    if (scratch_ == signature_) return false;
+    signature_.swap(scratch_);
+    return true;
+}
+
+void InterfacePass::BuildOrder(const World& world) {
+    ++order_builds_;
+    ComponentList<Canvas> canvases = world.ActiveComponents<Canvas>();
+    canvases_.assign(canvases.begin(), canvases.end());
+    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sort_order < b->sort_order;
+    });
+    auto rank = [&](const SceneObject& object) {
+        const Canvas* canvas = CanvasOf(object);
+        auto at = std::find(canvases_.begin(), canvases_.end(), canvas);
+        return at == canvases_.end() ? -1 : static_cast<int>(at - canvases_.begin());
+    };
+    order_.clear();
+    for (const Image* image : world.ActiveComponents<Image>()) {
+        const int r = rank(image->object());
+        if (r >= 0) order_.push_back({&image->object(), canvases_[r], image, nullptr, r});
+    }
+    for (const Text* text : world.ActiveComponents<Text>()) {
+        const int r = rank(text->object());
+        if (r < 0) continue;
+        // An object with an image and a text is one element: the text over its image.
+        auto same = std::find_if(order_.begin(), order_.end(),
+                                 [&](const Element& e) { return e.object == &text->object(); });
+        if (same != order_.end() && same->text == nullptr) {
+            same->text = text;
+            continue;
+        }
+        order_.push_back({&text->object(), canvases_[r], nullptr, text, r});
+    }
+    // A text drawn behind its parent (a caption's shadow) takes its parent's place in the
+    // order, just before it.
+    auto behind = [](const Element& e) {
+        return e.text && e.text->behind_parent && e.object->parent() != nullptr;
+    };
+    auto place = [&](const Element& e) { return behind(e) ? e.object->parent() : e.object; };
+    std::sort(order_.begin(), order_.end(), [&](const Element& a, const Element& b) {
+        if (a.canvas_rank != b.canvas_rank) return a.canvas_rank < b.canvas_rank;
+        const SceneObject* pa = place(a);
+        const SceneObject* pb = place(b);
+        if (pa == pb) return behind(a) && !behind(b);
+        return DrawnBefore(pa, pb);
+    });
+}
+
+void InterfacePass::Add(const World& world, TextPainter& text, SpriteBatch& batch) {
+    if (ListsChanged(world)) BuildOrder(world);
+    for (const Element& element : order_) AddElement(element, text, batch);
+}
+
+void InterfacePass::AddElement(const Element& element, TextPainter& text,
+                               SpriteBatch& batch) const {
+    const RectTransform* rect_transform = element.object->GetComponent<RectTransform>();
+    if (rect_transform == nullptr) return;
+    const Rect rect = rect_transform->ScreenRect();
+    const float scale = element.canvas->scale_factor();
+    if (const Image* image = element.image; image && image->color.a > 0) {
+        const float radius = CornerRadius(rect, scale);
+        const float fill = std::clamp(image->fill_amount, 0.0f, 1.0f);
+        Rect part = rect;
+        switch (image->fill_method) {
+            case Image::FillMethod::Horizontal:
+                part.max.x = rect.min.x + rect.size().x * fill;
+                batch.BlockPart(rect, part, radius, image->color);
+                break;
+            case Image::FillMethod::Vertical:
+                part.max.y = rect.min.y + rect.size().y * fill;
+                batch.BlockPart(rect, part, radius, image->color);
+                break;
+            case Image::FillMethod::Radial:
+                batch.BlockRadial(rect, fill, radius, image->color);
+                break;
+        }
+    }
+    if (const Text* label = element.text) {
+        // The chain's scale shows in the type as in the rectangle (a pressed button shrinks).
+        const float pixels =
+            label->font_size * scale * std::fabs(element.object->transform().lossy_scale().y);
+        text.Line(label->text, rect, pixels, label->align, label->color, batch);
+    }
+}
+
+}  // namespace mf

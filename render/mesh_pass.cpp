@@ -1,0 +1,192 @@
+#include "render/mesh_pass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera.h"
+#include "platform/light.h"
+#include "platform/mesh_renderer.h"
+#include "platform/world.h"
+#include "render/scene_renderer.h"
+
+namespace mf {
+namespace {
+
+constexpr int kMaxLights = 3;
+// A model shades the ground when it stands at least this tall and covers at most this
+// much of it (half across): units, props and the gift; not the field, the tiles or arrows.
+constexpr float kShadeMinHeight = 0.3f;
+constexpr float kShadeMaxHalfWidth = 2.5f;
+// Above the tiles' tops (the lit one included), so the shade lies over them.
+constexpr float kShadeLift = 0.045f;
+// A model this far above the field casts no shade; below that it fades and widens.
+constexpr float kShadeFadeHeight = 2.5f;
+
+Vec3 Column(const Mat4& m, int c) {
+    return {m.at(0, c), m.at(1, c), m.at(2, c)};
+}
+
+// The inverse transpose of the matrix's upper 3x3 up to a positive factor (its cofactors,
+// signed by its determinant): enough for normals the shader normalises anyway.
+void NormalMatrix(const Mat4& m, float out[9], bool& mirrored) {
+    const Vec3 a = Column(m, 0), b = Column(m, 1), c = Column(m, 2);
+    const Vec3 ca = Cross(b, c), cb = Cross(c, a), cc = Cross(a, b);
+    const float det = Dot(a, ca);
+    mirrored = det < 0;
+    const float s = mirrored ? -1.0f : 1.0f;
+    const Vec3 cols[3] = {ca * s, cb * s, cc * s};
+    for (int i = 0; i < 3; ++i) {
+        out[i * 3 + 0] = cols[i].x;
+        out[i * 3 + 1] = cols[i].y;
+        out[i * 3 + 2] = cols[i].z;
+    }
+}
+
+}  // namespace
+
+CameraView CameraView::Of(const Camera& camera) {
+    CameraView view;
+    view.camera = &camera;
+    view.view_projection = camera.ProjectionMatrix() * camera.ViewMatrix();
+    const Transform& t = camera.transform();
+    const Quat rotation = t.rotation();
+    view.position = t.position();
+    view.forward = rotation * Vec3::Forward();
+    view.right = rotation * Vec3::Right();
+    view.up = rotation * Vec3::Up();
+    return view;
+}
+
+bool MeshPass::Create(const Gl& gl, bool gles, std::string& error) {
+    if (!program_.Build(gl, gles, "mesh", kMeshVertexShader, kMeshFragmentShader, error))
+        return false;
+    u_.view_projection = program_.Uniform(gl, "u_view_projection");
+    u_.model = program_.Uniform(gl, "u_model");
+    u_.normal_matrix = program_.Uniform(gl, "u_normal_matrix");
+    u_.tint = program_.Uniform(gl, "u_tint");
+    u_.emissive = program_.Uniform(gl, "u_emissive");
+    u_.light_count = program_.Uniform(gl, "u_light_count");
+    u_.to_light = program_.Uniform(gl, "u_to_light");
+    u_.light_color = program_.Uniform(gl, "u_light_color");
+    u_.sky = program_.Uniform(gl, "u_sky");
+    u_.ground = program_.Uniform(gl, "u_ground");
+    return true;
+}
+
+void MeshPass::Destroy(const Gl& gl) {
+    cache_.Destroy(gl);
+    program_.Destroy(gl);
+}
+
+void MeshPass::Gather(const Gl& gl, const World& world, const CameraView& view, float ground_height,
+                      SpriteBatch& shade) {
+    opaque_.clear();
+    transparent_.clear();
+    for (const MeshRenderer* renderer : world.ActiveComponents<MeshRenderer>()) {
+        if (!renderer->mesh) continue;
+        const GpuMesh& gpu = cache_.Get(gl, renderer->mesh);
+        if (gpu.index_count == 0 || renderer->material.tint.a <= 0) continue;
+        Item item;
+        item.gpu = &gpu;
+        item.model = renderer->transform().LocalToWorldMatrix();
+        NormalMatrix(item.model, item.normal, item.mirrored);
+        item.tint = renderer->material.tint;
+        item.emissive = renderer->material.emissive;
+        item.depth = Dot(Column(item.model, 3) - view.position, view.forward);
+        (item.tint.a < 1 ? transparent_ : opaque_).push_back(item);
+        AddShade(item, ground_height, shade);
+    }
+    // In place, no buffer taken: a frame sorts a hundred or so items.
+    std::sort(opaque_.begin(), opaque_.end(),
+              [](const Item& a, const Item& b) { return a.depth < b.depth; });
+    std::sort(transparent_.begin(), transparent_.end(),
+              [](const Item& a, const Item& b) { return a.depth > b.depth; });
+}
+
+void MeshPass::AddShade(const Item& item, float ground_height, SpriteBatch& shade) const {
+    const Vec3 lo = item.gpu->bounds_min, hi = item.gpu->bounds_max;
+    const Vec3 ax = Column(item.model, 0), ay = Column(item.model, 1), az = Column(item.model, 2);
+    const float height = (hi.y - lo.y) * ay.Length();
+    const float half_x = (hi.x - lo.x) * 0.5f * ax.Length();
+    const float half_z = (hi.z - lo.z) * 0.5f * az.Length();
+    const float half = std::max(half_x, half_z);
+    if (height < kShadeMinHeight || half > kShadeMaxHalfWidth || half <= 0) return;
+    const Vec3 foot = item.model.TransformPoint({(lo.x + hi.x) * 0.5f, lo.y, (lo.z + hi.z) * 0.5f});
+    const float above = std::max(0.0f, foot.y - ground_height);
+    const float fade = 1 - above / kShadeFadeHeight;
+    if (fade <= 0) return;
+    const float radius = half * (1.05f + 0.3f * (1 - fade));
+    const Vec3 center{foot.x, ground_height + kShadeLift, foot.z};
+    shade.Disc(center, {radius, 0, 0}, {0, 0, radius}, 1.4f,
+               {0.05f, 0.07f, 0.02f, 0.5f * fade * std::min(1.0f, item.tint.a)});
+}
+
+void MeshPass::SetLights(const Gl& gl, const World& world) {
+    float to_light[kMaxLights * 3] = {};
+    float color[kMaxLights * 3] = {};
+    Vec3 ambient{};
+    int count = 0;
+    for (const Light* light : world.ActiveComponents<Light>()) {
+        const LightDef& d = light->def;
+        ambient +=
+            Vec3{d.ambient_color.r, d.ambient_color.g, d.ambient_color.b} * d.ambient_intensity;
+        if (count == kMaxLights) continue;
+        const Vec3 toward = -light->direction();
+        to_light[count * 3 + 0] = toward.x;
+        to_light[count * 3 + 1] = toward.y;
+        to_light[count * 3 + 2] = toward.z;
+        color[count * 3 + 0] = d.color.r * d.intensity;
+        color[count * 3 + 1] = d.color.g * d.intensity;
+        color[count * 3 + 2] = d.color.b * d.intensity;
+        ++count;
+    }
+    // Without a light the scene is shown flat rather than black.
+    if (count == 0) ambient = {0.9f, 0.9f, 0.9f};
+    // Light from the sky above, less bounced back from the grass below.
+    const float sky[3] = {ambient.x, ambient.y, ambient.z};
+    const float ground[3] = {ambient.x * 0.55f, ambient.y * 0.6f, ambient.z * 0.45f};
+    gl.Uniform1i(u_.light_count, count);
+    gl.Uniform3fv(u_.to_light, kMaxLights, to_light);
+    gl.Uniform3fv(u_.light_color, kMaxLights, color);
+    gl.Uniform3fv(u_.sky, 1, sky);
+    gl.Uniform3fv(u_.ground, 1, ground);
+}
+
+void MeshPass::DrawOpaque(const Gl& gl, const World& world, const CameraView& view,
+                          RenderStats& stats) {
+    gl.UseProgram(program_.id());
+    gl.UniformMatrix4fv(u_.view_projection, 1, GL_FALSE, view.view_projection.m);
+    SetLights(gl, world);
+    DrawItems(gl, opaque_, stats);
+}
+
+void MeshPass::DrawTransparent(const Gl& gl, const CameraView& view, RenderStats& stats) {
+    if (transparent_.empty()) return;
+    gl.UseProgram(program_.id());
+    gl.UniformMatrix4fv(u_.view_projection, 1, GL_FALSE, view.view_projection.m);
+    DrawItems(gl, transparent_, stats);
+}
+
+void MeshPass::DrawItems(const Gl& gl, const std::vector<Item>& items, RenderStats& stats) {
+    bool mirrored = false;
+    for (const Item& item : items) {
+        // A mirrored transform turns the faces' winding over.
+        if (item.mirrored != mirrored) {
+            mirrored = item.mirrored;
+            gl.FrontFace(mirrored ? GL_CCW : GL_CW);
+        }
+        gl.UniformMatrix4fv(u_.model, 1, GL_FALSE, item.model.m);
+        gl.UniformMatrix3fv(u_.normal_matrix, 1, GL_FALSE, item.normal);
+        const float tint[4] = {item.tint.r, item.tint.g, item.tint.b, item.tint.a};
+        const float emissive[3] = {item.emissive.r, item.emissive.g, item.emissive.b};
+        gl.Uniform4fv(u_.tint, 1, tint);
+        gl.Uniform3fv(u_.emissive, 1, emissive);
+        gl.BindVertexArray(item.gpu->vao);
+        gl.DrawElements(GL_TRIANGLES, item.gpu->index_count, GL_UNSIGNED_SHORT, nullptr);
+        ++stats.draw_calls;
+        stats.triangles += item.gpu->index_count / 3;
+    }
+    if (mirrored) gl.FrontFace(GL_CW);
+}
+
+}  // namespace mf

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/math.h"
+#include "render/mesh_cache.h"
+#include "render/shader_program.h"
+#include "render/sprite_batch.h"
+
+namespace mf {
+
+class Camera;
+class World;
+struct RenderStats;
+
+// What every world-space pass needs of the main camera this frame.
+struct CameraView {
+    const Camera* camera = nullptr;
+    Mat4 view_projection;
+    Vec3 position{};
+    Vec3 forward{0, 0, 1};
+    Vec3 right{1, 0, 0};
+    Vec3 up{0, 1, 0};
+
+    static CameraView Of(const Camera& camera);
+};
+
+// The meshes under the lights: opaque ones front to back (a software rasteriser skips the
+// hidden pixels behind them), then the see-through ones back to front over them. It also
+// lays the contact shade of every standing model (a soft dark disc on the field below it),
+// so that units and props sit on the ground rather than float over it.
+class MeshPass {
+public:
+    bool Create(const Gl& gl, bool gles, std::string& error);
+    void Destroy(const Gl& gl);
+
+    // Gathers this frame's meshes (uploading any new one) and their contact shade into
+    // `shade`, which lies at `ground_height` on the field.
+    void Gather(const Gl& gl, const World& world, const CameraView& view, float ground_height,
+                SpriteBatch& shade);
+    void DrawOpaque(const Gl& gl, const World& world, const CameraView& view, RenderStats& stats);
+    void DrawTransparent(const Gl& gl, const CameraView& view, RenderStats& stats);
+
+    const MeshCache& cache() const { return cache_; }
+
+private:
+    struct Item {
+        const GpuMesh* gpu;
+        Mat4 model;
+        float normal[9];
+        bool mirrored;
+        Color tint;
+        Color emissive;
+        float depth;  // along the camera's forward axis
+    };
+    void SetLights(const Gl& gl, const World& world);
+    void DrawItems(const Gl& gl, const std::vector<Item>& items, RenderStats& stats);
+    void AddShade(const Item& item, float ground_height, SpriteBatch& shade) const;
+
+    ShaderProgram program_;
+    MeshCache cache_;
+    std::vector<Item> opaque_;
+    std::vector<Item> transparent_;
+    struct {
+        GLint view_projection, model, normal_matrix, tint, emissive;
+        GLint light_count, to_light, light_color, sky, ground;
+    } u_{};
+};
+
+}  // namespace mf

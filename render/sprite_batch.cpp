@@ -1,0 +1,124 @@
+#include "render/sprite_batch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace mf {
+namespace {
+
+uint8_t Byte(float v) {
+    v = v < 0 ? 0 : (v > 1 ? 1 : v);
+    return static_cast<uint8_t>(std::lround(v * 255));
+}
+
+}  // namespace
+
+void SpriteBatch::Vertex(Vec3 p, float u, float v, float lx, float ly, float hw, float hh,
+                         float shape, float mode, Color color) {
+    vertices_.push_back({p.x, p.y, p.z, u, v, lx, ly, hw, hh, shape, mode, Byte(color.r),
+                         Byte(color.g), Byte(color.b), Byte(color.a)});
+}
+
+void SpriteBatch::BlockPart(const Rect& full, const Rect& part, float radius, Color color) {
+    const Vec2 c = full.center();
+    const float hw = full.size().x * 0.5f, hh = full.size().y * 0.5f;
+    if (hw <= 0 || hh <= 0 || part.max.x <= part.min.x || part.max.y <= part.min.y) return;
+    const float r = std::clamp(radius, 0.0f, std::min(hw, hh));
+    auto corner = [&](float x, float y) {
+        Vertex({x, y, 0}, 0, 0, x - c.x, y - c.y, hw, hh, r, kRoundedRect, color);
+    };
+    const Vec2 a = part.min, b = part.max;
+    corner(a.x, a.y), corner(b.x, a.y), corner(b.x, b.y);
+    corner(a.x, a.y), corner(b.x, b.y), corner(a.x, b.y);
+}
+
+void SpriteBatch::BlockRadial(const Rect& full, float amount, float radius, Color color) {
+    amount = std::clamp(amount, 0.0f, 1.0f);
+    if (amount >= 1) return Block(full, radius, color);
+    const Vec2 c = full.center();
+    const float hw = full.size().x * 0.5f, hh = full.size().y * 0.5f;
+    if (hw <= 0 || hh <= 0 || amount <= 0) return;
+    const float r = std::clamp(radius, 0.0f, std::min(hw, hh));
+    // A fan of thin wedges from the centre out past the corners; the block's own shape cuts
+    // them to the rectangle, so the sweep covers it exactly.
+    constexpr int kSteps = 32;
+    const int steps = std::max(1, static_cast<int>(std::ceil(amount * kSteps)));
+    const float reach = std::sqrt(hw * hw + hh * hh) / std::cos(kPi / kSteps) + 1;
+    auto edge = [&](float turn) {
+        const float angle = turn * 2 * kPi;
+        return Vec2{std::sin(angle) * reach, std::cos(angle) * reach};
+    };
+    auto point = [&](Vec2 local) {
+        Vertex({c.x + local.x, c.y + local.y, 0}, 0, 0, local.x, local.y, hw, hh, r, kRoundedRect,
+               color);
+    };
+    for (int i = 0; i < steps; ++i) {
+        const float t0 = amount * static_cast<float>(i) / steps;
+        const float t1 = amount * static_cast<float>(i + 1) / steps;
+        point({0, 0}), point(edge(t0)), point(edge(t1));
+    }
+}
+
+void SpriteBatch::Glyph(const GlyphQuad& q, float baseline_y, Color color) {
+    // The atlas's rows run downward and the screen's upward.
+    const float top = baseline_y - q.y0, bottom = baseline_y - q.y1;
+    auto corner = [&](float x, float y, float s, float t) {
+        Vertex({x, y, 0}, s, t, 0, 0, 1, 1, 0, kGlyph, color);
+    };
+    corner(q.x0, bottom, q.s0, q.t1), corner(q.x1, bottom, q.s1, q.t1),
+        corner(q.x1, top, q.s1, q.t0);
+    corner(q.x0, bottom, q.s0, q.t1), corner(q.x1, top, q.s1, q.t0), corner(q.x0, top, q.s0, q.t0);
+}
+
+void SpriteBatch::Disc(Vec3 center, Vec3 right, Vec3 up, float sharpness, Color color) {
+    auto corner = [&](float sx, float sy) {
+        Vertex(center + right * sx + up * sy, 0, 0, sx, sy, 1, 1, sharpness, kDisc, color);
+    };
+    corner(-1, -1), corner(1, -1), corner(1, 1);
+    corner(-1, -1), corner(1, 1), corner(-1, 1);
+}
+
+void SpriteStream::Create(const Gl& gl) {
+    gl.GenVertexArrays(1, &vao_);
+    gl.GenBuffers(1, &vbo_);
+    gl.BindVertexArray(vao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
+    auto at = [](std::size_t offset) { return reinterpret_cast<const void*>(offset); };
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(SpriteVertex, x)));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(SpriteVertex, u)));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(SpriteVertex, local_x)));
+    gl.EnableVertexAttribArray(3);
+    gl.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(SpriteVertex, half_w)));
+    gl.EnableVertexAttribArray(4);
+    gl.VertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(SpriteVertex, r)));
+    gl.BindVertexArray(0);
+}
+
+void SpriteStream::Destroy(const Gl& gl) {
+    if (vbo_ != 0) gl.DeleteBuffers(1, &vbo_);
+    if (vao_ != 0) gl.DeleteVertexArrays(1, &vao_);
+    vao_ = vbo_ = 0;
+    capacity_ = 0;
+}
+
+bool SpriteStream::Draw(const Gl& gl, const SpriteBatch& batch) {
+    if (batch.empty()) return false;
+    gl.BindVertexArray(vao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const std::size_t count = batch.vertex_count();
+    // Grown by doubling, and orphaned each frame so the driver never waits on the last one.
+    if (count > capacity_) capacity_ = std::max(count, capacity_ * 2);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_ * sizeof(SpriteVertex)),
+                  nullptr, GL_STREAM_DRAW);
+    gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(SpriteVertex)),
+                     batch.vertices().data());
+    gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
+    return true;
+}
+
+}  // namespace mf

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math.h"
+#include "platform/rect_transform.h"
+#include "render/font_atlas.h"
+#include "render/gl_functions.h"
+
+namespace mf {
+
+// One vertex of the flat-things program (see the sprite shaders for the modes).
+struct SpriteVertex {
+    float x, y, z;
+    float u, v;
+    float local_x, local_y;
+    float half_w, half_h, shape, mode;
+    uint8_t r, g, b, a;
+};
+
+// Flat things to draw in one call, gathered on the CPU as triangles: interface blocks, fills,
+// glyphs, discs (particles, contact shade) and the bars over units. The vertex list keeps its
+// room from frame to frame, so a steady frame allocates nothing.
+class SpriteBatch {
+public:
+    enum Mode : int { kGlyph = 0, kRoundedRect = 1, kDisc = 2 };
+
+    void Clear() { vertices_.clear(); }
+    bool empty() const { return vertices_.empty(); }
+    std::size_t vertex_count() const { return vertices_.size(); }
+    const std::vector<SpriteVertex>& vertices() const { return vertices_; }
+
+    // A block over `rect` (screen pixels) with corners rounded by `radius`.
+    void Block(const Rect& rect, float radius, Color color) {
+        BlockPart(rect, rect, radius, color);
+    }
+    // The part `part` of the block over `full`: the corners stay those of the full block, so
+    // a half-filled bar is cut straight where its fill ends.
+    void BlockPart(const Rect& full, const Rect& part, float radius, Color color);
+    // The block over `full` swept clockwise from twelve o'clock through `amount` of a turn.
+    void BlockRadial(const Rect& full, float amount, float radius, Color color);
+    // One glyph laid out by the atlas with y growing down from `baseline_y`.
+    void Glyph(const GlyphQuad& quad, float baseline_y, Color color);
+    // A disc centred at `center` spanning `right` and `up` (half axes, in any space the
+    // batch's matrix takes); `sharpness` 1 fades from the centre, higher ones keep a crisp rim.
+    void Disc(Vec3 center, Vec3 right, Vec3 up, float sharpness, Color color);
+
+private:
+    void Vertex(Vec3 p, float u, float v, float lx, float ly, float hw, float hh, float shape,
+                float mode, Color color);
+
+    std::vector<SpriteVertex> vertices_;
+};
+
+// The GPU's copy of a batch, refilled every frame, and its vertex layout.
+class SpriteStream {
+public:
+    void Create(const Gl& gl);
+    void Destroy(const Gl& gl);
+    // Uploads the batch's vertices and draws them as triangles; false when it had nothing.
+    bool Draw(const Gl& gl, const SpriteBatch& batch);
+
+private:
+    GLuint vao_ = 0;
+    GLuint vbo_ = 0;
+    std::size_t capacity_ = 0;  // vertices the buffer holds
+};
+
+}  // namespace mf
