@@ -153,6 +153,9 @@ constexpr Color kGreen{0.3f, 0.75f, 0.3f, 1};
 constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
 constexpr Color kGold{0.95f, 0.75f, 0.2f, 1};
 constexpr Color kBlue{0.25f, 0.55f, 0.9f, 1};
+constexpr Color kEnemyRed{0.85f, 0.28f, 0.22f, 1};
+// A dark see-through track that reads over sky and field alike.
+constexpr Color kTrack{0.05f, 0.08f, 0.15f, 0.45f};
 
 // What a shop button sells, over its price, and a coin before the price: a player reads at
 // a glance which button buys which unit and that the number is coins.
@@ -267,22 +270,33 @@ void BuildProgressStrip(SceneObject& canvas, const Layout& layout, LevelControl&
     SceneObject& next = UiObject(strip, "rect_next_enemy", Place(layout, "rect_next_enemy"));
     level.rect_pre_enemy = *pre.GetComponent<RectTransform>();
     level.rect_next_enemy = *next.GetComponent<RectTransform>();
+    // Each icon is an enemy tier in the enemies' red, its number on it: the one met last at
+    // the left, the next new one at the right.
     const UiRect icon{{0.5f, 0.5f}, {}, Place(layout, "rect_pre_enemy").size, {}};
     for (std::size_t i = 0; i < level.level_new_enemy.size(); ++i) {
         const std::string n = std::to_string(i);
-        level.pre_enemies.emplace_back(UiImage(pre, "pre_enemy_" + n, icon, kGrey, false));
-        level.next_enemies.emplace_back(UiImage(next, "next_enemy_" + n, icon, kGrey, false));
+        const std::string tier = std::to_string(i + 1);
+        SceneObject& shown = UiImage(pre, "pre_enemy_" + n, icon, kEnemyRed, false);
+        UiText(shown, "tier", icon, tier, 36);
+        SceneObject& coming = UiImage(next, "next_enemy_" + n, icon, kEnemyRed, false);
+        UiText(coming, "tier", icon, tier, 36);
+        level.pre_enemies.emplace_back(shown);
+        level.next_enemies.emplace_back(coming);
     }
     UiRect dot = Place(layout, "level_check");
     for (int j = 0; j < kStripDots; ++j) {
-        SceneObject& d = UiImage(strip, "level_check_" + std::to_string(j), dot, kGrey);
-        UiImage(d, "check", {{0.5f, 0.5f}, {}, dot.size, {}}, kGreen);
+        SceneObject& d = UiImage(strip, "level_check_" + std::to_string(j), dot, kTrack);
+        UiImage(d, "check", {{0.5f, 0.5f}, {}, dot.size * 0.7f, {}}, kGreen);
         level.level_checks.emplace_back(d);
         dot.position = dot.position + dot.step;
     }
 
+    // The road to the next map: a track with the new map's flag at its end.
     SceneObject& map = UiObject(canvas, "new_map_progress", Place(layout, "new_map_progress"));
-    UiImage(map, "map_bar", {{0.5f, 0.5f}, {}, Place(layout, "new_map_progress").size, {}}, kGrey);
+    SceneObject& bar = UiImage(
+        map, "map_bar", {{0.5f, 0.5f}, {}, Place(layout, "new_map_progress").size, {}}, kTrack);
+    UiText(bar, "txt_map", {{0.5f, 0.5f}, {}, Place(layout, "new_map_progress").size, {}},
+           "NEXT MAP", 28);
     UiImage(map, "map_next", {{1, 0.5f}, {}, {48, 48}, {}}, kGold);
     level.new_map_progress = map;
 }
