@@ -255,12 +255,11 @@ void BuildStartPanel(SceneObject& canvas, const Layout& layout, LevelControl& le
                animal ? "FREE ANIMAL" : "FREE ARCHER", 34);
     }
 
-    SceneObject& filled = UiObject(start_ui, "txt_all_positio_filled",
-                                   Place(layout, "txt_all_positio_filled"), false);
-    Text& notice = filled.AddComponent<Text>();
-    notice.set_text("All positions are filled");
-    notice.raycast_target = false;
-    level.txt_all_positio_filled = filled;
+    // With its shadow, so that it reads over a snowfield as well as over grass.
+    Text& notice = UiText(start_ui, "txt_all_positio_filled",
+                          Place(layout, "txt_all_positio_filled"), "All positions are filled", 40);
+    notice.object().SetActive(false);
+    level.txt_all_positio_filled = notice.object();
 }
 
 // The enemy progress strip: one icon per new enemy type at each end, and the level dots.

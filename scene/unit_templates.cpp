@@ -198,8 +198,10 @@ Template MapTemplate(int map_index, const Layout& layout) {
                 World& world = root.world();
                 // The map's own field: its colours tell the player at once that the map is new.
                 SceneObject& ground = world.CreateObject("field", &root);
+                // Three times the playing field's width, so that a window wider than a phone
+                // still sees field to its edges and no sky beside it.
                 ground.transform().set_local_position(center);
-                ground.transform().set_local_scale(size);
+                ground.transform().set_local_scale({size.x * 3, size.y, size.z});
                 ground.AddComponent<MeshRenderer>(field);
                 // A few props along both edges of the field, placed from the map index so
                 // that every map looks its own way and the same every time.
