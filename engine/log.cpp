@@ -10,12 +10,19 @@ namespace {
 
 std::atomic<bool> g_enabled{true};
 
+// Optimised builds are what players run: their terminal gets news, not the engine's chatter.
+#ifdef NDEBUG
+constexpr auto kLevel = spdlog::level::info;
+#else
+constexpr auto kLevel = spdlog::level::debug;
+#endif
+
 spdlog::logger& Logger() {
     // Standard error, so that tools reading the scenario dump from standard output get only JSON.
     static std::shared_ptr<spdlog::logger> logger = [] {
         auto made = spdlog::stderr_color_mt("mergefield");
         made->set_pattern("[%l] %v");
-        made->set_level(spdlog::level::debug);
+        made->set_level(kLevel);
         return made;
     }();
     return *logger;
