@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "platform/camera.h"
 #include "platform/canvas.h"
@@ -152,9 +153,13 @@ void InterfacePass::BuildOrder(const World& world) {
     ++order_builds_;
     ComponentList<Canvas> canvases = world.ActiveComponents<Canvas>();
     canvases_.assign(canvases.begin(), canvases.end());
-    std::stable_sort(canvases_.begin(), canvases_.end(), [](const Canvas* a, const Canvas* b) {
-        return a->sort_order < b->sort_order;
-    });
+    // Lower orders first, ties in scene order: an insertion sort, stable and in place (the
+    // library's stable sort takes a buffer from the heap on every call, and a coin burst
+    // changes the lists several times a second).
+    for (std::size_t i = 1; i < canvases_.size(); ++i)
+        for (std::size_t j = i; j > 0 && canvases_[j - 1]->sort_order > canvases_[j]->sort_order;
+             --j)
+            std::swap(canvases_[j - 1], canvases_[j]);
     auto rank = [&](const SceneObject& object) {
         const Canvas* canvas = CanvasOf(object);
         auto at = std::find(canvases_.begin(), canvases_.end(), canvas);
