@@ -160,13 +160,14 @@ constexpr Color kTrack{0.05f, 0.08f, 0.15f, 0.45f};
 // What a shop button sells, over its price, and a coin before the price: a player reads at
 // a glance which button buys which unit and that the number is coins.
 void LabelShopButton(SceneObject& button, const Layout& layout, const std::string& kind,
-                     const std::string& label) {
+                     const std::string& label, bool priced) {
     const UiRect& price = Place(layout, "price_caption");
     const Vec2 size = button.GetComponent<RectTransform>()->size_delta;
     UiText(button, "label_" + kind, {{0.5f, 0.5f}, {0, size.y * 0.18f}, {size.x, 60}, {}}, label,
            40);
-    UiImage(button, "coin_" + kind,
-            {{0.5f, 0.5f}, {price.position.x - 70, price.position.y}, {34, 34}, {}}, kGold);
+    if (priced)
+        UiImage(button, "coin_" + kind,
+                {{0.5f, 0.5f}, {price.position.x - 70, price.position.y}, {34, 34}, {}}, kGold);
 }
 
 void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level, bool animal) {
@@ -178,12 +179,15 @@ void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level,
     SceneObject& buy_button =
         UiButton(shop, "buy_" + kind, Place(layout, "buy_" + kind), kGreen, Call(level, buy));
     Text& price = UiText(buy_button, "txt_" + kind, Place(layout, "price_caption"), "", 40);
-    LabelShopButton(buy_button, layout, kind, label);
+    LabelShopButton(buy_button, layout, kind, label, true);
+    // The greyed button the shop shows when the coins fall short: its caption never changes.
     SceneObject& notbuy = UiButton(shop, "notbuy_" + kind, Place(layout, "notbuy_" + kind), kGrey,
                                    Call(level, buy), false);
-    Text& notbuy_price =
-        UiText(notbuy, "txt_notbuy_" + kind, Place(layout, "price_caption"), "", 40);
-    LabelShopButton(notbuy, layout, kind, label);
+    UiRect short_caption = Place(layout, "price_caption");
+    short_caption.position.x = 0;
+    short_caption.size.x = Place(layout, "notbuy_" + kind).size.x;
+    Text& notbuy_price = UiText(notbuy, "txt_notbuy_" + kind, short_caption, "NEED COINS", 30);
+    LabelShopButton(notbuy, layout, kind, label, false);
     SceneObject& bonus_button =
         UiButton(shop, "buy_" + kind + "2", Place(layout, "buy_" + kind + "2"), kGold,
                  Call(level, bonus), false);
