@@ -13,13 +13,13 @@
 #include <string>
 
 #include "bench/bench_util.h"
-#include "bench/temp_folder.h"
 #include "board/level_control.h"
 #include "data/team_text.h"
 #include "engine/headless_host.h"
 #include "engine/profile_store.h"
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void BattleFrame(benchmark::State& state) {
         team.positions.push_back({kind, mf::evolution::e2, i});
     }
 
-    mf::bench::TempFolder folder("mf_battle");
+    mf::test::TempFolder folder("mf_battle");
     mf::ProfileStore::Opened profile = mf::ProfileStore::Open(folder.path());
     if (!profile.persistent) return state.SkipWithError(profile.warning.c_str());
     profile.store->SetInt("level_unlock", kLevelIndex);

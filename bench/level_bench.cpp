@@ -19,12 +19,12 @@
 #include <string>
 
 #include "bench/bench_util.h"
-#include "bench/temp_folder.h"
 #include "data/player_profile.h"
 #include "engine/headless_host.h"
 #include "engine/profile_store.h"
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
+#include "tests/support/temp_folder.h"
 
 namespace mf {
 namespace {
@@ -70,7 +70,7 @@ private:
         profile_.store->Commit(ignored);
     }
 
-    bench::TempFolder folder_{"mf_level_bench"};
+    test::TempFolder folder_{"mf_level_bench"};
     SceneContent content_;
     ProfileStore::Opened profile_;
     SceneRegistry scenes_;

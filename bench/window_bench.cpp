@@ -12,12 +12,12 @@
 #include <string>
 
 #include "app/window/window_host.h"
-#include "bench/temp_folder.h"
 #include "board/level_control.h"
 #include "data/team_text.h"
 #include "engine/profile_store.h"
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ void WindowBattleFrame(benchmark::State& state) {
         team.positions.push_back({kind, static_cast<mf::evolution>(i % 5), i});
     }
 
-    mf::bench::TempFolder folder("mf_window");
+    mf::test::TempFolder folder("mf_window");
     mf::ProfileStore::Opened profile = mf::ProfileStore::Open(folder.path());
     if (!profile.persistent) return state.SkipWithError(profile.warning.c_str());
     profile.store->SetInt("level_unlock", level_index);

@@ -17,28 +17,13 @@
 
 #include "data/player_profile.h"
 #include "engine/profile_store.h"
+#include "tests/support/temp_folder.h"
 
 namespace mf {
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "mf_store_XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using test::TempFolder;
 
 std::unique_ptr<CachedStore> OpenOrFail(const std::string& path) {
     std::string error;

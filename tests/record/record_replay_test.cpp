@@ -21,28 +21,13 @@
 #include "platform/physics.h"
 #include "platform/rect_transform.h"
 #include "tests/board/headless_game.h"
+#include "tests/support/temp_folder.h"
 
 namespace mf {
 namespace {
 
 using Json = nlohmann::json;
-
-// A profile folder of its own, removed at the end.
-class TempFolder {
-public:
-    TempFolder() {
-        static int count = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("mergefield-record-" + std::to_string(::getpid()) + "-" + std::to_string(++count));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    std::string path() const { return path_.string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using test::TempFolder;
 
 // The game on a host, with its profile in a folder and its step hash watching from the start.
 struct Game {

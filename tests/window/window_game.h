@@ -18,28 +18,9 @@
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
 #include "tests/board/headless_game.h"
+#include "tests/support/temp_folder.h"
 
 namespace mf::test {
-
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        namespace fs = std::filesystem;
-        std::string pattern = (fs::temp_directory_path() / "mf_window_XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // The game in a window on a fresh profile file in a temporary folder, with the sim's fixed
 // clock, so that scripts play as they do headless.
