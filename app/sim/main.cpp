@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/sim/data_dir_option.h"
 #include "app/sim/level_summary.h"
 #include "app/sim/profile_command.h"
 #include "app/sim/run_command.h"
@@ -38,16 +39,7 @@ int main(int argc, char** argv) {
     int fps = 60;
     int64_t frames = 60;
     std::string content_dir = MF_CONTENT_DIR;
-    // An empty folder name would quietly mean the default folder: the player's own profile.
-    app.add_option("--data-dir", data_dir,
-                   "folder of the player's profile (default: $XDG_DATA_HOME/mergefield, or "
-                   "~/.local/share/mergefield)")
-        ->check(CLI::Validator(
-            [](const std::string& folder) {
-                return folder.empty() ? std::string("needs a folder, not an empty name")
-                                      : std::string();
-            },
-            "DIR"));
+    mf::AddDataDirOption(app, data_dir);
     app.add_option("--seed", seed, "seed of the game's random numbers; a seed repeats a run")
         ->capture_default_str();
     app.add_option("--fps", fps, "frames per second of game time")

@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+#include "app/sim/data_dir_option.h"
+
 namespace mf {
 
 std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
@@ -27,16 +29,7 @@ std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
 
 std::optional<int> ParseWindowOptions(int argc, char** argv, WindowOptions& options) {
     CLI::App app{"mergefield: the merge-and-battle game in a desktop window"};
-    // An empty folder name would quietly mean the default folder: the player's own profile.
-    app.add_option("--data-dir", options.data_dir,
-                   "folder of the player's profile (default: $XDG_DATA_HOME/mergefield, or "
-                   "~/.local/share/mergefield)")
-        ->check(CLI::Validator(
-            [](const std::string& folder) {
-                return folder.empty() ? std::string("needs a folder, not an empty name")
-                                      : std::string();
-            },
-            "DIR"));
+    AddDataDirOption(app, options.data_dir);
     app.add_option("--seed", options.seed, "seed of the game's random numbers")
         ->capture_default_str();
     app.add_option("--content-dir", options.content_dir,
