@@ -21,6 +21,7 @@
 #include "scene/scene_parts.h"
 #include "screens/button_effect_logic.h"
 #include "screens/panel_money.h"
+#include "screens/ui_controller.h"
 
 namespace mf {
 namespace {
@@ -339,6 +340,18 @@ void BuildToast(SceneObject& canvas, const Layout& layout, LevelControl& level) 
     canvas.AddComponent<SaveNotice>().noti_popup = noti;
 }
 
+// The interface's root, on an object of its own: a duplicate removes its object, never
+// the canvas. Its fields are set before its start-up runs.
+void BuildController(World& world, Canvas& canvas, LevelControl& level) {
+    World::BuildScope scope(world);
+    SceneObject& object = world.CreateObject("UIController");
+    UIController& controller = object.AddComponent<UIController>();
+    controller.canvas = canvas;
+    controller.PanelMoney = *level.panel_money;
+    controller.NotiPopup = *level.noti_popup;
+    controller.WinPopup = level.win_popup;
+}
+
 }  // namespace
 
 void BuildLevelInterface(World& world, const SceneContent& content, LevelControl& level) {
@@ -356,6 +369,7 @@ void BuildLevelInterface(World& world, const SceneContent& content, LevelControl
     BuildBattleControls(canvas_object, layout, level);
     BuildCoinPanel(canvas_object, layout, level);
     BuildToast(canvas_object, layout, level);
+    BuildController(world, canvas, level);
 }
 
 void BuildSoundControl(World& world, const SceneContent& content) {

@@ -1,0 +1,168 @@
+// The interface root's start-up in the game scene: the fit, the banner schedule, the one live
+// controller, and the daily check with its counters across launches and days.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/player_profile.h"
+#include "engine/headless_host.h"
+#include "engine/memory_store.h"
+#include "platform/device.h"
+#include "platform/scene_object.h"
+#include "scene/game_scene.h"
+#include "scene/scene_content.h"
+#include "screens/ui_controller.h"
+
+namespace mf {
+namespace {
+
+SceneContent& Content() {
+    static SceneContent content;
+    static const bool loaded = [] {
+        std::string error;
+        bool ok = SceneContent::Load(MF_CONTENT_DIR, content, error);
+        EXPECT_TRUE(ok) << error;
+        return ok;
+    }();
+    static_cast<void>(loaded);
+    return content;
+}
+
+class TestDevice final : public Device {
+public:
+    bool reachable = true;
+    bool network_reachable() const override { return reachable; }
+    std::string language() const override { return "en"; }
+    std::string platform() const override { return "Linux"; }
+    std::string application_id() const override { return "test"; }
+};
+
+// The daily reward screen as the controller sees it: what it was opened with.
+class DailyScreen final : public Popup {
+public:
+    std::vector<int32_t>* opened = nullptr;
+    void Show(const PopupData& data) override {
+        if (const int32_t* day = std::get_if<int32_t>(&data)) opened->push_back(*day);
+    }
+};
+
+constexpr int64_t kDayMs = 24LL * 60 * 60 * 1000;
+// 2026-01-01T09:00:00Z, the fixed clock's default start.
+constexpr int64_t kJanuaryFirst = 1767258000000;
+
+// One launch of the game on a profile that outlives it: a fresh host on the given day.
+class Launches : public ::testing::Test {
+protected:
+    Launches() { RegisterScenes(scenes_); }
+
+    void Launch(int64_t start_ms, bool network = true) {
+        host_.reset();
+        opened_.clear();
+        device_.reachable = network;
+        host_ = std::make_unique<HeadlessHost>(
+            scenes_, HeadlessOptions{.clock_start_milliseconds = start_ms});
+        World& world = host_->world();
+        world.services().Provide<KeyValueStore>(&store_);
+        world.services().Provide<SceneContent>(&Content());
+        world.services().Provide<Device>(&device_);
+        host_->Boot(kGameSceneIndex);
+        UIController* controller = UIController::instace.get();
+        ASSERT_NE(controller, nullptr);
+        SceneObject& screen = world.CreateObject("daily");
+        DailyScreen& daily = screen.AddComponent<DailyScreen>();
+        daily.opened = &opened_;
+        controller->DailyRewardPopup = daily;
+        host_->StepSeconds(1.5);
+    }
+
+    PlayerProfile profile() { return PlayerProfile(store_); }
+
+    SceneRegistry scenes_;
+    MemoryStore store_;
+    TestDevice device_;
+    std::unique_ptr<HeadlessHost> host_;
+    std::vector<int32_t> opened_;
+};
+
+TEST_F(Launches, TheFirstRewardIsOfferedOnTheSecondDayAndOnlyUntilClaimed) {
+    Launch(kJanuaryFirst);  // first launch ever: the day counts as day 0, nothing offered
+    EXPECT_EQ(profile().login_day(), 1);
+    EXPECT_EQ(profile().day_count_from_install(), 0);
+    EXPECT_TRUE(opened_.empty());
+
+    Launch(kJanuaryFirst + 3 * 60 * 60 * 1000);  // later the same day
+    EXPECT_TRUE(opened_.empty());
+
+    Launch(kJanuaryFirst + kDayMs);  // a new day: day 1 offered
+    EXPECT_EQ(opened_, std::vector<int32_t>{1});
+    Launch(kJanuaryFirst + kDayMs + 60 * 1000);  // not claimed yet: offered again, not counted
+    EXPECT_EQ(opened_, std::vector<int32_t>{1});
+    EXPECT_EQ(profile().day_count_from_install(), 1);
+
+    profile().set_day_claimed(1);
+    Launch(kJanuaryFirst + kDayMs + 2 * 60 * 1000);  // claimed: nothing more that day
+    EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(Launches, OnlyTheDayOfTheMonthCountsAndNoNetworkCountsNothing) {
+    Launch(kJanuaryFirst);
+    Launch(kJanuaryFirst + kDayMs, /*network=*/false);  // 2 January, offline: nothing counted
+    EXPECT_EQ(profile().day_count_from_install(), 0);
+    EXPECT_TRUE(opened_.empty());
+    Launch(kJanuaryFirst + kDayMs + 60 * 1000);  // online again the same day: counted
+    EXPECT_EQ(profile().day_count_from_install(), 1);
+    profile().set_day_claimed(1);
+    Launch(kJanuaryFirst + 32 * kDayMs);  // 2 February: the same day of the month
+    EXPECT_EQ(profile().day_count_from_install(), 1);
+    EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(Launches, TheBannerIsAskedForAtTwoFourAndEightSecondsOfRealTime) {
+    Launch(kJanuaryFirst);
+    HeadlessHost& host = *host_;
+    std::vector<double> asked;
+    auto banners = [&host] {
+        int n = 0;
+        for (const ScriptedAds::Request& r : host.ads().requests())
+            n += r.kind == ScriptedAds::Kind::Banner;
+        return n;
+    };
+    host.world().time().set_time_scale(0);  // game time stopped: real time still runs
+    int seen = banners();
+    while (host.world().time().real_time() < 9) {
+        host.StepFrame();
+        if (banners() > seen) {
+            asked.push_back(host.world().time().real_time());
+            seen = banners();
+        }
+    }
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_NEAR(asked[0], 2, 0.02);
+    EXPECT_NEAR(asked[1], 4, 0.02);
+    EXPECT_NEAR(asked[2], 8, 0.02);
+}
+
+TEST_F(Launches, ASecondControllerRemovesItselfAndTheFirstStaysLive) {
+    Launch(kJanuaryFirst);
+    UIController* first = UIController::instace.get();
+    host_->world().CreateObject("UIController copy").AddComponent<UIController>();
+    host_->StepFrame();
+    EXPECT_EQ(UIController::instace.get(), first);
+    EXPECT_EQ(host_->world().Find("UIController copy"), nullptr);
+}
+
+TEST(UIControllerFit, TallScreensMatchWidthAndSquarerOnesHeight) {
+    struct Case {
+        Vec2 screen;
+        float match;
+    };
+    for (const Case& c : {Case{{1000, 1700}, 0}, Case{{1000, 1699}, 1}, Case{{1080, 1920}, 0},
+                          Case{{1080, 2340}, 0}, Case{{1280, 720}, 1}, Case{{0, 0}, 1}})
+        EXPECT_EQ(UIController::MatchFor(c.screen), c.match) << c.screen.x << "x" << c.screen.y;
+}
+
+}  // namespace
+}  // namespace mf
