@@ -25,9 +25,9 @@ struct HeadlessOptions {
     int32_t utc_offset_seconds = 0;
 };
 
-// The host without a window: a fixed frame duration, a seeded random service and a fixed
-// clock and a scripted device, stepped frame by frame by tests, the scenario runner and the bot.
-// The pointer comes from a script (or direct calls), audio is recorded, the vibrator only records.
+// The host without a window: a fixed frame duration, a seeded random service, a fixed clock
+// and a scripted device, stepped frame by frame by tests, the scenario runner and the bot. The
+// pointer comes from a script (or direct calls), audio is recorded, the vibrator only records.
 // The engine's systems and their order are the runtime's, as in every host.
 class HeadlessHost final : public GameHost {
 public:
