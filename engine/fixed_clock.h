@@ -22,8 +22,14 @@ public:
     int32_t UtcOffsetSeconds() const override { return offset_; }
     void set_start(int64_t start_milliseconds) { start_ = start_milliseconds; }
     void set_utc_offset(int32_t seconds) { offset_ = seconds; }
+    // Reads `utc_milliseconds` now, in a zone `utc_offset_seconds` east of UTC, and moves on
+    // with the world's time from there.
+    void SetNow(int64_t utc_milliseconds, int32_t utc_offset_seconds);
 
 private:
+    // Milliseconds of the world's real time so far.
+    int64_t Elapsed() const;
+
     const Time& time_;
     int64_t start_;
     int32_t offset_;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "engine/host_analytics.h"
 #include "engine/pointer_input.h"
 #include "engine/recorded_audio.h"
 #include "engine/scripted_ads.h"
@@ -11,6 +13,9 @@
 #include "platform/world.h"
 
 namespace mf {
+
+class FixedClock;
+class ScriptedDevice;
 
 // What a scenario script, a test or a bot drives: a host that steps the game one fixed frame
 // at a time. The headless host only steps; the window host also draws each frame and keeps
@@ -27,6 +32,17 @@ public:
     virtual ScriptedAds& ads() = 0;
     // Every clip the game played, whether or not a device heard it.
     virtual const RecordedAudio& audio() const = 0;
+    // The analytics client the game is given: it keeps every event for the dump.
+    virtual HostAnalytics& analytics() = 0;
+    // The clock a script may set (`clock`); nullptr where the host reads the device's clock.
+    virtual FixedClock* fixed_clock() { return nullptr; }
+    // The device a script may set (`network`, `language`); nullptr where the host asks the
+    // real device.
+    virtual ScriptedDevice* scripted_device() { return nullptr; }
+    // Events go to analytics.jsonl in this folder too from now on; for a profile on disk.
+    void WriteAnalyticsTo(const std::string& data_folder) {
+        analytics().WriteToFolder(data_folder, world().time());
+    }
 
     // Game seconds per frame; every frame steps exactly this much.
     virtual float frame_seconds() const = 0;

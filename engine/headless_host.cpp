@@ -9,6 +9,8 @@ HeadlessHost::HeadlessHost(const SceneRegistry& scenes, HeadlessOptions options)
       ads_(runtime_.world().main_thread_queue()) {
     runtime_.UseClock(clock_);
     runtime_.UseAds(ads_);
+    runtime_.world().services().Provide<Device>(&device_);
+    runtime_.world().services().Provide<AnalyticsClient>(&analytics_);
 }
 
 }  // namespace mf

@@ -4,11 +4,13 @@
 
 #include "engine/fixed_clock.h"
 #include "engine/game_host.h"
+#include "engine/host_analytics.h"
 #include "engine/pointer_input.h"
 #include "engine/recorded_audio.h"
 #include "engine/recording_vibrator.h"
 #include "engine/runtime.h"
 #include "engine/scripted_ads.h"
+#include "engine/scripted_device.h"
 #include "engine/ui_event_system.h"
 #include "platform/physics.h"
 #include "platform/scene_registry.h"
@@ -23,10 +25,10 @@ struct HeadlessOptions {
     int32_t utc_offset_seconds = 0;
 };
 
-// The host without a window: a fixed frame duration, a seeded random service and a fixed
-// clock, stepped frame by frame by tests, the scenario runner and the bot. The pointer comes
-// from a script (or direct calls), audio is recorded, the vibrator only records. The engine's
-// systems and their order are the runtime's, as in every host.
+// The host without a window: a fixed frame duration, a seeded random service, a fixed clock
+// and a scripted device, stepped frame by frame by tests, the scenario runner and the bot. The
+// pointer comes from a script (or direct calls), audio is recorded, the vibrator only records.
+// The engine's systems and their order are the runtime's, as in every host.
 class HeadlessHost final : public GameHost {
 public:
     explicit HeadlessHost(const SceneRegistry& scenes, HeadlessOptions options = {});
@@ -45,6 +47,10 @@ public:
     UiEventSystem& event_system() override { return runtime_.event_system(); }
     ScriptedAds& ads() override { return ads_; }
     Physics& physics() override { return runtime_.physics(); }
+    HostAnalytics& analytics() override { return analytics_; }
+    FixedClock* fixed_clock() override { return &clock_; }
+    ScriptedDevice* scripted_device() override { return &device_; }
+    ScriptedDevice& device() { return device_; }
 
 private:
     float frame_seconds_;
@@ -52,6 +58,8 @@ private:
     PointerInput input_;
     RecordedAudio audio_;
     RecordingVibrator vibrator_;
+    ScriptedDevice device_;
+    HostAnalytics analytics_;
     Runtime runtime_;
     FixedClock clock_;
     ScriptedAds ads_;

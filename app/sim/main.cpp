@@ -73,10 +73,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     mf::ProfileStore::Opened profile;
+    const std::string data_folder = mf::DataFolder::FromEnvironment(data_dir);
     if (run_command.requested() && run_command.memory())
         profile.store = std::make_unique<mf::MemoryStore>();
     else
-        profile = mf::ProfileStore::Open(mf::DataFolder::FromEnvironment(data_dir));
+        profile = mf::ProfileStore::Open(data_folder);
     if (profile_command.requested()) return profile_command.Run(*profile.store, profile.persistent);
 
     mf::SceneRegistry scenes;
@@ -84,6 +85,8 @@ int main(int argc, char** argv) {
     mf::HeadlessHost host(scenes, mf::HeadlessOptions{.fps = fps, .seed = seed});
     host.world().services().Provide<mf::KeyValueStore>(profile.store.get());
     host.world().services().Provide<mf::SceneContent>(&content);
+    // Events sit beside a profile that is saved; a throw-away profile leaves no file.
+    if (profile.persistent) host.WriteAnalyticsTo(data_folder);
     if (run_command.requested()) {
         int code = run_command.Run(host, *profile.store, profile.persistent);
         return SaveAtQuit(*profile.store, profile.persistent) ? code : 1;

@@ -14,10 +14,13 @@
 #include <sstream>
 #include <typeinfo>
 
+#include "app/sim/instant_text.h"
 #include "app/sim/level_units.h"
 #include "app/sim/profile_write.h"
 #include "app/sim/quoted.h"
 #include "board/grid_selection.h"
+#include "engine/fixed_clock.h"
+#include "engine/scripted_device.h"
 #include "feedback/noti_popup.h"
 #include "platform/assert.h"
 #include "platform/button.h"
@@ -211,6 +214,32 @@ Json AdsJson(ScriptedAds& ads) {
     return requests;
 }
 
+// The events sent since the last dump, each with its parameters in the order sent.
+Json AnalyticsJson(RecordingAnalytics& record) {
+    Json events = Json::array();
+    for (const RecordingAnalytics::Event& event : record.Take()) {
+        Json params = Json::object();
+        for (const AnalyticsParam& param : event.params) {
+            if (const double* number = std::get_if<double>(&param.value))
+                params[param.name] = *number;
+            else
+                params[param.name] = std::get<std::string>(param.value);
+        }
+        events.push_back(Json{{"event", event.name}, {"params", params}});
+    }
+    return events;
+}
+
+// A device language code: letters, digits and '-', 2..35 of them ("en", "pt-BR", "zh-Hant-TW").
+bool LanguageCode(std::string_view code) {
+    if (code.size() < 2 || code.size() > 35) return false;
+    for (char c : code) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && !(c >= '0' && c <= '9') && c != '-') return false;
+    }
+    return true;
+}
+
 // The class names of the open screens, in scene order.
 std::vector<std::string> OpenScreens(World& world) {
     std::vector<std::string> names;
@@ -367,6 +396,9 @@ std::string ScenarioRunner::Execute(std::string_view raw) {
         return {};
     }
     if (command == "ad") return Ad(words);
+    if (command == "clock") return SetClock(words);
+    if (command == "network") return Network(words);
+    if (command == "language") return Language(words);
     if (command == "until") return Until(words);
     if (command == "drag") {
         if (words.size() != 3) return "drag takes a cell FROM and a cell TO (0..14) or 'off'";
@@ -673,6 +705,39 @@ void ScenarioRunner::StepFrames(int64_t frames) {
     frames_stepped_ += frames;
 }
 
+std::string ScenarioRunner::SetClock(const std::vector<std::string>& words) {
+    if (words.size() != 2)
+        return "clock takes one date and time with its zone, as 2026-12-22T10:00:00+01:00";
+    Instant instant;
+    if (!ParseInstant(words[1], instant))
+        return "clock " + Quoted(words[1]) +
+               ": not an ISO-8601 date and time with Z or an offset, as "
+               "2026-12-22T10:00:00+01:00";
+    FixedClock* clock = host_.fixed_clock();
+    if (!clock) return "clock: not in this host, which reads the device's clock";
+    clock->SetNow(instant.utc_milliseconds, instant.utc_offset_seconds);
+    return {};
+}
+
+std::string ScenarioRunner::Network(const std::vector<std::string>& words) {
+    if (words.size() != 2 || (words[1] != "on" && words[1] != "off"))
+        return "network takes 'on' or 'off'";
+    ScriptedDevice* device = host_.scripted_device();
+    if (!device) return "network: not in this host, which asks the real device";
+    device->set_network_reachable(words[1] == "on");
+    return {};
+}
+
+std::string ScenarioRunner::Language(const std::vector<std::string>& words) {
+    if (words.size() != 2) return "language takes one code, as en or pt-BR";
+    if (!LanguageCode(words[1]))
+        return "language " + Quoted(words[1]) + ": a code is 2..35 letters, digits and '-'";
+    ScriptedDevice* device = host_.scripted_device();
+    if (!device) return "language: not in this host, which asks the real device";
+    device->set_language(words[1]);
+    return {};
+}
+
 std::string ScenarioRunner::Dump() {
     World& world = host_.world();
     Json dump;
@@ -693,6 +758,7 @@ std::string ScenarioRunner::Dump() {
     sounds_dumped_ = played.size();
     dump["sounds"] = sounds;
     dump["ads"] = AdsJson(host_.ads());
+    dump["analytics"] = AnalyticsJson(host_.analytics().record());
     // A stored text may hold any bytes: invalid UTF-8 is written as U+FFFD instead of throwing.
     return dump.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

@@ -27,6 +27,9 @@ namespace mf {
 //   until win|lose|screen NAME [max SECONDS]       step until the level is decided or a
 //                                                  screen opens (120 s of game time at most)
 //   ad rewarded complete|fail | ad interstitial shown|none
+//   clock 2026-12-22T10:00:00+01:00                the clock reads that instant and zone now,
+//                                                  and moves on with game time
+//   network on|off | language CODE                 the device's answers from now on
 //   dump                                           print the state as one line of JSON
 //
 // The first bad line stops the run with "FILE:LINE: message"; every command before it has
@@ -74,6 +77,9 @@ private:
     std::string Screen(const std::vector<std::string>& words);
     std::string Click(std::string_view name);
     std::string Ad(const std::vector<std::string>& words);
+    std::string SetClock(const std::vector<std::string>& words);
+    std::string Network(const std::vector<std::string>& words);
+    std::string Language(const std::vector<std::string>& words);
     std::string Drag(const std::string& from, const std::string& to);
     std::string Press(const std::vector<std::string>& words);
     std::string Move(const std::vector<std::string>& words);

@@ -45,7 +45,9 @@ int Play(const mf::WindowOptions& options) {
         std::fprintf(stderr, "mergefield: %s\n", error.c_str());
         return kNoWindow;
     }
-    profile = mf::ProfileStore::Open(mf::DataFolder::FromEnvironment(options.data_dir));
+    const std::string data_folder = mf::DataFolder::FromEnvironment(options.data_dir);
+    profile = mf::ProfileStore::Open(data_folder);
+    if (profile.persistent) host->WriteAnalyticsTo(data_folder);
     host->world().services().Provide<mf::KeyValueStore>(profile.store.get());
     host->world().services().Provide<mf::SceneContent>(&content);
     std::unique_ptr<mf::WindowRecording> recording;

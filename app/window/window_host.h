@@ -11,11 +11,13 @@
 #include "app/window/window_pointer.h"
 #include "engine/fixed_clock.h"
 #include "engine/game_host.h"
+#include "engine/host_analytics.h"
 #include "engine/pointer_input.h"
 #include "engine/recording_vibrator.h"
 #include "engine/runtime.h"
 #include "engine/scripted_ads.h"
 #include "engine/system_clock.h"
+#include "engine/system_device.h"
 #include "platform/scene_registry.h"
 #include "render/mixer_audio.h"
 #include "render/scene_renderer.h"
@@ -61,6 +63,11 @@ public:
     Physics& physics() override { return runtime_.physics(); }
     ScriptedAds& ads() override { return ads_; }
     const RecordedAudio& audio() const override { return audio_.record(); }
+    HostAnalytics& analytics() override { return analytics_; }
+    // The fixed clock while a script plays (WindowHostOptions::fixed_clock); the device's
+    // clock cannot be set. The device is always the real one.
+    FixedClock* fixed_clock() override { return use_fixed_clock_ ? &fixed_clock_ : nullptr; }
+    const Device& device() const { return device_; }
     float frame_seconds() const override { return kFrameSeconds; }
     bool booted() const override { return runtime_.booted(); }
     void Boot(int build_index = 0) override { runtime_.Boot(build_index); }
@@ -125,9 +132,12 @@ private:
     PointerInput input_;
     MixerAudio audio_;
     RecordingVibrator vibrator_;
+    SystemDevice device_;
+    HostAnalytics analytics_;
     Runtime runtime_;
     SystemClock system_clock_;
     FixedClock fixed_clock_;
+    bool use_fixed_clock_ = false;
     ScriptedAds ads_;
     DirectPointerSink direct_sink_{input_};
     WindowPointer pointer_{direct_sink_};
