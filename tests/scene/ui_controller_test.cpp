@@ -10,7 +10,6 @@
 #include "data/player_profile.h"
 #include "engine/headless_host.h"
 #include "engine/memory_store.h"
-#include "platform/device.h"
 #include "platform/scene_object.h"
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
@@ -30,15 +29,6 @@ SceneContent& Content() {
     static_cast<void>(loaded);
     return content;
 }
-
-class TestDevice final : public Device {
-public:
-    bool reachable = true;
-    bool network_reachable() const override { return reachable; }
-    std::string language() const override { return "en"; }
-    std::string platform() const override { return "Linux"; }
-    std::string application_id() const override { return "test"; }
-};
 
 // The daily reward screen as the controller sees it: what it was opened with.
 class DailyScreen final : public Popup {
@@ -61,13 +51,12 @@ protected:
     void Launch(int64_t start_ms, bool network = true) {
         host_.reset();
         opened_.clear();
-        device_.reachable = network;
         host_ = std::make_unique<HeadlessHost>(
             scenes_, HeadlessOptions{.clock_start_milliseconds = start_ms});
         World& world = host_->world();
         world.services().Provide<KeyValueStore>(&store_);
         world.services().Provide<SceneContent>(&Content());
-        world.services().Provide<Device>(&device_);
+        host_->device().set_network_reachable(network);
         host_->Boot(kGameSceneIndex);
         UIController* controller = UIController::instace.get();
         ASSERT_NE(controller, nullptr);
@@ -82,7 +71,6 @@ protected:
 
     SceneRegistry scenes_;
     MemoryStore store_;
-    TestDevice device_;
     std::unique_ptr<HeadlessHost> host_;
     std::vector<int32_t> opened_;
 };
