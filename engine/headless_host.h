@@ -8,7 +8,7 @@
 #include "engine/recorded_audio.h"
 #include "engine/recording_vibrator.h"
 #include "engine/runtime.h"
-#include "engine/scripted_ads.h"
+#include "engine/scripted_ad_sdk.h"
 #include "engine/ui_event_system.h"
 #include "platform/physics.h"
 #include "platform/scene_registry.h"
@@ -43,7 +43,7 @@ public:
     RecordedAudio& audio() { return audio_; }
     RecordingVibrator& vibrator() { return vibrator_; }
     UiEventSystem& event_system() override { return runtime_.event_system(); }
-    ScriptedAds& ads() override { return ads_; }
+    ScriptedAdSdk& ads() override { return ads_; }
     Physics& physics() override { return runtime_.physics(); }
 
 private:
@@ -52,9 +52,9 @@ private:
     PointerInput input_;
     RecordedAudio audio_;
     RecordingVibrator vibrator_;
+    ScriptedAdSdk ads_;
     Runtime runtime_;
     FixedClock clock_;
-    ScriptedAds ads_;
 };
 
 }  // namespace mf

@@ -51,11 +51,10 @@ WindowHost::WindowHost(const SceneRegistry& scenes, const WindowHostOptions& opt
     : window_(std::move(window)),
       audio_(options.sounds_folder),
       runtime_(scenes, {input_, audio_, vibrator_}, options.seed),
-      fixed_clock_(runtime_.world().time()),
-      ads_(runtime_.world().main_thread_queue()) {
+      fixed_clock_(runtime_.world().time()) {
     runtime_.UseClock(options.fixed_clock ? static_cast<const Clock&>(fixed_clock_)
                                           : static_cast<const Clock&>(system_clock_));
-    runtime_.UseAds(ads_);
+    UseScriptedAdSdk(runtime_.world(), ads_);
     FollowDrawableSize();
 }
 

@@ -14,7 +14,7 @@
 #include "engine/pointer_input.h"
 #include "engine/recording_vibrator.h"
 #include "engine/runtime.h"
-#include "engine/scripted_ads.h"
+#include "engine/scripted_ad_sdk.h"
 #include "engine/system_clock.h"
 #include "platform/scene_registry.h"
 #include "render/mixer_audio.h"
@@ -59,7 +59,7 @@ public:
     PointerInput& input() override { return input_; }
     UiEventSystem& event_system() override { return runtime_.event_system(); }
     Physics& physics() override { return runtime_.physics(); }
-    ScriptedAds& ads() override { return ads_; }
+    ScriptedAdSdk& ads() override { return ads_; }
     const RecordedAudio& audio() const override { return audio_.record(); }
     float frame_seconds() const override { return kFrameSeconds; }
     bool booted() const override { return runtime_.booted(); }
@@ -125,10 +125,11 @@ private:
     PointerInput input_;
     MixerAudio audio_;
     RecordingVibrator vibrator_;
+    // Until the window has an ad network of its own.
+    ScriptedAdSdk ads_;
     Runtime runtime_;
     SystemClock system_clock_;
     FixedClock fixed_clock_;
-    ScriptedAds ads_;
     DirectPointerSink direct_sink_{input_};
     WindowPointer pointer_{direct_sink_};
     FramePacer pacer_{kFrameSeconds};
