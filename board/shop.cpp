@@ -62,6 +62,8 @@ void Shop::ShowBoardFull() {
     SetActive(txt_all_positio_filled, true);
     SetActive(buy_animal2, false);
     SetActive(buy_human2, false);
+    SetActive(buy_animal_ads, false);
+    SetActive(buy_human_ads, false);
 }
 
 void Shop::UpdatePrice() {
@@ -78,6 +80,9 @@ void Shop::UpdatePrice() {
 
 void Shop::UpdateButtonBuy() {
     SetActive(txt_all_positio_filled, false);
+    // The video offers stand apart from the tutorial's gate, as they always have.
+    SetActive(buy_animal_ads, true);
+    SetActive(buy_human_ads, true);
     PlayerProfile player = level_.profile();
     // During the first two levels the tutorial shows the one button to press.
     if (player.level_unlock() <= 1 && player.animal_level() == 1 && player.human_level() == 1) {
@@ -194,7 +199,12 @@ void Shop::BuyByAds(animal_type kind, std::string_view where) {
 
 void Shop::GrantAdUnit(animal_type kind, const std::vector<Ref<SceneObject>>& kept) {
     const std::vector<SceneObject*> cells = level_.StillFree(kept);
-    if (cells.empty()) return;
+    // Every kept cell was taken while the video played: nowhere to stand, and the player is
+    // told so instead of getting a unit on top of another.
+    if (cells.empty()) {
+        ShowBoardFull();
+        return;
+    }
     if (cells.size() == 1) level_.deactiveIfAllPositionFilled();
     level_.SpawnAlly(*level_.PickCell(cells), evolution::e1, kind, true, false);
 }

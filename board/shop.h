@@ -30,6 +30,8 @@ public:
     int32_t price_human = 0;
     Ref<SceneObject> buy_human, notbuy_human, buy_animal, notbuy_animal, buy_human2, buy_animal2;
     Ref<SceneObject> txt_all_positio_filled;
+    // The offers of a free unit for a video; not offered while the board is full.
+    Ref<SceneObject> buy_animal_ads, buy_human_ads;
     Ref<Text> txt_human, txt_animal, txt_human2, txt_animal2;
     Ref<Text> txt_notbuy_human, txt_notbuy_animal;
     Ref<SceneObject> i_animal4, i_animal7, i_human4, i_human7;
@@ -41,7 +43,7 @@ public:
 
     void UpdatePrice();
     void UpdateButtonBuy();
-    // Hides the buy buttons and shows the full-board notice.
+    // Hides the buy buttons and the video offers, and shows the full-board notice.
     void ShowBoardFull();
     void BuyAnimal() { BuyWithCoins(animal_type::animal); }
     void BuyBow() { BuyWithCoins(animal_type::human); }

@@ -6,7 +6,7 @@
 #include "engine/host_analytics.h"
 #include "engine/pointer_input.h"
 #include "engine/recorded_audio.h"
-#include "engine/scripted_ads.h"
+#include "engine/scripted_ad_sdk.h"
 #include "engine/ui_event_system.h"
 #include "platform/math.h"
 #include "platform/physics.h"
@@ -28,8 +28,9 @@ public:
     virtual PointerInput& input() = 0;
     virtual UiEventSystem& event_system() = 0;
     virtual Physics& physics() = 0;
-    // The ads facade until a real one is provided: answers with scripted outcomes.
-    virtual ScriptedAds& ads() = 0;
+    // The ad network's SDK, scripted: the game's facade and mediation layer drive it as they
+    // would a real one, and it keeps the log of the game's ad requests.
+    virtual ScriptedAdSdk& ads() = 0;
     // Every clip the game played, whether or not a device heard it.
     virtual const RecordedAudio& audio() const = 0;
     // The analytics client the game is given: it keeps every event for the dump.

@@ -5,10 +5,10 @@ namespace mf {
 HeadlessHost::HeadlessHost(const SceneRegistry& scenes, HeadlessOptions options)
     : frame_seconds_(1.0f / static_cast<float>(options.fps > 0 ? options.fps : 60)),
       runtime_(scenes, {input_, audio_, vibrator_}, options.seed),
-      clock_(runtime_.world().time(), options.clock_start_milliseconds, options.utc_offset_seconds),
-      ads_(runtime_.world().main_thread_queue()) {
+      clock_(runtime_.world().time(), options.clock_start_milliseconds,
+             options.utc_offset_seconds) {
     runtime_.UseClock(clock_);
-    runtime_.UseAds(ads_);
+    UseScriptedAdSdk(runtime_.world(), ads_);
     runtime_.world().services().Provide<Device>(&device_);
     runtime_.world().services().Provide<AnalyticsClient>(&analytics_);
 }

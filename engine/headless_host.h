@@ -9,7 +9,7 @@
 #include "engine/recorded_audio.h"
 #include "engine/recording_vibrator.h"
 #include "engine/runtime.h"
-#include "engine/scripted_ads.h"
+#include "engine/scripted_ad_sdk.h"
 #include "engine/scripted_device.h"
 #include "engine/ui_event_system.h"
 #include "platform/physics.h"
@@ -45,7 +45,7 @@ public:
     RecordedAudio& audio() { return audio_; }
     RecordingVibrator& vibrator() { return vibrator_; }
     UiEventSystem& event_system() override { return runtime_.event_system(); }
-    ScriptedAds& ads() override { return ads_; }
+    ScriptedAdSdk& ads() override { return ads_; }
     Physics& physics() override { return runtime_.physics(); }
     HostAnalytics& analytics() override { return analytics_; }
     FixedClock* fixed_clock() override { return &clock_; }
@@ -60,9 +60,9 @@ private:
     RecordingVibrator vibrator_;
     ScriptedDevice device_;
     HostAnalytics analytics_;
+    ScriptedAdSdk ads_;
     Runtime runtime_;
     FixedClock clock_;
-    ScriptedAds ads_;
 };
 
 }  // namespace mf

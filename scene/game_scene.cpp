@@ -18,6 +18,7 @@
 #include "scene/scene_content.h"
 #include "scene/scene_parts.h"
 #include "screens/button_collider.h"
+#include "services/ads_adapter.h"
 
 namespace mf {
 namespace {
@@ -118,6 +119,8 @@ void BuildGameScene(World& world) {
               "with world.services().Provide<SceneContent>(...) before booting");
     const Layout& layout = content->layout;
     BuildField(world, layout);
+    // The first facade stays for the whole process; the copy of every later load removes itself.
+    world.CreateObject("AdsAdapter").AddComponent<AdsAdapter>();
     BuildSoundControl(world, *content);
     GridSelection& grid = BuildBoard(world, layout);
     Level& scenery = BuildLevel(world, layout);

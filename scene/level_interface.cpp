@@ -255,6 +255,7 @@ void BuildStartPanel(SceneObject& canvas, const Layout& layout, LevelControl& le
         SceneObject& offer = UiButton(
             offers, name, Place(layout, name), kBlue,
             Call(level, animal ? &LevelControl::BuyAnimalByAds : &LevelControl::BuyBowByAds));
+        (animal ? level.shop.buy_animal_ads : level.shop.buy_human_ads) = offer;
         const Vec2 size = Place(layout, name).size;
         UiText(offer, "txt_" + name, {{0.5f, 0.5f}, {0, 0}, size, {}},
                animal ? "FREE ANIMAL" : "FREE ARCHER", 34);

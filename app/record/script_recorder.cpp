@@ -98,18 +98,21 @@ void ScriptRecorder::BeforeFrame(const FeedStep& step) {
     step_ = step;
 }
 
-void ScriptRecorder::AfterFrame(std::span<const ScriptedAds::Request> requests) {
+void ScriptRecorder::AfterFrame(std::span<const ScriptedAdSdk::Request> requests) {
     if (finished_) return;
     MF_ASSERT(frame_open_, "AfterFrame follows the frame's BeforeFrame");
     frame_open_ = false;
     ++frames_;
     // An outcome is taken when the game asks for it: its line goes before the frame's.
     bool outcomes = false;
-    for (const ScriptedAds::Request& request : requests) {
+    for (const ScriptedAdSdk::Request& request : requests) {
+        // A request that never reached a show (nothing loaded, or before the level gate) took
+        // no outcome, and replays the same without one.
+        if (!request.outcome_taken) continue;
         const char* line = nullptr;
-        if (request.kind == ScriptedAds::Kind::Rewarded)
+        if (request.outcome_kind == ScriptedAdSdk::Kind::Rewarded)
             line = request.answered ? "ad rewarded complete" : "ad rewarded fail";
-        else if (request.kind == ScriptedAds::Kind::Interstitial)
+        else if (request.outcome_kind == ScriptedAdSdk::Kind::Interstitial)
             line = request.answered ? "ad interstitial shown" : "ad interstitial none";
         if (!line) continue;  // a banner has no outcome to script
         if (!outcomes) WriteIdleRun();

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/record/pointer_feed.h"
-#include "engine/scripted_ads.h"
+#include "engine/scripted_ad_sdk.h"
 #include "platform/key_value_store.h"
 #include "platform/math.h"
 
@@ -60,7 +60,7 @@ public:
     void BeforeFrame(const FeedStep& step);
     void OnFeedStep(const FeedStep& step) override { BeforeFrame(step); }
     // After the frame has stepped: the ad requests it made (`host.ads().TakeRequests()`).
-    void AfterFrame(std::span<const ScriptedAds::Request> requests);
+    void AfterFrame(std::span<const ScriptedAdSdk::Request> requests);
     // Writes the trailing frames and a closing comment; later calls do nothing.
     void Finish();
 

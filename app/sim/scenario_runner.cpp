@@ -26,6 +26,7 @@
 #include "platform/button.h"
 #include "platform/camera.h"
 #include "platform/canvas.h"
+#include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/rect_transform.h"
 #include "platform/text.h"
@@ -196,17 +197,17 @@ Json LevelJson() {
                 {"enemies", enemies}};
 }
 
-Json AdsJson(ScriptedAds& ads) {
+Json AdsJson(ScriptedAdSdk& ads) {
     Json requests = Json::array();
-    for (const ScriptedAds::Request& request : ads.TakeRequests()) {
+    for (const ScriptedAdSdk::Request& request : ads.TakeRequests()) {
         switch (request.kind) {
-            case ScriptedAds::Kind::Rewarded:
+            case ScriptedAdSdk::Kind::Rewarded:
                 requests.push_back(Json{{"kind", "rewarded"}, {"where", request.where}});
                 break;
-            case ScriptedAds::Kind::Interstitial:
+            case ScriptedAdSdk::Kind::Interstitial:
                 requests.push_back(Json{{"kind", "interstitial"}});
                 break;
-            case ScriptedAds::Kind::Banner:
+            case ScriptedAdSdk::Kind::Banner:
                 requests.push_back(Json{{"kind", "banner"}});
                 break;
         }
@@ -353,7 +354,15 @@ std::string UnitOnCell(const LevelControl& level, const Ally& ally) {
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(GameHost& host, KeyValueStore& store, std::ostream& out)
-    : host_(host), store_(store), out_(out) {}
+    : host_(host), store_(store), out_(out) {
+    host_.world().services().Provide<AnalyticsHookObserver>(&hook_log_);
+}
+
+ScenarioRunner::~ScenarioRunner() {
+    Services& services = host_.world().services();
+    if (services.Find<AnalyticsHookObserver>() == &hook_log_)
+        services.Provide<AnalyticsHookObserver>(nullptr);
+}
 
 int ScenarioRunner::Run(std::istream& script, std::string_view file_name, std::ostream& err) {
     std::string line;
@@ -759,6 +768,15 @@ std::string ScenarioRunner::Dump() {
     dump["sounds"] = sounds;
     dump["ads"] = AdsJson(host_.ads());
     dump["analytics"] = AnalyticsJson(host_.analytics().record());
+    Json hook = Json::array();
+    for (const HookLog::Event& e : hook_log_.events)
+        hook.push_back(Json{{"event", e.event}, {"key", e.key}, {"value", e.value}});
+    hook_log_.events.clear();
+    dump["hook"] = hook;
+    // A scripted outcome waits for the request it was written for, and no longer: one left
+    // over now would answer an unrelated later request.
+    if (const int dropped = host_.ads().DropUnusedOutcomes(); dropped > 0)
+        log::Info("ad: {} scripted outcome(s) no request used, dropped at the dump", dropped);
     // A stored text may hold any bytes: invalid UTF-8 is written as U+FFFD instead of throwing.
     return dump.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

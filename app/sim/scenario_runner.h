@@ -11,6 +11,7 @@
 #include "engine/game_host.h"
 #include "platform/key_value_store.h"
 #include "platform/math.h"
+#include "services/analytics_hook.h"
 
 namespace mf {
 
@@ -45,6 +46,9 @@ public:
     static constexpr float kMaxScreenPixels = 16384;
 
     ScenarioRunner(GameHost& host, KeyValueStore& store, std::ostream& out);
+    ~ScenarioRunner();
+    ScenarioRunner(const ScenarioRunner&) = delete;
+    ScenarioRunner& operator=(const ScenarioRunner&) = delete;
 
     // Returns 0 when every line ran, 2 at the first bad line or a failed read, 1 when a
     // store line could not be saved (its message written to err).
@@ -96,8 +100,22 @@ private:
     std::string Step(int64_t frames);
     void StepFrames(int64_t frames);
 
+    // The analytics hook's triples since the last dump.
+    class HookLog final : public AnalyticsHookObserver {
+    public:
+        struct Event {
+            std::string event, key, value;
+        };
+        void OnHookEvent(std::string_view event, std::string_view key,
+                         std::string_view value) override {
+            events.push_back({std::string(event), std::string(key), std::string(value)});
+        }
+        std::vector<Event> events;
+    };
+
     GameHost& host_;
     KeyValueStore& store_;
+    HookLog hook_log_;
     std::ostream& out_;
     std::size_t sounds_dumped_ = 0;
     int64_t frame_limit_ = std::numeric_limits<int64_t>::max();

@@ -52,11 +52,10 @@ WindowHost::WindowHost(const SceneRegistry& scenes, const WindowHostOptions& opt
       audio_(options.sounds_folder),
       runtime_(scenes, {input_, audio_, vibrator_}, options.seed),
       fixed_clock_(runtime_.world().time()),
-      use_fixed_clock_(options.fixed_clock),
-      ads_(runtime_.world().main_thread_queue()) {
+      use_fixed_clock_(options.fixed_clock) {
     runtime_.UseClock(options.fixed_clock ? static_cast<const Clock&>(fixed_clock_)
                                           : static_cast<const Clock&>(system_clock_));
-    runtime_.UseAds(ads_);
+    UseScriptedAdSdk(runtime_.world(), ads_);
     runtime_.world().services().Provide<Device>(&device_);
     runtime_.world().services().Provide<AnalyticsClient>(&analytics_);
     FollowDrawableSize();

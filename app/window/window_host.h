@@ -15,7 +15,7 @@
 #include "engine/pointer_input.h"
 #include "engine/recording_vibrator.h"
 #include "engine/runtime.h"
-#include "engine/scripted_ads.h"
+#include "engine/scripted_ad_sdk.h"
 #include "engine/system_clock.h"
 #include "engine/system_device.h"
 #include "platform/scene_registry.h"
@@ -61,7 +61,7 @@ public:
     PointerInput& input() override { return input_; }
     UiEventSystem& event_system() override { return runtime_.event_system(); }
     Physics& physics() override { return runtime_.physics(); }
-    ScriptedAds& ads() override { return ads_; }
+    ScriptedAdSdk& ads() override { return ads_; }
     const RecordedAudio& audio() const override { return audio_.record(); }
     HostAnalytics& analytics() override { return analytics_; }
     // The fixed clock while a script plays (WindowHostOptions::fixed_clock); the device's
@@ -134,11 +134,12 @@ private:
     RecordingVibrator vibrator_;
     SystemDevice device_;
     HostAnalytics analytics_;
+    // Until the window has an ad network of its own.
+    ScriptedAdSdk ads_;
     Runtime runtime_;
     SystemClock system_clock_;
     FixedClock fixed_clock_;
     bool use_fixed_clock_ = false;
-    ScriptedAds ads_;
     DirectPointerSink direct_sink_{input_};
     WindowPointer pointer_{direct_sink_};
     FramePacer pacer_{kFrameSeconds};

@@ -53,7 +53,7 @@ void WindowRecording::BeforeFrame() {
 }
 
 void WindowRecording::AfterFrame() {
-    const std::vector<ScriptedAds::Request> asked = host_->ads().TakeRequests();
+    const std::vector<ScriptedAdSdk::Request> asked = host_->ads().TakeRequests();
     recorder_->AfterFrame(asked);
 }
 

@@ -37,13 +37,14 @@ struct Game {
         host.world().services().Provide<SceneContent>(&test::ShippedContent());
     }
     KeyValueStore& store() { return *profile.store; }
-    // The state as the runner dumps it, without the ad requests: whoever took them last (the
-    // recorder, or a dump) decides which show.
+    // The state as the runner dumps it, without the ad requests and analytics events: whoever
+    // took them last (the recorder, or an earlier dump) decides which show.
     Json State() {
         std::ostringstream ignored;
         ScenarioRunner runner(host, store(), ignored);
         Json dump = Json::parse(runner.Dump());
         dump.erase("ads");
+        dump.erase("analytics");
         return dump;
     }
 
@@ -77,7 +78,7 @@ public:
     void Frame() {
         feed_.Apply(game_.host.input());
         game_.host.StepFrame();
-        std::vector<ScriptedAds::Request> asked = game_.host.ads().TakeRequests();
+        std::vector<ScriptedAdSdk::Request> asked = game_.host.ads().TakeRequests();
         requests_.insert(requests_.end(), asked.begin(), asked.end());
         recorder_.AfterFrame(asked);
     }
@@ -99,7 +100,7 @@ public:
     PointerFeed& feed() { return feed_; }
     ScriptRecorder& recorder() { return recorder_; }
     std::string script() const { return script_.str(); }
-    const std::vector<ScriptedAds::Request>& requests() const { return requests_; }
+    const std::vector<ScriptedAdSdk::Request>& requests() const { return requests_; }
 
     Vec2 ButtonCentre(const std::string& name) {
         for (Button* button : game_.host.world().FindComponents<Button>()) {
@@ -120,7 +121,7 @@ private:
     PointerFeed feed_;
     std::ostringstream script_;
     ScriptRecorder recorder_;
-    std::vector<ScriptedAds::Request> requests_;
+    std::vector<ScriptedAdSdk::Request> requests_;
 };
 
 // The middle of the collider a unit is picked up by.
@@ -174,7 +175,7 @@ struct Replayed {
     Json state;
     uint64_t hash = 0;
     int64_t steps = 0;
-    std::vector<ScriptedAds::Request> requests;
+    std::vector<ScriptedAdSdk::Request> requests;
     std::vector<std::string> sounds;  // "clip@frame"
 };
 
@@ -203,8 +204,8 @@ Replayed Replay(const std::string& script) {
     return replayed;
 }
 
-bool SameRequests(const std::vector<ScriptedAds::Request>& a,
-                  const std::vector<ScriptedAds::Request>& b) {
+bool SameRequests(const std::vector<ScriptedAdSdk::Request>& a,
+                  const std::vector<ScriptedAdSdk::Request>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i].kind != b[i].kind || a[i].where != b[i].where || a[i].answered != b[i].answered)

@@ -15,7 +15,7 @@ namespace mf {
 namespace {
 
 using Kind = FeedStep::Kind;
-using Request = ScriptedAds::Request;
+using Request = ScriptedAdSdk::Request;
 
 void EmptyScene(World&) {}
 
@@ -68,11 +68,16 @@ TEST(ScriptRecorder, WritesALineForEachTransitionAndOneForEachRunOfFramesWithout
 }
 
 TEST(ScriptRecorder, AnAdOutcomeLandsJustBeforeTheLineOfTheFrameThatAskedForIt) {
-    const Request complete{ScriptedAds::Kind::Rewarded, "buy_animal_start", true};
-    const Request failed{ScriptedAds::Kind::Rewarded, "buy_human_start", false};
-    const Request shown{ScriptedAds::Kind::Interstitial, {}, true};
-    const Request none{ScriptedAds::Kind::Interstitial, {}, false};
-    const Request banner{ScriptedAds::Kind::Banner, {}, true};
+    using K = ScriptedAdSdk::Kind;
+    const Request complete{K::Rewarded, "buy_animal_start", true, true, K::Rewarded};
+    const Request failed{K::Rewarded, "buy_human_start", false, true, K::Rewarded};
+    const Request shown{K::Interstitial, {}, true, true, K::Interstitial};
+    const Request none{K::Interstitial, {}, false, true, K::Interstitial};
+    const Request banner{K::Banner, {}, true};
+    // Nothing was loaded: the request failed without a show, and replays so without a line.
+    const Request unshown{K::Rewarded, "buy_animal_start", false};
+    // No video loaded, so an interstitial stood in: its outcome is the one to script.
+    const Request backup{K::Rewarded, "buy_ally_in_battle", true, true, K::Interstitial};
     struct Case {
         const char* name;
         FeedStep step;
@@ -94,6 +99,11 @@ TEST(ScriptRecorder, AnAdOutcomeLandsJustBeforeTheLineOfTheFrameThatAskedForIt) 
          "frames 2\nad interstitial shown\nad interstitial none\nad rewarded complete\n"
          "press 1 2\nframes 2\n"},
         {"a banner has no outcome to write", {}, {banner}, "frames 5\n"},
+        {"a request that reached no show has none either", {}, {unshown}, "frames 5\n"},
+        {"a backup interstitial is written as the interstitial it was",
+         {Kind::Release, {5, 5}},
+         {backup},
+         "frames 2\nad interstitial shown\nrelease\nframes 2\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

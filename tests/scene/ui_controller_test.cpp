@@ -114,8 +114,8 @@ TEST_F(Launches, TheBannerIsAskedForAtTwoFourAndEightSecondsOfRealTime) {
     std::vector<double> asked;
     auto banners = [&host] {
         int n = 0;
-        for (const ScriptedAds::Request& r : host.ads().requests())
-            n += r.kind == ScriptedAds::Kind::Banner;
+        for (const ScriptedAdSdk::Request& r : host.ads().requests())
+            n += r.kind == ScriptedAdSdk::Kind::Banner;
         return n;
     };
     host.world().time().set_time_scale(0);  // game time stopped: real time still runs
