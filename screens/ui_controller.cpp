@@ -8,6 +8,7 @@
 #include "platform/scene_object.h"
 #include "platform/timers.h"
 #include "platform/world.h"
+#include "services/analytics_hook.h"
 
 namespace mf {
 
@@ -96,8 +97,7 @@ void UIController::TestLoadScene() {
 
 void UIController::LogAFAndFB(World& world, std::string_view eventName, std::string_view key,
                               std::string_view value) {
-    static_cast<void>(world), static_cast<void>(eventName), static_cast<void>(key),
-        static_cast<void>(value);
+    mf::LogAFAndFB(world, eventName, key, value);
 }
 
 }  // namespace mf

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/key_value_store.h"
+#include "platform/log.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
 #include "services/analytics_hook.h"
@@ -28,6 +29,12 @@ void AdsAdapter::OnCreate() {
     }
     instance = *this;
     object().KeepAcrossLoads();
+#if defined(__ANDROID__) && defined(NDEBUG)
+    // A store build for phones writes nothing to the device's log. Desktop and headless
+    // builds are developers' and testers' tools: they keep their log lines (a failed save,
+    // a scripted ad nobody asked for).
+    log::SetEnabled(false);
+#endif
     world().services().Provide<AdsFacade>(this);
     Init();
 }
