@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/player_profile.h"
@@ -14,6 +15,7 @@
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
 #include "screens/ui_controller.h"
+#include "services/analytics_hook.h"
 
 namespace mf {
 namespace {
@@ -140,6 +142,25 @@ TEST_F(Launches, ASecondControllerRemovesItselfAndTheFirstStaysLive) {
     host_->StepFrame();
     EXPECT_EQ(UIController::instace.get(), first);
     EXPECT_EQ(host_->world().Find("UIController copy"), nullptr);
+}
+
+// The controller's hook is the game's one funnel: its triples reach whoever watches the hook,
+// and nothing else happens without a watcher.
+TEST_F(Launches, TheControllersHookReachesTheHooksWatcher) {
+    Launch(kJanuaryFirst);
+    struct Watcher final : AnalyticsHookObserver {
+        std::vector<std::string> seen;
+        void OnHookEvent(std::string_view event, std::string_view key,
+                         std::string_view value) override {
+            seen.push_back(std::string(event) + "/" + std::string(key) + "/" + std::string(value));
+        }
+    } watcher;
+    World& world = host_->world();
+    UIController::LogAFAndFB(world, "level_failed_count", "5", "3");  // nobody watching
+    world.services().Provide<AnalyticsHookObserver>(&watcher);
+    UIController::LogAFAndFB(world, "level_failed", "level", "5");
+    world.services().Provide<AnalyticsHookObserver>(nullptr);
+    EXPECT_EQ(watcher.seen, std::vector<std::string>{"level_failed/level/5"});
 }
 
 TEST(UIControllerFit, TallScreensMatchWidthAndSquarerOnesHeight) {
