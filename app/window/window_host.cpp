@@ -43,6 +43,7 @@ std::unique_ptr<WindowHost> WindowHost::Create(const SceneRegistry& scenes,
         error = "cannot draw: " + renderer_error;
         return nullptr;
     }
+    host->renderer_->set_screen_layer(&host->ad_overlay_.layer());
     return host;
 }
 
@@ -56,10 +57,16 @@ WindowHost::WindowHost(const SceneRegistry& scenes, const WindowHostOptions& opt
     runtime_.UseClock(options.fixed_clock ? static_cast<const Clock&>(fixed_clock_)
                                           : static_cast<const Clock&>(system_clock_));
     runtime_.UseAds(ads_);
+    ad_network_ =
+        std::make_unique<LocalAdNetwork>(runtime_.world().main_thread_queue(), options.ads);
+    ad_network_->set_presenter(&ad_overlay_);
+    runtime_.world().services().Provide<AdSdk>(ad_network_.get());
     FollowDrawableSize();
 }
 
-WindowHost::~WindowHost() = default;
+WindowHost::~WindowHost() {
+    ad_network_->Shutdown();
+}
 
 double WindowHost::Now() {
     using namespace std::chrono;
@@ -132,6 +139,7 @@ void WindowHost::FollowDrawableSize() {
     pointer_.SetSizes(window_->window_size(), drawable);
     if (drawable.x >= 1 && drawable.y >= 1) {
         screen_ = drawable;
+        ad_overlay_.set_screen(drawable);
         runtime_.SetScreenSize(drawable);
         if (observer_) observer_->ScreenChanged(drawable);
     }
@@ -139,9 +147,15 @@ void WindowHost::FollowDrawableSize() {
 
 void WindowHost::StepGame() {
     const double start = Now();
-    if (observer_) observer_->BeforeFrame();
-    runtime_.Step(kFrameSeconds);
-    if (observer_) observer_->AfterFrame();
+    // The network's own clock runs on under an ad: it is the SDK's, not the game's.
+    ad_network_->AdvanceTime(kFrameSeconds);
+    if (ad_overlay_.active()) {
+        ad_overlay_.Advance(kFrameSeconds);
+    } else {
+        if (observer_) observer_->BeforeFrame();
+        runtime_.Step(kFrameSeconds);
+        if (observer_) observer_->AfterFrame();
+    }
     audio_.Update();
     times_.step_milliseconds = (Now() - start) * 1000;
 }
