@@ -10,6 +10,7 @@
 #include "render/interface_pass.h"
 #include "render/mesh_pass.h"
 #include "render/particles.h"
+#include "render/screen_layer.h"
 #include "render/shader_program.h"
 #include "render/sprite_batch.h"
 
@@ -85,6 +86,7 @@ public:
     }
 
     const RenderStats& stats() const override { return stats_; }
+    void set_screen_layer(const ScreenLayer* layer) override { screen_layer_ = layer; }
 
 private:
     static constexpr float kFontPixels = 64;
@@ -117,12 +119,20 @@ private:
             overlays_.Add(world, view, OverlayScale(world, height), *text_, overlay_batch_);
         }
         interface_.Add(world, *text_, overlay_batch_);
+        if (screen_layer_) AddScreenLayer(*screen_layer_);
         gl_.Disable(GL_DEPTH_TEST);
         gl_.Disable(GL_CULL_FACE);
         gl_.Enable(GL_BLEND);
         DrawSprites(overlay_stream_, overlay_batch_, PixelMatrix(width, height));
         gl_.Disable(GL_BLEND);
         gl_.BindVertexArray(0);
+    }
+
+    void AddScreenLayer(const ScreenLayer& layer) {
+        for (const ScreenLayer::Block& block : layer.blocks)
+            overlay_batch_.Block(block.rect, block.radius, block.color);
+        for (const ScreenLayer::Line& line : layer.lines)
+            text_->Line(line.text, line.rect, line.pixels, line.align, line.color, overlay_batch_);
     }
 
     void DrawWorld(const World& world, const CameraView& view) {
@@ -177,6 +187,7 @@ private:
     WorldOverlays overlays_;
     InterfacePass interface_;
     RenderStats stats_;
+    const ScreenLayer* screen_layer_ = nullptr;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 namespace mf {
 
 class World;
+struct ScreenLayer;
 
 // Looks up an OpenGL function by name: SDL_GL_GetProcAddress in the window, the platform's
 // own loader elsewhere. render/ links no window library itself.
@@ -50,6 +51,8 @@ public:
     // Draws one frame into the current framebuffer, `width` x `height` pixels.
     virtual void Draw(const World& world, int width, int height) = 0;
     virtual const RenderStats& stats() const = 0;
+    // Borrowed, drawn over the interface by every Draw while set; nullptr for none.
+    virtual void set_screen_layer(const ScreenLayer* layer) = 0;
 };
 
 }  // namespace mf

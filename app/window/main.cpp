@@ -40,6 +40,11 @@ int Play(const mf::WindowOptions& options) {
     host_options.seed = options.seed;
     host_options.sounds_folder = options.content_dir + "/sounds";
     host_options.fixed_clock = !options.script.empty();
+    host_options.scripted_ads = !options.script.empty() || !options.record.empty();
+    host_options.ads.fill_rate = options.ad_fill;
+    host_options.ads.load_latency_seconds = options.ad_latency;
+    // Its own numbers, repeatable with the game's seed but never drawn from the game's.
+    host_options.ads.seed = options.seed;
     std::unique_ptr<mf::WindowHost> host = mf::WindowHost::Create(scenes, host_options, error);
     if (!host) {
         std::fprintf(stderr, "mergefield: %s\n", error.c_str());

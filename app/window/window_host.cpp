@@ -43,6 +43,7 @@ std::unique_ptr<WindowHost> WindowHost::Create(const SceneRegistry& scenes,
         error = "cannot draw: " + renderer_error;
         return nullptr;
     }
+    host->renderer_->set_screen_layer(&host->ad_overlay_.layer());
     return host;
 }
 
@@ -58,10 +59,19 @@ WindowHost::WindowHost(const SceneRegistry& scenes, const WindowHostOptions& opt
     UseScriptedAdSdk(runtime_.world(), ads_);
     runtime_.world().services().Provide<Device>(&device_);
     runtime_.world().services().Provide<AnalyticsClient>(&analytics_);
+    ad_network_ =
+        std::make_unique<LocalAdNetwork>(runtime_.world().main_thread_queue(), options.ads);
+    ad_network_->set_presenter(&ad_overlay_);
+    // A script or a recording has its ads answered as the sim answers them, so that it plays
+    // and replays the same; free play shows the local network's ads in the overlay. The
+    // scripted double keeps the log of requests either way.
+    if (!options.scripted_ads) runtime_.world().services().Provide<AdSdk>(ad_network_.get());
     FollowDrawableSize();
 }
 
-WindowHost::~WindowHost() = default;
+WindowHost::~WindowHost() {
+    ad_network_->Shutdown();
+}
 
 double WindowHost::Now() {
     using namespace std::chrono;
@@ -134,6 +144,7 @@ void WindowHost::FollowDrawableSize() {
     pointer_.SetSizes(window_->window_size(), drawable);
     if (drawable.x >= 1 && drawable.y >= 1) {
         screen_ = drawable;
+        ad_overlay_.set_screen(drawable);
         runtime_.SetScreenSize(drawable);
         if (observer_) observer_->ScreenChanged(drawable);
     }
@@ -141,9 +152,15 @@ void WindowHost::FollowDrawableSize() {
 
 void WindowHost::StepGame() {
     const double start = Now();
-    if (observer_) observer_->BeforeFrame();
-    runtime_.Step(kFrameSeconds);
-    if (observer_) observer_->AfterFrame();
+    // The network's own clock runs on under an ad: it is the SDK's, not the game's.
+    ad_network_->AdvanceTime(kFrameSeconds);
+    if (ad_overlay_.active()) {
+        ad_overlay_.Advance(kFrameSeconds);
+    } else {
+        if (observer_) observer_->BeforeFrame();
+        runtime_.Step(kFrameSeconds);
+        if (observer_) observer_->AfterFrame();
+    }
     audio_.Update();
     times_.step_milliseconds = (Now() - start) * 1000;
 }

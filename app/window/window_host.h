@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/window/ad_overlay.h"
 #include "app/window/frame_pacer.h"
 #include "app/window/gl_window.h"
 #include "app/window/pointer_sink.h"
@@ -12,6 +13,7 @@
 #include "engine/fixed_clock.h"
 #include "engine/game_host.h"
 #include "engine/host_analytics.h"
+#include "engine/local_ad_network.h"
 #include "engine/pointer_input.h"
 #include "engine/recording_vibrator.h"
 #include "engine/runtime.h"
@@ -42,12 +44,21 @@ struct WindowHostOptions {
     // A fixed clock (a script's dates are the sim's); the device's clock otherwise.
     bool fixed_clock = false;
     RendererOptions renderer;
+    // The simulated network the world gets as its AdSdk; its ads show in the window.
+    LocalAdNetworkConfig ads;
+    // Ads answered by the scripted double instead, as the sim answers them: for scripts and
+    // recordings, which must replay headless.
+    bool scripted_ads = false;
 };
 
 // The game in a desktop window: the runtime every host owns, fed by the mouse and touch,
 // drawn with OpenGL after each frame, heard through SDL_mixer. Game time always advances in
 // fixed frames of 1/60 s, so what happens in the window replays headless frame for frame;
 // only how many frames fall into one display frame follows the wall clock.
+//
+// While a full-screen ad is up the game is paused, as a phone pauses a game under an ad's
+// own screen, so that no battle is fought unseen: only the ad's countdown and the ad
+// network's clock move, and the mouse and touch reach only the ad.
 class WindowHost final : public GameHost {
 public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
@@ -87,7 +98,7 @@ public:
     // Off while a script plays: the mouse and touch then do not reach the game.
     void set_pointer_enabled(bool on) { pointer_enabled_ = on; }
     // Where the mouse and touch go; the game's pointer unless a recorder stands between.
-    void set_pointer_sink(PointerSink& sink) { pointer_.set_sink(sink); }
+    void set_pointer_sink(PointerSink& sink) { ad_overlay_.set_game_sink(sink); }
     PointerSink& direct_pointer_sink() { return direct_sink_; }
     // Borrowed; nullptr for none. Hears the current screen size at once.
     void set_frame_observer(FrameObserver* observer);
@@ -103,6 +114,9 @@ public:
     MixerAudio& mixer() { return audio_; }
     RecordingVibrator& vibrator() { return vibrator_; }
     const RenderStats& render_stats() const { return renderer_->stats(); }
+    // The world's AdSdk, and the overlay it shows its ads on.
+    LocalAdNetwork& ad_network() { return *ad_network_; }
+    AdOverlay& ad_overlay() { return ad_overlay_; }
 
     // The wall time of the last frame's parts, for the benchmark. The renderer's figure with
     // the GPU's work (glFinish) is measured only when asked: it stalls the pipeline.
@@ -128,20 +142,25 @@ private:
 
     // First: every GL user below goes before the context.
     std::unique_ptr<GlWindow> window_;
+    // Outlives the world, whose components may still call it while they go; its worker is
+    // stopped (and all its posting with it) first thing in the destructor, while the queue
+    // it posts to is still whole.
+    std::unique_ptr<LocalAdNetwork> ad_network_;
     // Devices that components may still reach while the world tears down outlive it.
     PointerInput input_;
     MixerAudio audio_;
     RecordingVibrator vibrator_;
     SystemDevice device_;
     HostAnalytics analytics_;
-    // Until the window has an ad network of its own.
+    // The request log, and the ads of scripts and recordings (WindowHostOptions::scripted_ads).
     ScriptedAdSdk ads_;
     Runtime runtime_;
     SystemClock system_clock_;
     FixedClock fixed_clock_;
     bool use_fixed_clock_ = false;
     DirectPointerSink direct_sink_{input_};
-    WindowPointer pointer_{direct_sink_};
+    AdOverlay ad_overlay_{direct_sink_};
+    WindowPointer pointer_{ad_overlay_};
     FramePacer pacer_{kFrameSeconds};
     Vec2 screen_{};
     bool pointer_enabled_ = true;

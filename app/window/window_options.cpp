@@ -61,6 +61,14 @@ std::optional<int> ParseWindowOptions(int argc, char** argv, WindowOptions& opti
                    "write what the player does as a scenario script, which `mergefield-sim run "
                    "FILE --memory --hash` replays to the same state")
         ->excludes(script);
+    app.add_option("--ad-fill", options.ad_fill,
+                   "share of the local ad network's loads that get an ad, 0 to 1")
+        ->check(CLI::Range(0.0, 1.0))
+        ->capture_default_str();
+    app.add_option("--ad-latency", options.ad_latency,
+                   "seconds the local ad network takes to answer a load")
+        ->check(CLI::Range(0.0, 600.0))
+        ->capture_default_str();
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -17,6 +17,9 @@ struct WindowOptions {
     int64_t frames = 60;
     std::string script;
     std::string record;
+    // The local ad network's share of loads that fill, and its seconds per load.
+    double ad_fill = 0.9;
+    double ad_latency = 1.0;
 };
 
 // "540x960" as a window size in points, each side 1..16384; nothing for anything else.

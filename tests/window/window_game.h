@@ -23,10 +23,12 @@
 namespace mf::test {
 
 // The game in a window on a fresh profile file in a temporary folder, with the sim's fixed
-// clock, so that scripts play as they do headless.
+// clock, so that scripts play as they do headless. Ads come from the local network and show
+// in the overlay, as in free play, unless `scripted_ads` asks for the sim's scripted ones.
 class WindowGame {
 public:
-    explicit WindowGame(uint64_t seed = 7, int width = 540, int height = 960) {
+    explicit WindowGame(uint64_t seed = 7, int width = 540, int height = 960,
+                        bool scripted_ads = false) {
         RegisterScenes(scenes_);
         profile_ = ProfileStore::Open(folder_.path());
         EXPECT_TRUE(profile_.persistent) << profile_.warning;
@@ -37,6 +39,7 @@ public:
         options.seed = seed;
         options.sounds_folder = std::string(MF_CONTENT_DIR) + "/sounds";
         options.fixed_clock = true;
+        options.scripted_ads = scripted_ads;
         std::string error;
         host_ = WindowHost::Create(scenes_, options, error);
         EXPECT_NE(host_, nullptr) << error;

@@ -34,7 +34,8 @@ TEST(WindowRecording, ALevelPlayedWithTheMouseReplaysHeadlessToTheSameStateAndHa
     uint64_t played_hash = 0;
     int64_t played_steps = 0;
     {
-        test::WindowGame game(7);
+        // A recording's ads are answered as the sim answers them, as `--record` has them.
+        test::WindowGame game(7, 540, 960, /*scripted_ads=*/true);
         ASSERT_TRUE(game.ok());
         game.store().SetInt("coin", 100);
         game.store().SetInt("level_unlock", 2);
