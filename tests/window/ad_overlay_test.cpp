@@ -9,6 +9,8 @@
 
 #include "app/window/ad_overlay.h"
 #include "app/window/screenshot.h"
+#include "board/level_control.h"
+#include "feedback/noti_popup.h"
 #include "tests/window/window_game.h"
 
 namespace mf {
@@ -272,6 +274,50 @@ TEST(AdOverlay, TheCountdownSaysWhatIsLeft) {
         EXPECT_EQ(overlay.can_close(), c.closable) << c.countdown;
         EXPECT_EQ(std::find(texts.begin(), texts.end(), "X") != texts.end(), c.closable);
     }
+}
+
+// The whole path in free play: the shop's video offer asks the game's ads facade, whose
+// mediation shows the local network's video in the overlay; closing it early pays nothing and
+// says "Try again", watching it to the end gives the unit.
+TEST(AdOverlay, AVideoOfferPaysItsUnitOnlyWhenWatchedToTheEnd) {
+    WindowGame game;
+    ASSERT_TRUE(game.ok());
+    ASSERT_EQ(game.Play("store int coin 1000\n"
+                        "store int level_unlock 2\n"
+                        "store string current_team {\"positions\":[{\"type\":0,"
+                        "\"evolution\":0,\"index_pos\":2}]}\n"
+                        "frames 3\n"),
+              0)
+        << game.err();
+    WindowHost& host = game.host();
+    const auto allies = [&game] {
+        const LevelControl* level = LevelControl::instance.get();
+        return level ? level->allies.size() : 0u;
+    };
+    const auto offer = [&] {
+        // Time for the network to start and fill a video (a load that finds none is retried
+        // after 2 s, then 4 s, ...).
+        host.StepFrames(60 * 6);
+        Click(host, test::ButtonCentre(game.world(), "buy_animal_ads"));
+        ASSERT_TRUE(host.ad_overlay().active()) << "the offer showed no video";
+    };
+    const std::size_t before = allies();
+
+    offer();
+    Click(host, host.ad_overlay().close_button().center());  // closed early
+    host.StepFrames(4);
+    EXPECT_FALSE(host.ad_overlay().active());
+    EXPECT_EQ(allies(), before);
+    const NotiPopup* toast = LevelControl::instance->noti_popup.get();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_EQ(toast->txtNoti->text, "Try again");
+
+    offer();
+    const float seconds = host.ad_network().config().rewarded_seconds;
+    host.StepFrames(static_cast<int>(std::lround(seconds / WindowHost::kFrameSeconds)) + 2);
+    Click(host, host.ad_overlay().close_button().center());
+    host.StepFrames(4);
+    EXPECT_EQ(allies(), before + 1);
 }
 
 }  // namespace
