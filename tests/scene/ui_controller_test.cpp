@@ -16,21 +16,10 @@
 #include "scene/scene_content.h"
 #include "screens/ui_controller.h"
 #include "services/analytics_hook.h"
+#include "tests/board/headless_game.h"
 
 namespace mf {
 namespace {
-
-SceneContent& Content() {
-    static SceneContent content;
-    static const bool loaded = [] {
-        std::string error;
-        bool ok = SceneContent::Load(MF_CONTENT_DIR, content, error);
-        EXPECT_TRUE(ok) << error;
-        return ok;
-    }();
-    static_cast<void>(loaded);
-    return content;
-}
 
 // The daily reward screen as the controller sees it: what it was opened with.
 class DailyScreen final : public Popup {
@@ -57,7 +46,7 @@ protected:
             scenes_, HeadlessOptions{.clock_start_milliseconds = start_ms});
         World& world = host_->world();
         world.services().Provide<KeyValueStore>(&store_);
-        world.services().Provide<SceneContent>(&Content());
+        world.services().Provide<SceneContent>(&test::ShippedContent());
         host_->device().set_network_reachable(network);
         host_->Boot(kGameSceneIndex);
         UIController* controller = UIController::instace.get();
