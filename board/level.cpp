@@ -22,6 +22,7 @@ void Level::Reload(int32_t map_index) {
     if (maps.empty()) return;
     std::size_t index = map_index < 0 ? 0 : static_cast<std::size_t>(map_index);
     if (index >= maps.size()) index = maps.size() - 1;
+    shown_map_ = static_cast<int32_t>(index);
     SceneObject& map = world().Instantiate(maps[index], map_parent.get());
     map.transform().set_local_scale(Vec3::One());
     map.transform().set_local_position({0, 0, 0});

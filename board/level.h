@@ -34,6 +34,8 @@ public:
     // The enemy made from `animal` on the next free slot, or nullptr when every slot is used.
     SceneObject* Spawn(const Template& animal);
     void OnClickGift();
+    // The map index whose scenery Reload placed (after lowering it to the last map), or -1.
+    int32_t shown_map() const { return shown_map_; }
 
     // The gift lies on the board after a lost level, from level index 5 on.
     static bool GiftShown(bool last_won, int32_t level_unlock) {
@@ -42,6 +44,9 @@ public:
 
 protected:
     void OnCreate() override;
+
+private:
+    int32_t shown_map_ = -1;
 };
 
 }  // namespace mf

@@ -19,6 +19,7 @@
 #include "app/sim/profile_write.h"
 #include "app/sim/quoted.h"
 #include "board/grid_selection.h"
+#include "board/level.h"
 #include "engine/fixed_clock.h"
 #include "engine/scripted_device.h"
 #include "feedback/noti_popup.h"
@@ -276,6 +277,31 @@ std::string InterfacePath(const SceneObject& object) {
     return path;
 }
 
+const Collider* SelectionCollider(const SceneObject& unit);
+Vec3 ColliderCentre(const Collider& collider);
+
+// The 3D scene as a player sees it: the map shown, and whether and where the gift lies on
+// the screen (the centre of the box a tap opens it with), so that a script can tap it.
+Json WorldJson(World& world) {
+    const LevelControl* level = LevelControl::instance.get();
+    const Level* scenery = level ? level->levelobj.get() : nullptr;
+    const GridSelection* board = level ? level->grid.get() : nullptr;
+    const SceneObject* gift = board ? board->reward.get() : nullptr;
+    const bool visible = gift && gift->active_in_hierarchy();
+    Json screen = nullptr;
+    if (const Camera* camera = Camera::main(world); visible && camera) {
+        const Collider* box = SelectionCollider(*gift);
+        const Vec3 p =
+            camera->WorldToScreenPoint(box ? ColliderCentre(*box) : gift->transform().position());
+        // Behind the camera it is nowhere on the screen.
+        auto px = [](float v) { return std::round(static_cast<double>(v) * 100) / 100; };
+        if (p.z > 0) screen = Json::array({px(p.x), px(p.y)});
+    }
+    return Json{{"map", scenery ? scenery->shown_map() : -1},
+                {"gift_visible", visible},
+                {"gift_screen", screen}};
+}
+
 Json UiJson(World& world) {
     std::vector<std::string> visible, objects;
     Json texts = Json::object();
@@ -416,6 +442,7 @@ std::string ScenarioRunner::Execute(std::string_view raw) {
     if (command == "press") return Press(words);
     if (command == "move") return Move(words);
     if (command == "release") return Release(words);
+    if (command == "tap") return Tap(words);
     return "unknown command " + Quoted(command);
 }
 
@@ -666,6 +693,20 @@ std::string ScenarioRunner::Release(const std::vector<std::string>& words) {
     return {};
 }
 
+std::string ScenarioRunner::Tap(const std::vector<std::string>& words) {
+    if (words.size() != 3) return "tap takes X Y, a screen point in pixels";
+    if (std::string held = PointerHeld("tap"); !held.empty()) return held;
+    if (std::string limit = CheckFrameLimit(2); !limit.empty()) return limit;
+    Vec2 point{};
+    if (std::string error = ScreenPoint(words, point); !error.empty()) return error;
+    // A finger down for one frame and up the next, as `press` then `release` play it.
+    host_.input().PointerDown(point);
+    StepFrames(1);
+    host_.input().PointerUp(point);
+    StepFrames(1);
+    return {};
+}
+
 std::string ScenarioRunner::ScreenPoint(const std::vector<std::string>& words, Vec2& out) {
     const std::string& command = words[0];
     if (!ParseCoordinate(words[1], out.x))
@@ -757,6 +798,7 @@ std::string ScenarioRunner::Dump() {
     dump["profile"] = ProfileJson(store_);
     dump["level"] = LevelJson();
     dump["ui"] = UiJson(world);
+    dump["world"] = WorldJson(world);
     Json sounds = Json::array();
     const auto& played = host_.audio().played();
     for (std::size_t i = sounds_dumped_; i < played.size(); ++i)

@@ -25,6 +25,7 @@ namespace mf {
 //   click NAME                                     tap the visible button named NAME
 //   drag FROM TO|off                               drag the unit on cell FROM to a cell
 //   press X Y | move X Y | release                 the pointer at a screen point, one frame
+//   tap X Y                                        press and release there, two frames
 //   until win|lose|screen NAME [max SECONDS]       step until the level is decided or a
 //                                                  screen opens (120 s of game time at most)
 //   ad rewarded complete|fail | ad interstitial shown|none
@@ -88,6 +89,7 @@ private:
     std::string Press(const std::vector<std::string>& words);
     std::string Move(const std::vector<std::string>& words);
     std::string Release(const std::vector<std::string>& words);
+    std::string Tap(const std::vector<std::string>& words);
     // Reads words[1] and words[2] as X and Y; empty when they are a point on the screen,
     // otherwise the message. Boots the scene, whose camera says how large the screen is.
     std::string ScreenPoint(const std::vector<std::string>& words, Vec2& out);

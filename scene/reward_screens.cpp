@@ -1,0 +1,163 @@
+// The two screens that hand out free coins: the seven-day calendar and the gift.
+#include <functional>
+#include <string>
+
+#include "board/level.h"
+#include "board/level_control.h"
+#include "platform/image.h"
+#include "platform/layer_names.h"
+#include "platform/particle_effect.h"
+#include "platform/rect_transform.h"
+#include "platform/scene_object.h"
+#include "platform/text.h"
+#include "platform/world.h"
+#include "scene/scene_parts.h"
+#include "screens/button_effect_logic.h"
+#include "screens/daily_reward.h"
+#include "screens/gift_popup.h"
+#include "screens/ui_controller.h"
+
+namespace mf {
+namespace {
+
+constexpr Color kDim{0, 0, 0, 0.6f};
+constexpr Color kPanel{0.16f, 0.2f, 0.33f, 0.97f};
+constexpr Color kDay{0.27f, 0.36f, 0.58f, 1};
+constexpr Color kHighlight{1, 0.8f, 0.2f, 0.55f};
+constexpr Color kGreen{0.3f, 0.75f, 0.3f, 1};
+constexpr Color kBlue{0.25f, 0.55f, 0.9f, 1};
+constexpr Color kGrey{0.45f, 0.45f, 0.5f, 1};
+constexpr Color kGold{0.95f, 0.75f, 0.2f, 1};
+
+SceneObject& Element(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size) {
+    SceneObject& object = parent.world().CreateObject(name, &parent);
+    object.set_layer(LayerNames::kUi);
+    RectTransform& rect = object.AddComponent<RectTransform>();
+    rect.anchored_position = position;
+    rect.size_delta = size;
+    return object;
+}
+
+SceneObject& Block(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
+                   Color color, bool catches = false) {
+    SceneObject& object = Element(parent, name, position, size);
+    Image& image = object.AddComponent<Image>();
+    image.color = color;
+    image.raycast_target = catches;
+    return object;
+}
+
+Text& Caption(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
+              const std::string& value, float font_size) {
+    Text& text = Element(parent, name, position, size).AddComponent<Text>();
+    text.set_text(value);
+    text.font_size = font_size;
+    text.raycast_target = false;
+    return text;
+}
+
+ButtonEffectLogic& MakeButton(SceneObject& parent, const std::string& name, Vec2 position,
+                              Vec2 size, Color color, const std::string& label, float font_size) {
+    SceneObject& object = Element(parent, name, position, size);
+    object.AddComponent<Image>().color = color;
+    ButtonEffectLogic& button = object.AddComponent<ButtonEffectLogic>();
+    Caption(object, "txt_" + name, {}, size, label, font_size);
+    return button;
+}
+
+// A screen's root: a dim over the whole interface that catches every touch behind the screen,
+// and the panel that pops open.
+SceneObject& ScreenRoot(SceneObject& canvas, const std::string& name, Vec2 panel_size,
+                        SceneObject*& panel) {
+    SceneObject& root = Element(canvas, name, {}, {});
+    root.GetComponent<RectTransform>()->Stretch();
+    Block(root, "dim", {}, {}, kDim, true).GetComponent<RectTransform>()->Stretch();
+    panel = &Block(root, "main", {}, panel_size, kPanel, true);
+    return root;
+}
+
+// The calendar: days 1 to 6 in two rows of three, day 7 wide beneath them.
+void BuildDaily(SceneObject& canvas, UIController& controller) {
+    SceneObject* panel = nullptr;
+    SceneObject& root = ScreenRoot(canvas, "daily_reward", {940, 1240}, panel);
+    DailyReward& daily = root.AddComponent<DailyReward>();
+    daily.main = *panel;
+    Caption(*panel, "txt_daily_title", {0, 530}, {900, 90}, "DAILY REWARD", 72);
+    const Vec2 day_size{270, 260};
+    for (int i = 0; i < DailyReward::kDays; ++i) {
+        const bool last = i == DailyReward::kDays - 1;
+        const Vec2 at = last ? Vec2{0, -250} : Vec2{(i % 3 - 1) * 295.0f, 300.0f - (i / 3) * 285};
+        const Vec2 size = last ? Vec2{860, 200} : day_size;
+        const std::string n = std::to_string(i + 1);
+        ButtonEffectLogic& day = MakeButton(*panel, "btn_day_" + n, at, size, kDay, "", 36);
+        Caption(day.object(), "txt_day_" + n, {0, size.y / 2 - 40}, {size.x, 50}, "DAY " + n, 40);
+        Block(day.object(), "coin_" + n, {-size.x / 2 + 50, -30}, {44, 44}, kGold);
+        Text& amount =
+            Caption(day.object(), "txt_reward_" + n, {20, -30}, {size.x - 60, 70}, "", 54);
+        amount.color = {1, 0.93f, 0.6f, 1};
+        daily.btns.emplace_back(day);
+        daily.txt_coin.emplace_back(amount);
+    }
+    // A warm glow over today's button, under its texts.
+    SceneObject& mark = Block(*panel, "highlight", {}, day_size, kHighlight);
+    daily.highlight = *mark.GetComponent<RectTransform>();
+    daily.btn_claim =
+        MakeButton(*panel, "btn_claim", {-220, -480}, {400, 150}, kGreen, "CLAIM", 56);
+    daily.btn_claimx2 =
+        MakeButton(*panel, "btn_claimx2", {220, -480}, {400, 150}, kBlue, "CLAIM (VIDEO)", 44);
+    Ref<DailyReward> self(daily);
+    ButtonEffectLogic& close =
+        MakeButton(*panel, "btn_close_daily", {420, 570}, {90, 90}, kGrey, "X", 56);
+    close.onClick.AddListener([self] {
+        if (DailyReward* screen = self.get()) screen->Hide();
+    });
+    root.SetActive(false);
+    controller.DailyRewardPopup = daily;
+}
+
+void BuildGift(SceneObject& canvas, UIController& controller, LevelControl& level) {
+    SceneObject* panel = nullptr;
+    SceneObject& root = ScreenRoot(canvas, "gift_popup", {860, 900}, panel);
+    GiftPopup& gift = root.AddComponent<GiftPopup>();
+    gift.main = *panel;
+    Caption(*panel, "txt_gift_title", {0, 340}, {800, 90}, "A GIFT FOR YOU", 68);
+    Block(*panel, "gift_box", {0, 120}, {220, 220}, kGold);
+    Block(*panel, "gift_coin", {-150, -90}, {70, 70}, kGold);
+    Text& amount = Caption(*panel, "txt_gift_coin", {40, -90}, {400, 110}, "", 96);
+    amount.color = {1, 0.93f, 0.6f, 1};
+    // The amount's second line, under the first.
+    Caption(amount.object(), "txt_gift_coin_caption", {-40, -80}, {600, 60}, "", 40);
+    gift.txt_coin = amount;
+    Ref<GiftPopup> self(gift);
+    ButtonEffectLogic& claim =
+        MakeButton(*panel, "btn_gift_claim", {0, -300}, {560, 160}, kBlue, "CLAIM (VIDEO)", 52);
+    claim.onClick.AddListener([self] {
+        if (GiftPopup* screen = self.get()) screen->ClickReward();
+    });
+    ButtonEffectLogic& close =
+        MakeButton(*panel, "btn_close_gift", {380, 400}, {90, 90}, kGrey, "X", 56);
+    close.onClick.AddListener([self] {
+        if (GiftPopup* screen = self.get()) screen->Hide();
+    });
+    SceneObject& sparkle = Element(root, "gift_par", {}, {10, 10});
+    ParticleEffect& effect = sparkle.AddComponent<ParticleEffect>();
+    effect.shape = ParticleShape::Coins;
+    effect.color = kGold;
+    gift.par = effect;
+    Ref<LevelControl> shop(level);
+    gift.update_price = [shop] {
+        if (LevelControl* l = shop.get()) l->UpdatePrice();
+    };
+    root.SetActive(false);
+    controller.GiftPopup = gift;
+    if (Level* scenery = level.levelobj.get()) scenery->gift_popup = gift;
+}
+
+}  // namespace
+
+void BuildRewardScreens(SceneObject& canvas, UIController& controller, LevelControl& level) {
+    BuildDaily(canvas, controller);
+    BuildGift(canvas, controller, level);
+}
+
+}  // namespace mf
