@@ -24,6 +24,8 @@ Template UnitTemplate(bool player_side, animal_type kind, int tier, const Layout
 Template MapTemplate(int map_index, const Layout& layout);
 // The level's interface on a canvas, wired to the controller's fields and operations.
 void BuildLevelInterface(World& world, const SceneContent& content, LevelControl& level);
+// The end-of-level screen on the canvas, handed to the level as its win_popup.
+void BuildEndScreens(World& world, SceneObject& canvas, LevelControl& level);
 // The sound player with its players and every clip of the content.
 void BuildSoundControl(World& world, const SceneContent& content);
 
