@@ -30,6 +30,9 @@ void ArrowBonus::OnFrame() {
     if (self == nullptr) return;
     if (touching_.size() != zones.size()) touching_.assign(zones.size(), false);
     const Rect area = self->CanvasRect();
+    // While the screen pops open from nothing every rectangle is a point: nothing touches.
+    const Vec2 size = area.size();
+    if (!(size.x > 0) || !(size.y > 0)) return;
     for (std::size_t i = 0; i < zones.size(); ++i) {
         const BoxRW* zone = zones[i].get();
         const RectTransform* rect = zone ? zone->object().GetComponent<RectTransform>() : nullptr;
