@@ -13,6 +13,7 @@
 #include "platform/services.h"
 #include "platform/world.h"
 #include "screens/utils.h"
+#include "screens/win_popup.h"
 
 namespace mf {
 
@@ -25,7 +26,7 @@ void GridSelection::OnCreate() {
         grids.emplace_back(sprite ? sprite->parent() : nullptr);
     if (SceneObject* gift = reward.get()) {
         PlayerProfile profile(world().services().Get<KeyValueStore>());
-        gift->SetActive(Level::GiftShown(Level::last_level_won, profile.level_unlock()));
+        gift->SetActive(Level::GiftShown(WinPopup::isWin, profile.level_unlock()));
     }
 }
 

@@ -26,10 +26,6 @@ public:
     std::vector<Template> maps;
     Ref<Popup> gift_popup;
 
-    // The outcome of the last level shown by the end-of-level screen: true when the process
-    // starts, then true after a win and false after a loss.
-    static inline bool last_level_won = true;
-
     void Reload(int32_t map_index);
     // The enemy made from `animal` on the next free slot, or nullptr when every slot is used.
     SceneObject* Spawn(const Template& animal);
@@ -37,7 +33,8 @@ public:
     // The map index whose scenery Reload placed (after lowering it to the last map), or -1.
     int32_t shown_map() const { return shown_map_; }
 
-    // The gift lies on the board after a lost level, from level index 5 on.
+    // The gift lies on the board after a lost level (WinPopup::isWin false), from level index
+    // 5 on.
     static bool GiftShown(bool last_won, int32_t level_unlock) {
         return !last_won && level_unlock > 4;
     }

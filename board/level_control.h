@@ -21,6 +21,7 @@
 #include "platform/routine.h"
 #include "platform/template.h"
 #include "platform/text.h"
+#include "screens/level_tally.h"
 #include "screens/popup.h"
 
 namespace mf {
@@ -115,6 +116,8 @@ public:
     Ref<SceneObject> btn_ally_in_battle;
     // The end-of-level screen, opened with the outcome (true for a win).
     Ref<Popup> win_popup;
+    // What the end-of-level screen reads of this level.
+    LevelTally& tally() { return tally_; }
 
     void LoadLevel(int32_t level);
     // The index of the level loaded, or -1 before the load.
@@ -202,8 +205,21 @@ private:
         LevelControl& level_;
     };
 
+    // The level's coins and the level count, for the end-of-level screen.
+    class Tally final : public LevelTally {
+    public:
+        explicit Tally(LevelControl& level) : level_(level) {}
+        int64_t level_coin() const override { return level_.coin; }
+        void set_level_coin(int64_t coins) override { level_.coin = coins; }
+        int32_t level_count() const override { return levelCount; }
+
+    private:
+        LevelControl& level_;
+    };
+
     int32_t loaded_level_ = -1;
     Purse purse_{*this};
+    Tally tally_{*this};
 };
 
 }  // namespace mf

@@ -369,6 +369,7 @@ void BuildLevelInterface(World& world, const SceneContent& content, LevelControl
     BuildProgressStrip(canvas_object, layout, level);
     BuildStartPanel(canvas_object, layout, level);
     BuildBattleControls(canvas_object, layout, level);
+    BuildEndScreens(world, canvas_object, level);
     BuildCoinPanel(canvas_object, layout, level);
     BuildToast(canvas_object, layout, level);
     BuildController(world, canvas, level);

@@ -16,6 +16,7 @@
 #include "screens/daily_reward.h"
 #include "screens/gift_popup.h"
 #include "screens/ui_controller.h"
+#include "screens/win_popup.h"
 
 namespace mf {
 namespace {
@@ -144,6 +145,7 @@ void BuildGift(SceneObject& canvas, UIController& controller, LevelControl& leve
     effect.shape = ParticleShape::Coins;
     effect.color = kGold;
     gift.par = effect;
+    gift.losses_in_a_row = [] { return WinPopup::LossStreak(WinPopup::win_chains); };
     Ref<LevelControl> shop(level);
     gift.update_price = [shop] {
         if (LevelControl* l = shop.get()) l->UpdatePrice();

@@ -28,6 +28,8 @@ void BuildLevelInterface(World& world, const SceneContent& content, LevelControl
 // The daily reward and gift screens under the canvas, handed to the controller and the
 // level's scenery.
 void BuildRewardScreens(SceneObject& canvas, UIController& controller, LevelControl& level);
+// The end-of-level screen on the canvas, handed to the level as its win_popup.
+void BuildEndScreens(World& world, SceneObject& canvas, LevelControl& level);
 // The sound player with its players and every clip of the content.
 void BuildSoundControl(World& world, const SceneContent& content);
 

@@ -16,6 +16,7 @@
 #include "screens/gift_popup.h"
 #include "screens/ui_controller.h"
 #include "screens/utils.h"
+#include "screens/win_popup.h"
 #include "tests/board/headless_game.h"
 
 namespace mf {
@@ -223,11 +224,11 @@ struct GiftRun {
             R"(store string current_team {"positions":[{"type":0,"evolution":0,"index_pos":2}]})"
             "\nframes 3\nclick btn_start\nuntil lose max 120\n");
         // What the end-of-level screen records of a loss before it reloads the scene.
-        Level::last_level_won = false;
+        WinPopup::isWin = false;
         launch.host.world().LoadScene(0);
         shown = launch.Play("frames 3\ndump\n").at(0);
     }
-    ~GiftRun() { Level::last_level_won = true; }
+    ~GiftRun() { WinPopup::isWin = true; }
     std::string TapGift() {
         const Json& at = shown["world"]["gift_screen"];
         std::ostringstream tap;

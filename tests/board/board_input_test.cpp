@@ -11,6 +11,7 @@
 #include "platform/camera.h"
 #include "screens/popup.h"
 #include "screens/utils.h"
+#include "screens/win_popup.h"
 #include "tests/support/ui_builder.h"
 
 namespace mf::test {
@@ -281,9 +282,9 @@ TEST_F(BoardInput, AUnitInTheBattleCannotBePickedOrDragged) {
 }
 
 TEST_F(BoardInput, ATapOnTheGiftAfterALostLevelOpensTheGiftScreen) {
-    Level::last_level_won = false;
+    WinPopup::isWin = false;
     StartAt(7, {Animal(0, 2)});
-    Level::last_level_won = true;
+    WinPopup::isWin = true;
     SceneObject* gift = level().grid->reward.get();
     ASSERT_NE(gift, nullptr);
     ASSERT_TRUE(gift->active_in_hierarchy());

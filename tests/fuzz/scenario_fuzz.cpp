@@ -15,6 +15,8 @@
 #include "platform/log.h"
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
+#include "screens/ui_controller.h"
+#include "screens/win_popup.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace mf {
@@ -47,7 +49,10 @@ const SceneRegistry& Scenes() {
 
 void Play(std::string_view script) {
     // Static values of the game survive scene loads; each script starts as a fresh process.
-    Level::last_level_won = true;
+    WinPopup::isWin = true;
+    WinPopup::win_chains.clear();
+    WinPopup::coin = 0;
+    UIController::show_rate_in_day = false;
     MemoryStore store;
     HeadlessHost host(Scenes(), HeadlessOptions{.seed = 7});
     host.world().services().Provide<KeyValueStore>(&store);

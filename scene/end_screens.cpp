@@ -1,0 +1,178 @@
+// The end-of-level screen: a dimmed backdrop over the level, the outcome, the level's coins,
+// the bonus bar and the next button. Its numbers are this screen's own layout in canvas units
+// (1080 x 1920 reference), kept here so that the screen is one file of the scene.
+#include <functional>
+#include <string>
+
+#include "board/level_control.h"
+#include "platform/animator.h"
+#include "platform/image.h"
+#include "platform/layer_names.h"
+#include "platform/rect_transform.h"
+#include "platform/scene_object.h"
+#include "platform/text.h"
+#include "platform/world.h"
+#include "scene/scene_parts.h"
+#include "screens/bonus_rw.h"
+#include "screens/button_effect_logic.h"
+#include "screens/win_popup.h"
+
+namespace mf {
+namespace {
+
+constexpr Color kPanel{0.12f, 0.16f, 0.28f, 0.96f};
+constexpr Color kBackdrop{0, 0, 0, 0.6f};
+constexpr Color kGold{0.95f, 0.75f, 0.2f, 1};
+constexpr Color kGreen{0.3f, 0.75f, 0.3f, 1};
+constexpr Color kBlue{0.25f, 0.55f, 0.9f, 1};
+constexpr Color kRed{0.9f, 0.3f, 0.25f, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+// The bar's zones from left to right: the middle pays most.
+constexpr int32_t kZoneValues[] = {2, 3, 5, 3, 2};
+constexpr Color kZoneColors[] = {{0.3f, 0.6f, 0.9f, 1},
+                                 {0.35f, 0.75f, 0.4f, 1},
+                                 {0.95f, 0.6f, 0.15f, 1},
+                                 {0.35f, 0.75f, 0.4f, 1},
+                                 {0.3f, 0.6f, 0.9f, 1}};
+constexpr float kBarWidth = 800;
+constexpr float kBarHeight = 90;
+constexpr int32_t kStartNextY = -470;
+constexpr int32_t kEndNextY = -200;
+
+SceneObject& Element(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
+                     bool active = true) {
+    SceneObject& object = parent.world().CreateObject(name, &parent);
+    object.set_layer(LayerNames::kUi);
+    RectTransform& rect = object.AddComponent<RectTransform>();
+    rect.anchored_position = position;
+    rect.size_delta = size;
+    object.SetActive(active);
+    return object;
+}
+
+SceneObject& Plate(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
+                   Color color, bool active = true) {
+    SceneObject& object = Element(parent, name, position, size, active);
+    Image& image = object.AddComponent<Image>();
+    image.color = color;
+    image.raycast_target = false;
+    return object;
+}
+
+// A caption over a soft shadow; captions never catch touches.
+Text& Caption(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
+              const std::string& text, float font_size, Color color = kWhite) {
+    SceneObject& object = Element(parent, name, position, size);
+    Text& caption = object.AddComponent<Text>();
+    caption.set_text(text);
+    caption.font_size = font_size;
+    caption.color = color;
+    caption.raycast_target = false;
+    return caption;
+}
+
+SceneObject& Button(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
+                    Color color, std::function<void()> on_click, bool active = true) {
+    SceneObject& object = Element(parent, name, position, size, active);
+    object.AddComponent<Image>().color = color;
+    object.AddComponent<ButtonEffectLogic>().onClick.AddListener(std::move(on_click));
+    return object;
+}
+
+std::function<void()> Call(WinPopup& screen, void (WinPopup::*operation)()) {
+    Ref<WinPopup> target(screen);
+    return [target, operation] {
+        if (WinPopup* s = target.get()) (s->*operation)();
+    };
+}
+
+// The bar with its zones, the sweeping pointer and the button that pays it.
+void BuildBonus(SceneObject& main, WinPopup& screen) {
+    SceneObject& group = Element(main, "bonus", {0, -10}, {kBarWidth, 400});
+    screen.bonus = group;
+    SceneObject& bar = Element(group, "bonus_bar", {0, 120}, {kBarWidth, kBarHeight});
+    BonusRW& bonus = bar.AddComponent<BonusRW>();
+    screen.bonusrw = bonus;
+    SceneObject& pointer = Plate(bar, "arrow_bonus", {0, 0}, {20, kBarHeight + 50}, kWhite);
+    ArrowBonus& arrow = pointer.AddComponent<ArrowBonus>();
+    BonusSweep& sweep = pointer.AddComponent<BonusSweep>();
+    const float zone_width = kBarWidth / std::size(kZoneValues);
+    sweep.from_x = -kBarWidth / 2 + 10;
+    sweep.to_x = kBarWidth / 2 - 10;
+    sweep.seconds = 1.2f;
+    for (std::size_t i = 0; i < std::size(kZoneValues); ++i) {
+        const float x = -kBarWidth / 2 + zone_width * (i + 0.5f);
+        SceneObject& zone = Plate(bar, "zone_" + std::to_string(i), {x, 0},
+                                  {zone_width - 6, kBarHeight}, kZoneColors[i]);
+        zone.set_tag(BoxRW::kTag);
+        BoxRW& box = zone.AddComponent<BoxRW>();
+        box.RW = kZoneValues[i];
+        Caption(zone, "txt_zone", {}, {zone_width, kBarHeight}, "x" + std::to_string(box.RW), 44);
+        arrow.zones.emplace_back(box);
+    }
+    // Drawn over the zones it sweeps.
+    pointer.SetSiblingIndex(bar.child_count() - 1);
+    bonus.arrow = arrow;
+
+    SceneObject& button = Button(group, "btn_bonus_coin", {0, -70}, {600, 170}, kGold,
+                                 Call(screen, &WinPopup::GetBonus));
+    screen.btn_bonus_coin = *button.GetComponent<RectTransform>();
+    Caption(button, "txt_bonus_label", {0, 45}, {600, 50}, "WATCH VIDEO FOR", 38);
+    bonus.txtBonus.emplace_back(Caption(button, "txt_bonus", {0, -25}, {600, 80}, "0", 66));
+}
+
+void BuildNextButtons(SceneObject& main, WinPopup& screen) {
+    SceneObject& next = Button(main, "btn_next", {0, static_cast<float>(kStartNextY)}, {460, 130},
+                               kGreen, Call(screen, &WinPopup::Next));
+    screen.btn_next = *next.GetComponent<RectTransform>();
+    screen.txt_continue = Caption(next, "txt_continue", {-20, 0}, {400, 110}, "Next", 56);
+    screen.i_next = Caption(next, "i_next", {170, 0}, {60, 110}, ">", 64).object();
+    screen.start_next_y = kStartNextY;
+    screen.end_next_y = kEndNextY;
+
+    // After an early loss: the same level again, at once.
+    SceneObject& again = Button(main, "btn_next_lose_lv3", {0, -300}, {460, 130}, kBlue,
+                                Call(screen, &WinPopup::Next), false);
+    screen.btn_next_lose_lv3 = *again.GetComponent<RectTransform>();
+    Caption(again, "txt_try_again", {}, {440, 110}, "Try again", 56);
+}
+
+void BuildHeader(SceneObject& main, WinPopup& screen) {
+    Text& won = Caption(main, "win_obj", {0, 500}, {860, 160}, "VICTORY!", 120, kGold);
+    Text& lost = Caption(main, "lose_obj", {0, 500}, {860, 160}, "DEFEAT", 120, kRed);
+    screen.win_obj = won.object();
+    screen.lose_obj = lost.object();
+    screen.win_titles.emplace_back(won.object());
+    Plate(main, "coin_icon", {-210, 340}, {80, 80}, kGold);
+    screen.txt_coin_levels.emplace_back(
+        Caption(main, "txt_coin_level", {40, 340}, {420, 120}, "+0", 96));
+    screen.bonus_x10_coin =
+        Caption(main, "bonus_x10_coin", {0, 230}, {700, 70}, "BIG BONUS LEVEL", 44, kGold).object();
+    screen.bonus_x10_coin->SetActive(false);
+}
+
+}  // namespace
+
+void BuildEndScreens(World& world, SceneObject& canvas, LevelControl& level) {
+    World::BuildScope scope(world);
+    SceneObject& root = world.CreateObject("WinPopup", &canvas);
+    root.set_layer(LayerNames::kUi);
+    root.AddComponent<RectTransform>().Stretch();
+    // The backdrop takes every touch, so that the board under the screen stays still.
+    root.AddComponent<Image>().color = kBackdrop;
+    WinPopup& screen = root.AddComponent<WinPopup>();
+    screen.level = level.tally();
+    Animator& fade = root.AddComponent<Animator>();
+    fade.clips.push_back({.name = "endlevel_in", .length = 0.5f});
+    screen.endlevel_fade = fade;
+
+    SceneObject& main = Plate(root, "main", {0, 80}, {940, 1300}, kPanel);
+    screen.main = main;
+    BuildHeader(main, screen);
+    BuildBonus(main, screen);
+    BuildNextButtons(main, screen);
+    root.SetActive(false);
+    level.win_popup = screen;
+}
+
+}  // namespace mf

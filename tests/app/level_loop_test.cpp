@@ -1,0 +1,154 @@
+// Level after level through the end-of-level screen and scene reloads, as a script plays it,
+// on a profile folder on disk.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/sim/scenario_runner.h"
+#include "engine/profile_store.h"
+#include "scene/game_scene.h"
+#include "screens/ui_controller.h"
+#include "screens/win_popup.h"
+#include "tests/board/headless_game.h"
+
+namespace mf {
+namespace {
+
+using Json = nlohmann::json;
+
+const std::string kStrongTeam =
+    R"(store string current_team {"positions":[{"type":0,"evolution":6,"index_pos":2}]})"
+    "\n";
+const std::string kWeakTeam =
+    R"(store string current_team {"positions":[{"type":0,"evolution":0,"index_pos":2}]})"
+    "\n";
+
+// Each run starts as a fresh process would: the values kept across reloads are reset.
+void FreshProcess() {
+    WinPopup::isWin = true;
+    WinPopup::win_chains.clear();
+    WinPopup::coin = 0;
+    UIController::show_rate_in_day = false;
+}
+
+struct ScriptRun {
+    int status = 0;
+    std::string err;
+    std::vector<Json> dumps;
+};
+
+ScriptRun Play(KeyValueStore& store, const std::string& script) {
+    SceneRegistry scenes;
+    RegisterScenes(scenes);
+    HeadlessHost host(scenes, HeadlessOptions{.seed = 7});
+    host.world().services().Provide<KeyValueStore>(&store);
+    host.world().services().Provide<SceneContent>(&test::ShippedContent());
+    std::ostringstream out, err;
+    ScenarioRunner runner(host, store, out);
+    std::istringstream in(script);
+    ScriptRun run;
+    run.status = runner.Run(in, "loop.txt", err);
+    run.err = err.str();
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) run.dumps.push_back(Json::parse(line));
+    return run;
+}
+
+// The stored level index; a fresh profile has none stored yet.
+int Unlock(const Json& dump) {
+    return dump["profile"].value("level_unlock", 0);
+}
+
+class LevelLoop : public ::testing::Test {
+protected:
+    LevelLoop() {
+        FreshProcess();
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("mergefield-loop-" +
+                   std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   std::to_string(reinterpret_cast<uintptr_t>(this)));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    ~LevelLoop() override {
+        std::filesystem::remove_all(folder_);
+        FreshProcess();
+    }
+    std::filesystem::path folder_;
+};
+
+// The battle played out, then the screen's next button once it has come up.
+std::string PlayOut(const std::string& outcome) {
+    return "click btn_start\nuntil " + outcome +
+           " max 60\nuntil screen WinPopup max 10\nseconds 2.5\ndump\n";
+}
+
+TEST_F(LevelLoop, LevelsOneToThreeWithALossAndARetryFollowTheStoredProfile) {
+    ProfileStore::Opened profile = ProfileStore::Open(folder_.string());
+    ASSERT_TRUE(profile.persistent) << profile.warning;
+    const std::string script =
+        kStrongTeam + "frames 3\n" + PlayOut("win") +
+        // Level 2 is lost with a weaker team stored before the reload that loads it.
+        kWeakTeam + "click btn_next\nseconds 1\nframes 3\ndump\n" + PlayOut("lose") + kStrongTeam +
+        "click btn_next_lose_lv3\nseconds 1\nframes 3\ndump\n" + PlayOut("win") +
+        "ad rewarded complete\nclick btn_bonus_coin\nframes 2\ndump\n"
+        "click btn_next\nseconds 1\nframes 3\ndump\n" +
+        PlayOut("win") + "click btn_next\nseconds 1\nframes 3\ndump\n";
+    ScriptRun run = Play(*profile.store, script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 9u);
+    const std::vector<Json>& d = run.dumps;
+
+    // Won level 1: the screen is up, the level not advanced until next is pressed.
+    EXPECT_EQ(d[0]["ui"]["popups"], Json{"WinPopup"});
+    EXPECT_EQ(Unlock(d[0]), 0);
+    EXPECT_EQ(d[0]["hook"][0],
+              (Json{{"event", "level_completed"}, {"key", "level"}, {"value", "1"}}));
+    // Next: a new scene on level 2.
+    EXPECT_EQ(d[1]["scene_loads"], 2);
+    EXPECT_EQ(Unlock(d[1]), 1);
+    EXPECT_EQ(d[1]["level"]["caption"], "LEVEL 2/50");
+    EXPECT_EQ(d[1]["ui"]["popups"], Json::array());
+    // Lost level 2: no bonus, only the early-loss button; its failure counted.
+    EXPECT_EQ(d[2]["level"]["winstatus"], "lose");
+    const Json& shown = d[2]["ui"]["visible"];
+    auto visible = [&](const Json& names, const char* name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    EXPECT_TRUE(visible(shown, "btn_next_lose_lv3"));
+    EXPECT_FALSE(visible(shown, "btn_next"));
+    EXPECT_FALSE(visible(shown, "bonus"));
+    EXPECT_EQ(d[2]["hook"][1],
+              (Json{{"event", "level_failed_count"}, {"key", "2"}, {"value", "1"}}));
+    // The retry plays level 2 again.
+    EXPECT_EQ(d[3]["scene_loads"], 3);
+    EXPECT_EQ(Unlock(d[3]), 1);
+    EXPECT_EQ(d[3]["level"]["index"], 1);
+    // Won level 2, took the bonus.
+    const int64_t before = d[4]["profile"]["coin"];
+    EXPECT_GT(d[5]["profile"]["coin"].get<int64_t>(), before);  // the pointer has met a zone by now
+    EXPECT_EQ(d[5]["ui"]["texts"]["txt_continue"], "Continue");
+    // Level 3 on the next scene, won, then level 4 from the stored profile.
+    EXPECT_EQ(d[6]["level"]["caption"], "LEVEL 3/50");
+    EXPECT_EQ(d[7]["level"]["winstatus"], "win");
+    EXPECT_EQ(Unlock(d[8]), 3);
+    EXPECT_EQ(d[8]["level"]["caption"], "LEVEL 4/50");
+
+    // The stored profile is what a new process finds.
+    profile.store.reset();
+    ProfileStore::Opened again = ProfileStore::Open(folder_.string());
+    ASSERT_TRUE(again.persistent) << again.warning;
+    FreshProcess();
+    ScriptRun later = Play(*again.store, "frames 3\ndump\n");
+    ASSERT_EQ(later.status, 0) << later.err;
+    EXPECT_EQ(later.dumps.at(0)["level"]["caption"], "LEVEL 4/50");
+    EXPECT_EQ(later.dumps.at(0)["profile"]["coin"], d[8]["profile"]["coin"]);
+}
+
+}  // namespace
+}  // namespace mf
