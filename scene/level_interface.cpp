@@ -351,6 +351,7 @@ void BuildController(World& world, Canvas& canvas, LevelControl& level) {
     controller.PanelMoney = *level.panel_money;
     controller.NotiPopup = *level.noti_popup;
     controller.WinPopup = level.win_popup;
+    BuildProgressScreens(canvas.object(), controller, level);
 }
 
 }  // namespace

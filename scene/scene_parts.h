@@ -12,6 +12,7 @@ namespace mf {
 
 class LevelControl;
 class SceneObject;
+class UIController;
 struct Layout;
 struct SceneContent;
 class World;
@@ -24,6 +25,9 @@ Template UnitTemplate(bool player_side, animal_type kind, int tier, const Layout
 Template MapTemplate(int map_index, const Layout& layout);
 // The level's interface on a canvas, wired to the controller's fields and operations.
 void BuildLevelInterface(World& world, const SceneContent& content, LevelControl& level);
+// The progress screens, the rating prompt and the catalogue button on the interface's canvas,
+// handed to the controller (and the new-tier screen to the level, whose merges open it).
+void BuildProgressScreens(SceneObject& canvas, UIController& controller, LevelControl& level);
 // The sound player with its players and every clip of the content.
 void BuildSoundControl(World& world, const SceneContent& content);
 
