@@ -42,7 +42,7 @@ constexpr Color kRed{0.8f, 0.3f, 0.25f, 1};
 constexpr Color kBlue{0.25f, 0.55f, 0.9f, 1};
 constexpr Color kGold{0.95f, 0.75f, 0.2f, 1};
 constexpr Color kGrey{0.35f, 0.38f, 0.45f, 1};
-constexpr Color kLock{0.05f, 0.06f, 0.1f, 0.85f};
+constexpr Color kLock{0.07f, 0.08f, 0.13f, 1};
 constexpr Color kTabOff{0, 0, 0, 0.45f};
 constexpr Color kAnimalColor{0.55f, 0.4f, 0.25f, 1};
 constexpr Color kHumanColor{0.3f, 0.5f, 0.75f, 1};
@@ -181,9 +181,8 @@ SceneObject& CataloguePage(SceneObject& panel, const std::string& side, Color co
         hps.emplace_back(
             Caption(row, side + "_hp_e" + n, {{0.5f, 0.5f}, {280, 0}, {260, 70}}, "0", 42));
         if (locks == nullptr) continue;
-        SceneObject& lock =
-            Block(row, side + "_lock_e" + n, {{0.5f, 0.5f}, {60, 0}, {760, 80}}, kLock);
-        Caption(lock, "txt_lock", {{0.5f, 0.5f}, {}, {760, 80}}, "LOCKED", 38,
+        SceneObject& lock = Block(row, side + "_lock_e" + n, {{0.5f, 0.5f}, {}, {880, 80}}, kLock);
+        Caption(lock, "txt_lock", {{0.5f, 0.5f}, {}, {880, 80}}, "TIER " + n + "  LOCKED", 38,
                 {0.7f, 0.72f, 0.8f, 1});
         locks->emplace_back(lock);
     }
