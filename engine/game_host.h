@@ -15,6 +15,7 @@
 namespace mf {
 
 class FixedClock;
+class RecordingUrlOpener;
 class ScriptedDevice;
 
 // What a scenario script, a test or a bot drives: a host that steps the game one fixed frame
@@ -40,6 +41,9 @@ public:
     // The device a script may set (`network`, `language`); nullptr where the host asks the
     // real device.
     virtual ScriptedDevice* scripted_device() { return nullptr; }
+    // The addresses the game asked to open, where the host records them instead of handing
+    // them to the system; nullptr where they go to the system.
+    virtual RecordingUrlOpener* url_record() { return nullptr; }
     // Events go to analytics.jsonl in this folder too from now on; for a profile on disk.
     void WriteAnalyticsTo(const std::string& data_folder) {
         analytics().WriteToFolder(data_folder, world().time());

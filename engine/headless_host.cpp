@@ -10,6 +10,7 @@ HeadlessHost::HeadlessHost(const SceneRegistry& scenes, HeadlessOptions options)
     runtime_.UseClock(clock_);
     UseScriptedAdSdk(runtime_.world(), ads_);
     runtime_.world().services().Provide<Device>(&device_);
+    runtime_.world().services().Provide<UrlOpener>(&url_opener_);
     runtime_.world().services().Provide<AnalyticsClient>(&analytics_);
 }
 

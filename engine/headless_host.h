@@ -7,6 +7,7 @@
 #include "engine/host_analytics.h"
 #include "engine/pointer_input.h"
 #include "engine/recorded_audio.h"
+#include "engine/recording_url_opener.h"
 #include "engine/recording_vibrator.h"
 #include "engine/runtime.h"
 #include "engine/scripted_ad_sdk.h"
@@ -51,6 +52,7 @@ public:
     FixedClock* fixed_clock() override { return &clock_; }
     ScriptedDevice* scripted_device() override { return &device_; }
     ScriptedDevice& device() { return device_; }
+    RecordingUrlOpener* url_record() override { return &url_opener_; }
 
 private:
     float frame_seconds_;
@@ -59,6 +61,7 @@ private:
     RecordedAudio audio_;
     RecordingVibrator vibrator_;
     ScriptedDevice device_;
+    RecordingUrlOpener url_opener_;
     HostAnalytics analytics_;
     ScriptedAdSdk ads_;
     Runtime runtime_;

@@ -352,6 +352,7 @@ void BuildController(World& world, Canvas& canvas, LevelControl& level) {
     controller.NotiPopup = *level.noti_popup;
     controller.WinPopup = level.win_popup;
     BuildRewardScreens(canvas.object(), controller, level);
+    BuildProgressScreens(canvas.object(), controller, level);
 }
 
 }  // namespace

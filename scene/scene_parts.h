@@ -30,6 +30,9 @@ void BuildLevelInterface(World& world, const SceneContent& content, LevelControl
 void BuildRewardScreens(SceneObject& canvas, UIController& controller, LevelControl& level);
 // The end-of-level screen on the canvas, handed to the level as its win_popup.
 void BuildEndScreens(World& world, SceneObject& canvas, LevelControl& level);
+// The progress screens, the rating prompt and the catalogue button on the interface's canvas,
+// handed to the controller (and the new-tier screen to the level, whose merges open it).
+void BuildProgressScreens(SceneObject& canvas, UIController& controller, LevelControl& level);
 // The sound player with its players and every clip of the content.
 void BuildSoundControl(World& world, const SceneContent& content);
 

@@ -21,6 +21,7 @@
 #include "board/grid_selection.h"
 #include "board/level.h"
 #include "engine/fixed_clock.h"
+#include "engine/recording_url_opener.h"
 #include "engine/scripted_device.h"
 #include "feedback/noti_popup.h"
 #include "platform/assert.h"
@@ -815,6 +816,10 @@ std::string ScenarioRunner::Dump() {
         hook.push_back(Json{{"event", e.event}, {"key", e.key}, {"value", e.value}});
     hook_log_.events.clear();
     dump["hook"] = hook;
+    Json opened = Json::array();
+    if (RecordingUrlOpener* urls = host_.url_record())
+        for (std::string& address : urls->TakeOpened()) opened.push_back(std::move(address));
+    dump["opened"] = opened;
     // A scripted outcome waits for the request it was written for, and no longer: one left
     // over now would answer an unrelated later request.
     if (const int dropped = host_.ads().DropUnusedOutcomes(); dropped > 0)

@@ -58,6 +58,8 @@ WindowHost::WindowHost(const SceneRegistry& scenes, const WindowHostOptions& opt
                                           : static_cast<const Clock&>(system_clock_));
     UseScriptedAdSdk(runtime_.world(), ads_);
     runtime_.world().services().Provide<Device>(&device_);
+    runtime_.world().services().Provide<UrlOpener>(
+        options.fixed_clock ? static_cast<UrlOpener*>(&recorded_urls_) : &system_urls_);
     runtime_.world().services().Provide<AnalyticsClient>(&analytics_);
     ad_network_ =
         std::make_unique<LocalAdNetwork>(runtime_.world().main_thread_queue(), options.ads);

@@ -15,11 +15,13 @@
 #include "engine/host_analytics.h"
 #include "engine/local_ad_network.h"
 #include "engine/pointer_input.h"
+#include "engine/recording_url_opener.h"
 #include "engine/recording_vibrator.h"
 #include "engine/runtime.h"
 #include "engine/scripted_ad_sdk.h"
 #include "engine/system_clock.h"
 #include "engine/system_device.h"
+#include "engine/system_url_opener.h"
 #include "platform/scene_registry.h"
 #include "render/mixer_audio.h"
 #include "render/scene_renderer.h"
@@ -79,6 +81,11 @@ public:
     // clock cannot be set. The device is always the real one.
     FixedClock* fixed_clock() override { return use_fixed_clock_ ? &fixed_clock_ : nullptr; }
     const Device& device() const { return device_; }
+    // Addresses are recorded while a script plays (WindowHostOptions::fixed_clock), so that a
+    // script never starts a browser; free play hands them to the system's opener.
+    RecordingUrlOpener* url_record() override {
+        return use_fixed_clock_ ? &recorded_urls_ : nullptr;
+    }
     float frame_seconds() const override { return kFrameSeconds; }
     bool booted() const override { return runtime_.booted(); }
     void Boot(int build_index = 0) override { runtime_.Boot(build_index); }
@@ -151,6 +158,8 @@ private:
     MixerAudio audio_;
     RecordingVibrator vibrator_;
     SystemDevice device_;
+    SystemUrlOpener system_urls_;
+    RecordingUrlOpener recorded_urls_;
     HostAnalytics analytics_;
     // The request log, and the ads of scripts and recordings (WindowHostOptions::scripted_ads).
     ScriptedAdSdk ads_;

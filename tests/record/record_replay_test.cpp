@@ -248,6 +248,10 @@ TEST(RecordReplay, ALevelPlayedThroughTheFeedReplaysToTheSameStateAndHash) {
         const Json merged = game.State()["level"]["allies"];
         ASSERT_EQ(merged.size(), 1u) << merged.dump();
         EXPECT_EQ(merged[0]["tier"], "e2");
+        // The first e2 is a tier never reached: its screen covers the board until closed,
+        // once it has popped to full size.
+        player.Frames(15);
+        player.Click("btn_new_level_ok");
 
         // A rewarded video, watched to its end.
         game.host.ads().ScriptRewarded(true);

@@ -1,0 +1,314 @@
+// The progress screens (the new tier, the unit catalogue, a new map) and the rating prompt,
+// with the catalogue button that opens the catalogue.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/level.h"
+#include "board/level_control.h"
+#include "data/evolution.h"
+#include "platform/animator.h"
+#include "platform/image.h"
+#include "platform/layer_names.h"
+#include "platform/rect_transform.h"
+#include "platform/scene_object.h"
+#include "platform/services.h"
+#include "platform/text.h"
+#include "platform/world.h"
+#include "scene/scene_content.h"
+#include "scene/scene_parts.h"
+#include "screens/button_effect_logic.h"
+#include "screens/dictionary_popup.h"
+#include "screens/new_level_popup.h"
+#include "screens/new_map_popup.h"
+#include "screens/rating_popup.h"
+#include "screens/ui_controller.h"
+
+namespace mf {
+namespace {
+
+// On the 1080x1920 reference canvas.
+struct Box {
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 position{};
+    Vec2 size{100, 100};
+};
+
+constexpr Color kDim{0, 0, 0, 0.6f};
+constexpr Color kPanel{0.12f, 0.16f, 0.26f, 0.97f};
+constexpr Color kRow{1, 1, 1, 0.08f};
+constexpr Color kGreen{0.3f, 0.75f, 0.3f, 1};
+constexpr Color kRed{0.8f, 0.3f, 0.25f, 1};
+constexpr Color kBlue{0.25f, 0.55f, 0.9f, 1};
+constexpr Color kGold{0.95f, 0.75f, 0.2f, 1};
+constexpr Color kGrey{0.35f, 0.38f, 0.45f, 1};
+constexpr Color kLock{0.07f, 0.08f, 0.13f, 1};
+constexpr Color kTabOff{0, 0, 0, 0.45f};
+constexpr Color kAnimalColor{0.55f, 0.4f, 0.25f, 1};
+constexpr Color kHumanColor{0.3f, 0.5f, 0.75f, 1};
+
+SceneObject& Element(SceneObject& parent, const std::string& name, const Box& box,
+                     bool active = true) {
+    SceneObject& object = parent.world().CreateObject(name, &parent);
+    object.set_layer(LayerNames::kUi);
+    RectTransform& rect = object.AddComponent<RectTransform>();
+    rect.anchor_min = rect.anchor_max = box.anchor;
+    rect.anchored_position = box.position;
+    rect.size_delta = box.size;
+    object.SetActive(active);
+    return object;
+}
+
+SceneObject& Block(SceneObject& parent, const std::string& name, const Box& box, Color color,
+                   bool active = true, bool catches = false) {
+    SceneObject& object = Element(parent, name, box, active);
+    Image& image = object.AddComponent<Image>();
+    image.color = color;
+    image.raycast_target = catches;
+    return object;
+}
+
+// A caption with its shadow as first child, as every caption of the game has.
+Text& Caption(SceneObject& parent, const std::string& name, const Box& box, const std::string& text,
+              float font_size, Color color = {}) {
+    SceneObject& object = Element(parent, name, box);
+    Text& caption = object.AddComponent<Text>();
+    caption.set_text(text);
+    caption.font_size = font_size;
+    caption.color = color;
+    caption.raycast_target = false;
+    SceneObject& shadow = Element(object, "shadow", {{0.5f, 0.5f}, {3, -3}, box.size});
+    Text& shade = shadow.AddComponent<Text>();
+    shade.set_text(text);
+    shade.font_size = font_size;
+    shade.color = {0, 0, 0, 0.5f};
+    shade.raycast_target = false;
+    shade.behind_parent = true;
+    shadow.SetSiblingIndex(0);
+    return caption;
+}
+
+SceneObject& Press(SceneObject& parent, const std::string& name, const Box& box, Color color,
+                   const std::string& label, std::function<void()> on_click) {
+    SceneObject& object = Block(parent, name, box, color, true, true);
+    object.AddComponent<ButtonEffectLogic>().onClick.AddListener(std::move(on_click));
+    if (!label.empty()) Caption(object, "txt_" + name, {{0.5f, 0.5f}, {}, box.size}, label, 44);
+    return object;
+}
+
+// A click that reaches the screen only while it is still there.
+template <class Screen>
+std::function<void()> On(Screen& screen, std::function<void(Screen&)> action) {
+    Ref<Screen> target(screen);
+    return [target, action = std::move(action)] {
+        if (Screen* s = target.get()) action(*s);
+    };
+}
+
+// The screen's root covers the whole canvas with a dim that catches every touch, so that
+// nothing under an open screen reacts; the panel in its middle is what pops.
+template <class Screen>
+Screen& Frame(SceneObject& canvas, const std::string& name, Vec2 panel_size,
+              const std::string& title) {
+    SceneObject& root = Element(canvas, name, {{0.5f, 0.5f}, {}, {4000, 4000}});
+    Image& dim = root.AddComponent<Image>();
+    dim.color = kDim;
+    Screen& screen = root.AddComponent<Screen>();
+    SceneObject& panel = Block(root, "main", {{0.5f, 0.5f}, {}, panel_size}, kPanel, true, true);
+    screen.main = panel;
+    Caption(panel, "txt_title_" + name, {{0.5f, 1}, {0, -80}, {panel_size.x - 60, 90}}, title, 64,
+            kGold);
+    return screen;
+}
+
+// A tier's picture: the kind's colour with its name and tier number on it.
+SceneObject& TierPicture(SceneObject& parent, const std::string& name, const Box& box, bool human,
+                         int tier, bool active) {
+    SceneObject& picture = Block(parent, name, box, human ? kHumanColor : kAnimalColor, active);
+    const std::string kind = human ? "ARCHER" : "ANIMAL";
+    Caption(picture, "kind", {{0.5f, 0.5f}, {0, box.size.y * 0.22f}, {box.size.x, 60}}, kind, 44);
+    Caption(picture, "tier", {{0.5f, 0.5f}, {0, -box.size.y * 0.12f}, {box.size.x, 120}},
+            std::to_string(tier + 1), 110);
+    return picture;
+}
+
+void BuildNewLevel(SceneObject& canvas, const SceneContent& content, UIController& controller,
+                   LevelControl& level) {
+    auto& screen = Frame<NewLevelPopup>(canvas, "new_level_popup", {860, 1080}, "NEW UNIT!");
+    SceneObject& panel = *screen.main;
+    screen.AnimalLevelData = &content.game.stats;
+    for (int tier = 0; tier < kEvolutionCount; ++tier)
+        for (const bool human : {false, true}) {
+            const std::string name =
+                (human ? "new_human_e" : "new_animal_e") + std::to_string(tier + 1);
+            SceneObject& picture =
+                TierPicture(panel, name, {{0.5f, 0.5f}, {0, 170}, {380, 380}}, human, tier, false);
+            (human ? screen.humans : screen.animals).emplace_back(picture);
+        }
+    Caption(panel, "txt_damage_label", {{0.5f, 0.5f}, {-200, -100}, {320, 60}}, "DAMAGE", 40);
+    Caption(panel, "txt_hp_label", {{0.5f, 0.5f}, {200, -100}, {320, 60}}, "HEALTH", 40);
+    screen.txt_damage =
+        Caption(panel, "txt_damage", {{0.5f, 0.5f}, {-200, -180}, {320, 90}}, "0", 72, kRed);
+    screen.txt_hp =
+        Caption(panel, "txt_hp", {{0.5f, 0.5f}, {200, -180}, {320, 90}}, "0", 72, kGreen);
+    Press(panel, "btn_new_level_ok", {{0.5f, 0}, {0, 110}, {360, 120}}, kGreen, "OK",
+          On<NewLevelPopup>(screen, [](NewLevelPopup& s) { s.Hide(); }));
+    screen.object().SetActive(false);
+    controller.NewLevelPopup = screen;
+    level.new_level_popup = screen;
+}
+
+// One tab page: a row per tier with its number, damage and health, and a lock cover when
+// `locks` is given.
+SceneObject& CataloguePage(SceneObject& panel, const std::string& side, Color color,
+                           std::vector<Ref<Text>>& hps, std::vector<Ref<Text>>& damages,
+                           std::vector<Ref<SceneObject>>* locks, bool active) {
+    SceneObject& page = Element(panel, side, {{0.5f, 0.5f}, {0, -60}, {900, 1100}}, active);
+    Caption(page, "head_tier_" + side, {{0.5f, 1}, {-300, -30}, {200, 50}}, "TIER", 34);
+    Caption(page, "head_damage_" + side, {{0.5f, 1}, {0, -30}, {260, 50}}, "DAMAGE", 34, kRed);
+    Caption(page, "head_hp_" + side, {{0.5f, 1}, {280, -30}, {260, 50}}, "HEALTH", 34, kGreen);
+    for (int tier = 0; tier < kEvolutionCount; ++tier) {
+        const std::string n = std::to_string(tier + 1);
+        SceneObject& row =
+            Block(page, side + "_row_e" + n,
+                  {{0.5f, 1}, {0, -100.0f - 90.0f * static_cast<float>(tier)}, {880, 80}},
+                  tier % 2 == 0 ? kRow : Color{0, 0, 0, 0});
+        SceneObject& badge =
+            Block(row, side + "_badge_e" + n, {{0.5f, 0.5f}, {-300, 0}, {70, 70}}, color);
+        Caption(badge, "tier", {{0.5f, 0.5f}, {}, {70, 70}}, n, 40);
+        damages.emplace_back(
+            Caption(row, side + "_damage_e" + n, {{0.5f, 0.5f}, {0, 0}, {260, 70}}, "0", 42));
+        hps.emplace_back(
+            Caption(row, side + "_hp_e" + n, {{0.5f, 0.5f}, {280, 0}, {260, 70}}, "0", 42));
+        if (locks == nullptr) continue;
+        SceneObject& lock = Block(row, side + "_lock_e" + n, {{0.5f, 0.5f}, {}, {880, 80}}, kLock);
+        Caption(lock, "txt_lock", {{0.5f, 0.5f}, {}, {880, 80}}, "TIER " + n + "  LOCKED", 38,
+                {0.7f, 0.72f, 0.8f, 1});
+        locks->emplace_back(lock);
+    }
+    return page;
+}
+
+void BuildCatalogue(SceneObject& canvas, const SceneContent& content, UIController& controller) {
+    auto& screen = Frame<DictionaryPopup>(canvas, "dictionary_popup", {980, 1640}, "UNITS");
+    SceneObject& panel = *screen.main;
+    screen.AnimalLevelData = &content.game.stats;
+    struct Tab {
+        const char* name;
+        const char* label;
+        Color color;
+        void (DictionaryPopup::*select)();
+        Ref<SceneObject> DictionaryPopup::*shade;
+    };
+    const Tab tabs[] = {
+        {"tab_animal", "ANIMALS", kAnimalColor, &DictionaryPopup::ShowAnimal,
+         &DictionaryPopup::img_active_animal},
+        {"tab_human", "ARCHERS", kHumanColor, &DictionaryPopup::ShowHuman,
+         &DictionaryPopup::img_active_human},
+        {"tab_enemy", "ENEMIES", kRed, &DictionaryPopup::ShowEnemy,
+         &DictionaryPopup::img_active_enemy},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const Tab& tab = tabs[i];
+        const Box box{{0.5f, 1}, {-300.0f + 300.0f * static_cast<float>(i), -190}, {280, 90}};
+        SceneObject& button =
+            Press(panel, tab.name, box, tab.color, tab.label,
+                  On<DictionaryPopup>(
+                      screen, [select = tab.select](DictionaryPopup& s) { (s.*select)(); }));
+        screen.*tab.shade = Block(button, "img_active_" + std::string(tab.name + 4),
+                                  {{0.5f, 0.5f}, {}, box.size}, kTabOff, i != 0);
+    }
+    screen.animal = CataloguePage(panel, "animal", kAnimalColor, screen.animal_hps,
+                                  screen.animal_damages, &screen.animal_locks, true);
+    screen.human = CataloguePage(panel, "human", kHumanColor, screen.human_hps,
+                                 screen.human_damages, &screen.human_locks, false);
+    screen.enemy =
+        CataloguePage(panel, "enemy", kRed, screen.enemy_hps, screen.enemy_damages, nullptr, false);
+    Press(panel, "btn_dictionary_close", {{0.5f, 0}, {0, 90}, {360, 110}}, kGreen, "CLOSE",
+          On<DictionaryPopup>(screen, [](DictionaryPopup& s) { s.Hide(); }));
+    screen.object().SetActive(false);
+    controller.DictionaryPopup = screen;
+}
+
+void BuildNewMap(SceneObject& canvas, UIController& controller, const LevelControl& level) {
+    auto& screen = Frame<NewMapPopup>(canvas, "new_map_popup", {860, 900}, "NEW MAP!");
+    SceneObject& panel = *screen.main;
+    const std::size_t count = level.levelobj ? level.levelobj->maps.size() : 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const float shade = 0.25f + 0.5f * static_cast<float>(i % 4) / 3.0f;
+        SceneObject& map =
+            Block(panel, "map_" + std::to_string(i), {{0.5f, 0.5f}, {0, 40}, {640, 480}},
+                  {0.2f, shade, 0.3f, 1}, false);
+        Caption(map, "txt_map", {{0.5f, 0.5f}, {}, {640, 120}}, "MAP " + std::to_string(i + 1), 80);
+        screen.maps.emplace_back(map);
+    }
+    Press(panel, "btn_new_map_ok", {{0.5f, 0}, {0, 100}, {360, 110}}, kGreen, "OK",
+          On<NewMapPopup>(screen, [](NewMapPopup& s) { s.Hide(); }));
+    screen.object().SetActive(false);
+    controller.NewMapPopup = screen;
+}
+
+void BuildRating(SceneObject& canvas, UIController& controller) {
+    auto& screen = Frame<RatingPopup>(canvas, "rating_popup", {900, 820}, "ENJOYING THE GAME?");
+    SceneObject& panel = *screen.main;
+    Caption(panel, "txt_rate_ask", {{0.5f, 1}, {0, -180}, {820, 60}}, "Rate us with stars", 44);
+    constexpr int kStars = 5;
+    for (int i = 0; i < kStars; ++i) {
+        const int number = i + 1;
+        const Box box{{0.5f, 0.5f}, {-320.0f + 160.0f * static_cast<float>(i), 30}, {140, 140}};
+        SceneObject& button =
+            Press(panel, "star_" + std::to_string(number), box, kGrey, "",
+                  On<RatingPopup>(screen, [number](RatingPopup& s) { s.SelectStar(number); }));
+        SceneObject& filled =
+            Block(button, "star_on", {{0.5f, 0.5f}, {}, {110, 110}}, kGold, false);
+        Caption(button, "txt_star", {{0.5f, 0.5f}, {}, box.size}, std::to_string(number), 56);
+        screen.stars.emplace_back(filled);
+    }
+    SceneObject& hand = Block(panel, "hand", {{0.5f, 0.5f}, {320, -90}, {180, 60}}, kBlue);
+    Caption(hand, "txt_hand", {{0.5f, 0.5f}, {}, {180, 60}}, "TAP!", 40);
+    screen.hand = hand;
+    Press(panel, "btn_rate", {{0.5f, 0}, {150, 100}, {320, 110}}, kGreen, "RATE",
+          On<RatingPopup>(screen, [](RatingPopup& s) { s.RateUs(); }));
+    Press(panel, "btn_rate_close", {{0.5f, 0}, {-200, 100}, {260, 110}}, kGrey, "LATER",
+          On<RatingPopup>(screen, [](RatingPopup& s) { s.Hide(); }));
+    screen.object().SetActive(false);
+    controller.RatingPopup = screen;
+}
+
+// The catalogue button, under the coin panel's row on the left, with the nudge the new-tier
+// screen plays on it when it closes.
+void BuildCatalogueButton(SceneObject& canvas, UIController& controller) {
+    Ref<UIController> target(controller);
+    SceneObject& button =
+        Press(canvas, "btn_dictionary", {{0, 1}, {150, -110}, {240, 90}}, kBlue, "UNITS", [target] {
+            if (UIController* c = target.get()) c->ShowDictionary();
+        });
+    Animator& nudge = button.AddComponent<Animator>();
+    nudge.clips.push_back({.name = NewLevelPopup::kDictionaryHint,
+                           .length = 0.6f,
+                           .motion = ClipMotion::Jump,
+                           .amplitude = 20});
+    controller.btn_dictionary = nudge;
+}
+
+}  // namespace
+
+void BuildProgressScreens(SceneObject& canvas, UIController& controller, LevelControl& level) {
+    const SceneContent& content = canvas.world().services().Get<SceneContent>();
+    BuildCatalogueButton(canvas, controller);
+    // Screens sit above the level's controls, and under the toast that may speak over them.
+    const std::size_t first = canvas.child_count();
+    BuildNewLevel(canvas, content, controller, level);
+    BuildCatalogue(canvas, content, controller);
+    BuildNewMap(canvas, controller, level);
+    BuildRating(canvas, controller);
+    for (std::size_t i = 0; i < canvas.child_count(); ++i) {
+        SceneObject& child = canvas.child(i);
+        if (child.name() == "noti_popup" && i < first) {
+            child.SetSiblingIndex(canvas.child_count() - 1);
+            break;
+        }
+    }
+}
+
+}  // namespace mf
