@@ -353,6 +353,7 @@ void BuildController(World& world, Canvas& canvas, LevelControl& level) {
     controller.WinPopup = level.win_popup;
     BuildRewardScreens(canvas.object(), controller, level);
     BuildProgressScreens(canvas.object(), controller, level);
+    BuildSettingsScreen(canvas.object(), controller);
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ void BuildEndScreens(World& world, SceneObject& canvas, LevelControl& level);
 // The progress screens, the rating prompt and the catalogue button on the interface's canvas,
 // handed to the controller (and the new-tier screen to the level, whose merges open it).
 void BuildProgressScreens(SceneObject& canvas, UIController& controller, LevelControl& level);
+// The settings screen and the button that opens it, handed to the controller.
+void BuildSettingsScreen(SceneObject& canvas, UIController& controller);
 // The sound player with its players and every clip of the content.
 void BuildSoundControl(World& world, const SceneContent& content);
 

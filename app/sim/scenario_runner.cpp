@@ -24,6 +24,7 @@
 #include "engine/recording_url_opener.h"
 #include "engine/scripted_device.h"
 #include "feedback/noti_popup.h"
+#include "feedback/sound_control.h"
 #include "platform/assert.h"
 #include "platform/button.h"
 #include "platform/camera.h"
@@ -280,6 +281,17 @@ std::string InterfacePath(const SceneObject& object) {
 
 const Collider* SelectionCollider(const SceneObject& unit);
 Vec3 ColliderCentre(const Collider& collider);
+
+// The scene sound player's players as they are now, in their scene order: muting applies at
+// once, also to what a player still sounds, so it shows here even when nothing is played.
+Json AudioJson() {
+    Json players = Json::array();
+    if (const SoundControl* sound = SoundControl::instance.get())
+        for (const Ref<AudioSource>& source : sound->sound_sources)
+            if (const AudioSource* player = source.get())
+                players.push_back(Json{{"volume", player->volume}, {"mute", player->mute}});
+    return Json{{"players", players}};
+}
 
 // The 3D scene as a player sees it: the map shown, and whether and where the gift lies on
 // the screen (the centre of the box a tap opens it with), so that a script can tap it.
@@ -809,6 +821,7 @@ std::string ScenarioRunner::Dump() {
                               {"frame", played[i].frame}});
     sounds_dumped_ = played.size();
     dump["sounds"] = sounds;
+    dump["audio"] = AudioJson();
     dump["ads"] = AdsJson(host_.ads());
     dump["analytics"] = AnalyticsJson(host_.analytics().record());
     Json hook = Json::array();

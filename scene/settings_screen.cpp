@@ -1,0 +1,139 @@
+// The settings screen with its sound, music and vibration switches, and the button on the
+// interface that opens it.
+#include <functional>
+#include <string>
+
+#include "feedback/setting_popup.h"
+#include "platform/image.h"
+#include "platform/layer_names.h"
+#include "platform/rect_transform.h"
+#include "platform/scene_object.h"
+#include "platform/text.h"
+#include "platform/world.h"
+#include "scene/scene_parts.h"
+#include "screens/button_effect_logic.h"
+#include "screens/ui_controller.h"
+
+namespace mf {
+namespace {
+
+// On the 1080x1920 reference canvas.
+struct Box {
+    Vec2 anchor{0.5f, 0.5f};
+    Vec2 position{};
+    Vec2 size{100, 100};
+};
+
+constexpr Color kDim{0, 0, 0, 0.6f};
+constexpr Color kPanel{0.12f, 0.16f, 0.26f, 0.97f};
+constexpr Color kRow{1, 1, 1, 0.08f};
+constexpr Color kGreen{0.3f, 0.75f, 0.3f, 1};
+constexpr Color kGold{0.95f, 0.75f, 0.2f, 1};
+constexpr Color kGrey{0.35f, 0.38f, 0.45f, 1};
+constexpr Color kOff{0.55f, 0.22f, 0.2f, 1};
+constexpr Color kBlue{0.25f, 0.55f, 0.9f, 1};
+
+SceneObject& Element(SceneObject& parent, const std::string& name, const Box& box,
+                     bool active = true) {
+    SceneObject& object = parent.world().CreateObject(name, &parent);
+    object.set_layer(LayerNames::kUi);
+    RectTransform& rect = object.AddComponent<RectTransform>();
+    rect.anchor_min = rect.anchor_max = box.anchor;
+    rect.anchored_position = box.position;
+    rect.size_delta = box.size;
+    object.SetActive(active);
+    return object;
+}
+
+SceneObject& Block(SceneObject& parent, const std::string& name, const Box& box, Color color,
+                   bool active = true, bool catches = false) {
+    SceneObject& object = Element(parent, name, box, active);
+    Image& image = object.AddComponent<Image>();
+    image.color = color;
+    image.raycast_target = catches;
+    return object;
+}
+
+// A caption with its shadow as first child, as every caption of the game has.
+Text& Caption(SceneObject& parent, const std::string& name, const Box& box, const std::string& text,
+              float font_size, Color color = {}) {
+    SceneObject& object = Element(parent, name, box);
+    Text& caption = object.AddComponent<Text>();
+    caption.set_text(text);
+    caption.font_size = font_size;
+    caption.color = color;
+    caption.raycast_target = false;
+    SceneObject& shadow = Element(object, "shadow", {{0.5f, 0.5f}, {3, -3}, box.size});
+    Text& shade = shadow.AddComponent<Text>();
+    shade.set_text(text);
+    shade.font_size = font_size;
+    shade.color = {0, 0, 0, 0.5f};
+    shade.raycast_target = false;
+    shade.behind_parent = true;
+    shadow.SetSiblingIndex(0);
+    return caption;
+}
+
+SceneObject& Press(SceneObject& parent, const std::string& name, const Box& box, Color color,
+                   const std::string& label, std::function<void()> on_click) {
+    SceneObject& object = Block(parent, name, box, color, true, true);
+    object.AddComponent<ButtonEffectLogic>().onClick.AddListener(std::move(on_click));
+    if (!label.empty()) Caption(object, "txt_" + name, {{0.5f, 0.5f}, {}, box.size}, label, 44);
+    return object;
+}
+
+// One row: the setting's name and its switch, whose first two children are the on- and
+// off-icons the screen shows in turn.
+SceneObject& Switch(SceneObject& panel, const std::string& name, const std::string& label, float y,
+                    SettingPopup& screen, void (SettingPopup::*handler)()) {
+    Block(panel, "row_" + name, {{0.5f, 0.5f}, {0, y}, {760, 150}}, kRow);
+    Caption(panel, "txt_" + name, {{0.5f, 0.5f}, {-170, y}, {400, 80}}, label, 52);
+    Ref<SettingPopup> target(screen);
+    SceneObject& button = Press(panel, "btn_" + name, {{0.5f, 0.5f}, {230, y}, {240, 110}}, kGrey,
+                                "", [target, handler] {
+                                    if (SettingPopup* s = target.get()) (s->*handler)();
+                                });
+    SceneObject& on = Block(button, name + "_on", {{0.5f, 0.5f}, {}, {240, 110}}, kGreen);
+    Caption(on, "txt_on", {{0.5f, 0.5f}, {}, {240, 110}}, "ON", 48);
+    SceneObject& off = Block(button, name + "_off", {{0.5f, 0.5f}, {}, {240, 110}}, kOff, false);
+    Caption(off, "txt_off", {{0.5f, 0.5f}, {}, {240, 110}}, "OFF", 48);
+    return button;
+}
+
+}  // namespace
+
+void BuildSettingsScreen(SceneObject& canvas, UIController& controller) {
+    Ref<UIController> owner(controller);
+    SceneObject& button =
+        Press(canvas, "btn_setting", {{0, 1}, {150, -220}, {240, 90}}, kBlue, "", [owner] {
+            if (UIController* c = owner.get()) c->ShowSetting();
+        });
+    Caption(button, "txt_btn_setting", {{0.5f, 0.5f}, {}, {240, 90}}, "SETTINGS", 38);
+
+    // The screen covers the canvas with a dim that catches every touch; its panel pops.
+    SceneObject& root = Element(canvas, "setting_popup", {{0.5f, 0.5f}, {}, {4000, 4000}});
+    Image& dim = root.AddComponent<Image>();
+    dim.color = kDim;
+    SettingPopup& screen = root.AddComponent<SettingPopup>();
+    SceneObject& panel = Block(root, "main", {{0.5f, 0.5f}, {}, {860, 900}}, kPanel, true, true);
+    screen.main = panel;
+    Caption(panel, "txt_title_setting_popup", {{0.5f, 1}, {0, -80}, {800, 90}}, "SETTINGS", 64,
+            kGold);
+    screen.sound = Switch(panel, "sound", "SOUND", 200, screen, &SettingPopup::Sound);
+    screen.music = Switch(panel, "music", "MUSIC", 20, screen, &SettingPopup::Music);
+    screen.vibrate = Switch(panel, "vibrate", "VIBRATION", -160, screen, &SettingPopup::Vibrate);
+    Ref<SettingPopup> target(screen);
+    Press(panel, "btn_setting_close", {{0.5f, 0}, {0, 100}, {360, 110}}, kGreen, "CLOSE", [target] {
+        if (SettingPopup* s = target.get()) s->Hide();
+    });
+    root.SetActive(false);
+    controller.SettingPopup = screen;
+    // The toast stays above every screen, so that a notice is never hidden under this one.
+    for (std::size_t i = 0; i < canvas.child_count(); ++i)
+        if (SceneObject& child = canvas.child(i); child.name() == "noti_popup") {
+            child.SetSiblingIndex(canvas.child_count() - 1);
+            break;
+        }
+}
+
+}  // namespace mf
