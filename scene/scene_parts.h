@@ -33,6 +33,9 @@ void BuildEndScreens(World& world, SceneObject& canvas, LevelControl& level);
 // The progress screens, the rating prompt and the catalogue button on the interface's canvas,
 // handed to the controller (and the new-tier screen to the level, whose merges open it).
 void BuildProgressScreens(SceneObject& canvas, UIController& controller, LevelControl& level);
+// The tutorial of the first levels: its guide, the hands on the buy buttons, the dim and the
+// board's arrows, handed to the level as its tutorial.
+void BuildTutorial(World& world, SceneObject& canvas, const Layout& layout, LevelControl& level);
 // The sound player with its players and every clip of the content.
 void BuildSoundControl(World& world, const SceneContent& content);
 
