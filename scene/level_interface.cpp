@@ -374,6 +374,7 @@ void BuildLevelInterface(World& world, const SceneContent& content, LevelControl
     BuildEndScreens(world, canvas_object, level);
     BuildCoinPanel(canvas_object, layout, level);
     BuildToast(canvas_object, layout, level);
+    BuildTutorial(world, canvas_object, layout, level);
     BuildController(world, canvas, level);
 }
 

@@ -35,6 +35,9 @@ void BuildEndScreens(World& world, SceneObject& canvas, LevelControl& level);
 void BuildProgressScreens(SceneObject& canvas, UIController& controller, LevelControl& level);
 // The settings screen and the button that opens it, handed to the controller.
 void BuildSettingsScreen(SceneObject& canvas, UIController& controller);
+// The tutorial of the first levels: its guide, the hands on the buy buttons, the dim and the
+// board's arrows, handed to the level as its tutorial.
+void BuildTutorial(World& world, SceneObject& canvas, const Layout& layout, LevelControl& level);
 // The sound player with its players and every clip of the content.
 void BuildSoundControl(World& world, const SceneContent& content);
 

@@ -20,6 +20,7 @@
 #include "app/sim/quoted.h"
 #include "board/grid_selection.h"
 #include "board/level.h"
+#include "board/tutorial.h"
 #include "engine/fixed_clock.h"
 #include "engine/recording_url_opener.h"
 #include "engine/scripted_device.h"
@@ -342,6 +343,20 @@ Json UiJson(World& world) {
                 {"popups", OpenScreens(world)},
                 {"toast", toast},
                 {"objects", objects}};
+}
+
+// What the tutorial shows: its arrows, the button its hand points at, and whether the battle
+// may start. A scene without a guide reads as a finished tutorial.
+Json TutorialJson(World& world) {
+    Tutorial* tutorial = world.FindComponent<Tutorial>();
+    if (!tutorial)
+        return Json{
+            {"arrow_move", false}, {"arrow_merge", false}, {"hand", nullptr}, {"complete", true}};
+    const std::string hand = tutorial->ShownHand();
+    return Json{{"arrow_move", tutorial->ArrowMoveShown()},
+                {"arrow_merge", tutorial->ArrowMergeShown()},
+                {"hand", hand.empty() ? Json(nullptr) : Json(hand)},
+                {"complete", tutorial->CompleteTutorial()}};
 }
 
 // The collider a touch picks the unit up with: its first, as the unit template adds them.
@@ -812,6 +827,7 @@ std::string ScenarioRunner::Dump() {
     dump["level"] = LevelJson();
     dump["ui"] = UiJson(world);
     dump["world"] = WorldJson(world);
+    dump["tutorial"] = TutorialJson(world);
     Json sounds = Json::array();
     const auto& played = host_.audio().played();
     for (std::size_t i = sounds_dumped_; i < played.size(); ++i)

@@ -56,9 +56,10 @@ bool Open(const Json& dump, const std::string& screen) {
     return false;
 }
 
-// The day counters as a player who last opened the game on `login_day` left them.
+// The day counters as a player who last opened the game on `login_day` left them, past the
+// first two levels, whose lessons set the coins of their own.
 std::string Counters(int login_day, int count, int claimed, int coin = 0) {
-    return "store int login_day " + std::to_string(login_day) +
+    return "store int level_unlock 2\nstore int login_day " + std::to_string(login_day) +
            "\nstore int day_count_from_install " + std::to_string(count) +
            "\nstore int day_claimed " + std::to_string(claimed) + "\nstore int coin " +
            std::to_string(coin) + "\n";

@@ -195,6 +195,7 @@ TEST(SaveFailure, IsToldOnceWhileTheGamePlaysOnFromMemory) {
                     [](KeyValueStore& s) {
                         Team(s, {Animal(0, 2)});
                         s.SetInt("coin", 500);
+                        s.SetInt("level_unlock", 2);  // past the lessons' own coins
                     },
                     [](AtomicAction& g) { g.level().BuyAnimal(); }};
     const Rows before = game.StartOn(purchase);

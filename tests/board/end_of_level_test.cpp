@@ -33,6 +33,8 @@ protected:
     void StartAt(int level_unlock, int32_t coins = 0) {
         store_.SetInt("level_unlock", level_unlock);
         store_.SetInt("coin", coins);
+        // A human bought before: the first level's lesson, which sets coins of its own, is done.
+        store_.SetInt("human_spawn_count", 1);
         SaveTeam(TeamOf({Animal(0, 2)}));
         Start();
     }

@@ -121,6 +121,7 @@ TEST_F(LevelLoading, ASavedTeamComesBackCellByCellWithoutNewEntries) {
     SaveTeam(saved);
     store_.SetInt("animal_spawn_count", 9);
     store_.SetInt("coin", 50);
+    store_.SetInt("level_unlock", 2);  // past the first lessons, which set coins of their own
     Start();
     ASSERT_EQ(level().allies.size(), 3u);
     EXPECT_EQ(AllyOn(4)->evolution, evolution::e3);
@@ -132,7 +133,9 @@ TEST_F(LevelLoading, ASavedTeamComesBackCellByCellWithoutNewEntries) {
     EXPECT_EQ(profile().human_spawn_count(), 0);
     // Not a new player: the shop is priced and the whole panel stays.
     EXPECT_EQ(level().price_animal, 2 + 81 * 16);
-    EXPECT_TRUE(level().start_ui->child(1).active_self());
+    const SceneObject* shop = level().start_ui->Find("shop");
+    ASSERT_NE(shop, nullptr);
+    EXPECT_TRUE(shop->active_self());
 }
 
 TEST_F(LevelLoading, TheBoardSurvivesASceneReload) {

@@ -100,6 +100,7 @@ TEST_F(Shop, SuccessiveAnimalsAreChargedThePriceShownBeforeEach) {
     SaveTeam(TeamOf({Animal(0, 2)}));
     store_.SetInt("animal_spawn_count", 1);
     store_.SetInt("coin", 1000);
+    store_.SetInt("level_unlock", 2);  // past the first lessons, which set coins of their own
     Start();
     std::vector<int32_t> charges;
     for (int i = 0; i < 5; ++i) {
@@ -150,6 +151,7 @@ TEST_F(Shop, TooFewCoinsRefuseWithANoticeAndChangeNothing) {
     SaveTeam(TeamOf({Animal(0, 2)}));
     store_.SetInt("animal_spawn_count", 2);
     store_.SetInt("coin", 65);
+    store_.SetInt("level_unlock", 2);  // past the first lessons, which set coins of their own
     Start();
     const std::string before = team();
     level().BuyAnimal();
@@ -282,6 +284,7 @@ TEST_F(Shop, APurchaseWithNoFreeCellDoesNothing) {
 TEST_F(Shop, AWatchedVideoGivesAFreeUnitWithoutCoins) {
     SaveTeam(TeamOf({Animal(0, 2)}));
     store_.SetInt("coin", 7);
+    store_.SetInt("level_unlock", 2);  // past the first lessons, which set coins of their own
     Start();
     host().ads().ScriptRewarded(true);
     level().BuyBowByAds();

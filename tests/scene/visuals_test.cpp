@@ -194,6 +194,7 @@ TEST_F(SceneVisuals, ASecondLevelLoadBuildsNoGeometryAndReusesTheMeshes) {
 // The player sees the balance as prices read it and in full, both on screen and apart.
 TEST_F(SceneVisuals, TheCoinPanelShowsTheBalanceAbbreviatedAndInFull) {
     profile().set_coin(12345);
+    profile().set_level_unlock(2);  // past the first lessons, which set coins of their own
     Start();
     host().StepFrames(2);
     const PanelMoney& panel = *level().panel_money;

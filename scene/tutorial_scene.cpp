@@ -1,0 +1,115 @@
+// The tutorial's look: a hand under each buy button, a dim over the pre-battle panel that
+// leaves the shop bright, and two arrows lying on the board from a unit to the cell it
+// should go to. Sizes are in canvas units (1080 x 1920 reference) and scene units.
+#include <cmath>
+#include <string>
+
+#include "board/grid_selection.h"
+#include "board/level_control.h"
+#include "board/tutorial.h"
+#include "models/mesh_builder.h"
+#include "platform/image.h"
+#include "platform/layer_names.h"
+#include "platform/mesh_renderer.h"
+#include "platform/rect_transform.h"
+#include "platform/scene_object.h"
+#include "platform/world.h"
+#include "scene/layout.h"
+#include "scene/scene_parts.h"
+
+namespace mf {
+namespace {
+
+constexpr Color kSkin{1.0f, 0.86f, 0.7f, 1};
+constexpr Color kCuff{0.2f, 0.45f, 0.95f, 1};
+constexpr Color kDim{0, 0, 0, 0.55f};
+constexpr Color kArrow{1.0f, 0.85f, 0.1f, 1};
+// The lessons' cells: the free animal's, the move's target, the bought animal's.
+constexpr int kAnimalCell = 2;
+constexpr int kMergeFromCell = 11;
+// Above the tiles, under the units' bodies: it reads as drawn on the board.
+constexpr float kArrowHeight = 0.25f;
+
+SceneObject& Plate(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
+                   Color color) {
+    SceneObject& object = parent.world().CreateObject(name, &parent);
+    object.set_layer(LayerNames::kUi);
+    RectTransform& rect = object.AddComponent<RectTransform>();
+    rect.anchored_position = position;
+    rect.size_delta = size;
+    Image& image = object.AddComponent<Image>();
+    image.color = color;
+    // The hand and the dim must never take the touch meant for the button under them.
+    image.raycast_target = false;
+    return object;
+}
+
+// A pointing hand below the button, its finger reaching up onto the button's lower edge.
+void AddHand(SceneObject& button) {
+    const Vec2 size = button.GetComponent<RectTransform>()->size_delta;
+    SceneObject& hand = button.world().CreateObject("hand", &button);
+    hand.set_layer(LayerNames::kUi);
+    hand.AddComponent<RectTransform>().anchored_position = {size.x * 0.2f, -size.y * 0.5f - 40};
+    Plate(hand, "finger", {0, 50}, {30, 90}, kSkin);
+    Plate(hand, "palm", {6, -20}, {80, 70}, kSkin);
+    Plate(hand, "thumb", {-42, -8}, {26, 40}, kSkin);
+    Plate(hand, "cuff", {6, -68}, {86, 28}, kCuff);
+    hand.SetActive(false);
+}
+
+// A flat arrow along +z, `length` long, its tip at the far end.
+MeshPtr ArrowMesh(float length) {
+    const float head = 0.9f;
+    MeshBuilder builder("tutorial_arrow");
+    builder.Box({0, 0, (length - head) * 0.5f}, {0.45f, 0.12f, length - head}, kArrow);
+    builder.Column({0, 0, length - head}, 0.7f, 0, head, 4, kArrow, Quat::AngleAxis(90, {1, 0, 0}));
+    return builder.Finish();
+}
+
+// An arrow lying on the board from one cell's centre to another's.
+SceneObject& BoardArrow(World& world, const std::string& name, Vec3 from, Vec3 to) {
+    SceneObject& arrow = world.CreateObject(name);
+    const Vec3 d = to - from;
+    const float length = std::sqrt(d.x * d.x + d.z * d.z);
+    arrow.transform().set_position({from.x, kArrowHeight, from.z});
+    arrow.transform().set_rotation(
+        Quat::AngleAxis(std::atan2(d.x, d.z) * 180.0f / 3.14159265f, {0, 1, 0}));
+    // Glows so that the shade of the board's light never hides it.
+    arrow.AddComponent<MeshRenderer>(ArrowMesh(length),
+                                     Material{.emissive = {0.6f, 0.5f, 0.05f, 0}});
+    arrow.SetActive(false);
+    return arrow;
+}
+
+}  // namespace
+
+void BuildTutorial(World& world, SceneObject& canvas, const Layout& layout, LevelControl& level) {
+    World::BuildScope scope(world);
+    SceneObject& object = world.CreateObject("tutorial", &canvas);
+    object.set_layer(LayerNames::kUi);
+    object.AddComponent<RectTransform>();
+    Tutorial& tutorial = object.AddComponent<Tutorial>();
+    tutorial.level = level;
+    level.tutorial = tutorial;
+
+    for (const Ref<SceneObject>* button : {&level.buy_human, &level.buy_animal})
+        if (SceneObject* b = button->get()) AddHand(*b);
+
+    // Under the shop in the panel's order, so the shop draws over the dim and stays bright.
+    if (SceneObject* shop = level.buy_human ? level.buy_human->parent() : nullptr) {
+        SceneObject* panel = shop->parent();
+        SceneObject& fade =
+            Plate(panel ? *panel : canvas, "fade_button", {0, 0}, {4000, 6000}, kDim);
+        fade.SetSiblingIndex(shop->sibling_index());
+        fade.SetActive(false);
+        tutorial.fade_button = fade;
+    }
+
+    const auto cell = [&](int index) { return layout.cells.at(static_cast<std::size_t>(index)); };
+    tutorial.arrow_move_animal = BoardArrow(world, "arrow_move_animal", cell(kAnimalCell),
+                                            cell(GridSelection::kFirstLevelMoveCell));
+    tutorial.arrow_merge = BoardArrow(world, "arrow_merge", cell(kMergeFromCell),
+                                      cell(GridSelection::kFirstLevelMoveCell));
+}
+
+}  // namespace mf
