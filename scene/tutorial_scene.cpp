@@ -101,6 +101,9 @@ void BuildTutorial(World& world, SceneObject& canvas, const Layout& layout, Leve
         SceneObject& fade =
             Plate(panel ? *panel : canvas, "fade_button", {0, 0}, {4000, 6000}, kDim);
         fade.SetSiblingIndex(shop->sibling_index());
+        // The video offers go under the dim too: only the hand's button may look pressable.
+        if (SceneObject* offers = panel ? panel->Find("ad_offers") : nullptr)
+            offers->SetSiblingIndex(fade.sibling_index());
         fade.SetActive(false);
         tutorial.fade_button = fade;
     }
