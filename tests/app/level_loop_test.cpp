@@ -150,5 +150,78 @@ TEST_F(LevelLoop, LevelsOneToThreeWithALossAndARetryFollowTheStoredProfile) {
     EXPECT_EQ(later.dumps.at(0)["profile"]["coin"], d[8]["profile"]["coin"]);
 }
 
+// A new player, from a fresh profile with no store lines: the first level is lost, its lesson
+// (the hand on the archer, then the arrow to move the animal) is followed and the level won;
+// the second level's lesson (the hand on the animal, the arrow to merge) likewise; the third
+// level starts, from the profile on disk.
+TEST_F(LevelLoop, AFreshProfileFollowsBothLessonsIntoTheThirdLevel) {
+    ProfileStore::Opened profile = ProfileStore::Open(folder_.string());
+    ASSERT_TRUE(profile.persistent) << profile.warning;
+    const ScriptRun run = Play(*profile.store,
+                               "seed 1\n"
+                               "frames 5\n"
+                               "click btn_start\n"
+                               "until lose max 120\n"
+                               "until screen WinPopup max 10\n"
+                               "seconds 2.5\n"
+                               "click btn_next_lose_lv3\n"
+                               "seconds 2\n"
+                               "frames 3\n"
+                               "click buy_human\n"
+                               "seconds 0.6\n"
+                               "dump\n"
+                               "drag 2 12\n"
+                               "frames 3\n"
+                               "dump\n"
+                               "click btn_start\n"
+                               "until win max 120\n"
+                               "until screen WinPopup max 10\n"
+                               "seconds 2.5\n"
+                               "dump\n"
+                               "click btn_next\n"
+                               "seconds 2\n"
+                               "frames 3\n"
+                               "dump\n"
+                               "click buy_animal\n"
+                               "seconds 0.6\n"
+                               "dump\n"
+                               "drag 11 12\n"
+                               "frames 3\n"
+                               "dump\n"
+                               "seconds 1\n"
+                               "click btn_new_level_ok\n"
+                               "seconds 1\n"
+                               "click btn_start\n"
+                               "until win max 120\n"
+                               "until screen WinPopup max 10\n"
+                               "seconds 2.5\n"
+                               "click btn_next\n"
+                               "seconds 2\n"
+                               "frames 3\n"
+                               "dump\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<Json>& d = run.dumps;
+    ASSERT_EQ(d.size(), 7u);
+    // Level 1 lost and replayed: the lesson gives 2 coins, the hand's archer costs them, and
+    // the arrow asks for the move before the battle.
+    EXPECT_EQ(d[0]["level"]["index"], 0);
+    EXPECT_EQ(d[0]["profile"]["coin"], 0);
+    EXPECT_EQ(d[0]["profile"]["human_spawn_count"], 1);
+    EXPECT_TRUE(d[0]["tutorial"]["arrow_move"].get<bool>());
+    EXPECT_FALSE(d[0]["tutorial"]["complete"].get<bool>());
+    EXPECT_TRUE(d[1]["tutorial"]["complete"].get<bool>());
+    EXPECT_EQ(d[2]["level"]["winstatus"], "win");
+    // Level 2: the hand on the animal, the merge arrow after the purchase, gone with the merge.
+    EXPECT_EQ(Unlock(d[3]), 1);
+    EXPECT_EQ(d[3]["tutorial"]["hand"], "buy_animal");
+    EXPECT_TRUE(d[4]["tutorial"]["arrow_merge"].get<bool>());
+    EXPECT_TRUE(d[5]["tutorial"]["complete"].get<bool>());
+    EXPECT_EQ(d[5]["profile"]["animal_level"], 2);
+    // Level 3 from the stored profile, both lessons behind it.
+    EXPECT_EQ(Unlock(d[6]), 2);
+    EXPECT_EQ(d[6]["level"]["caption"], "LEVEL 3/50");
+    EXPECT_TRUE(d[6]["tutorial"]["complete"].get<bool>());
+}
+
 }  // namespace
 }  // namespace mf
