@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -221,6 +223,36 @@ TEST_F(LevelLoop, AFreshProfileFollowsBothLessonsIntoTheThirdLevel) {
     EXPECT_EQ(Unlock(d[6]), 2);
     EXPECT_EQ(d[6]["level"]["caption"], "LEVEL 3/50");
     EXPECT_TRUE(d[6]["tutorial"]["complete"].get<bool>());
+}
+
+// The first five levels as a new player plays them, and the next day's reward: the profile on
+// disk is right after every level and after the claim.
+TEST_F(LevelLoop, AFreshProfilePlaysFiveLevelsAndClaimsTheNextDaysReward) {
+    ProfileStore::Opened profile = ProfileStore::Open(folder_.string());
+    ASSERT_TRUE(profile.persistent) << profile.warning;
+    std::ifstream file(std::string(MF_FIXTURES_DIR) + "/scripts/first_five_levels.txt");
+    ASSERT_TRUE(file) << "the script is missing";
+    const std::string script((std::istreambuf_iterator<char>(file)),
+                             std::istreambuf_iterator<char>());
+    const ScriptRun run = Play(*profile.store, script);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<Json>& d = run.dumps;
+    ASSERT_EQ(d.size(), 5u);
+    EXPECT_EQ(d[0]["level"]["caption"], "LEVEL 4/50");
+    EXPECT_EQ(Unlock(d[0]), 3);
+    EXPECT_EQ(d[1]["level"]["caption"], "LEVEL 5/50");
+    EXPECT_EQ(Unlock(d[1]), 4);
+    // A day later the start-up counts the day and offers its reward; claimed, it pays once.
+    EXPECT_EQ(d[2]["ui"]["popups"], Json::parse(R"(["DailyReward"])"));
+    EXPECT_EQ(d[2]["profile"]["day_count_from_install"], 1);
+    const int before = d[2]["profile"]["coin"].get<int>();
+    EXPECT_EQ(d[3]["profile"]["day_claimed"], 1);
+    EXPECT_EQ(d[3]["profile"]["coin"].get<int>(), before + 2000);
+    EXPECT_EQ(d[3]["ui"]["popups"], Json::array());
+    // Level 5 won: the sixth is next, from the stored profile.
+    EXPECT_EQ(d[4]["level"]["caption"], "LEVEL 6/50");
+    EXPECT_EQ(Unlock(d[4]), 5);
+    EXPECT_GT(d[4]["profile"]["coin"].get<int>(), d[3]["profile"]["coin"].get<int>());
 }
 
 }  // namespace
