@@ -11,18 +11,18 @@
 #include "platform/text.h"
 #include "platform/world.h"
 #include "scene/scene_parts.h"
+#include "scene/screen_kit.h"
 #include "screens/button_effect_logic.h"
 #include "screens/ui_controller.h"
 
 namespace mf {
 namespace {
 
-// On the 1080x1920 reference canvas.
-struct Box {
-    Vec2 anchor{0.5f, 0.5f};
-    Vec2 position{};
-    Vec2 size{100, 100};
-};
+using screen_kit::Block;
+using screen_kit::Box;
+using screen_kit::Caption;
+using screen_kit::Element;
+using screen_kit::Press;
 
 constexpr Color kDim{0, 0, 0, 0.6f};
 constexpr Color kPanel{0.12f, 0.16f, 0.26f, 0.97f};
@@ -32,55 +32,6 @@ constexpr Color kGold{0.95f, 0.75f, 0.2f, 1};
 constexpr Color kGrey{0.35f, 0.38f, 0.45f, 1};
 constexpr Color kOff{0.55f, 0.22f, 0.2f, 1};
 constexpr Color kBlue{0.25f, 0.55f, 0.9f, 1};
-
-SceneObject& Element(SceneObject& parent, const std::string& name, const Box& box,
-                     bool active = true) {
-    SceneObject& object = parent.world().CreateObject(name, &parent);
-    object.set_layer(LayerNames::kUi);
-    RectTransform& rect = object.AddComponent<RectTransform>();
-    rect.anchor_min = rect.anchor_max = box.anchor;
-    rect.anchored_position = box.position;
-    rect.size_delta = box.size;
-    object.SetActive(active);
-    return object;
-}
-
-SceneObject& Block(SceneObject& parent, const std::string& name, const Box& box, Color color,
-                   bool active = true, bool catches = false) {
-    SceneObject& object = Element(parent, name, box, active);
-    Image& image = object.AddComponent<Image>();
-    image.color = color;
-    image.raycast_target = catches;
-    return object;
-}
-
-// A caption with its shadow as first child, as every caption of the game has.
-Text& Caption(SceneObject& parent, const std::string& name, const Box& box, const std::string& text,
-              float font_size, Color color = {}) {
-    SceneObject& object = Element(parent, name, box);
-    Text& caption = object.AddComponent<Text>();
-    caption.set_text(text);
-    caption.font_size = font_size;
-    caption.color = color;
-    caption.raycast_target = false;
-    SceneObject& shadow = Element(object, "shadow", {{0.5f, 0.5f}, {3, -3}, box.size});
-    Text& shade = shadow.AddComponent<Text>();
-    shade.set_text(text);
-    shade.font_size = font_size;
-    shade.color = {0, 0, 0, 0.5f};
-    shade.raycast_target = false;
-    shade.behind_parent = true;
-    shadow.SetSiblingIndex(0);
-    return caption;
-}
-
-SceneObject& Press(SceneObject& parent, const std::string& name, const Box& box, Color color,
-                   const std::string& label, std::function<void()> on_click) {
-    SceneObject& object = Block(parent, name, box, color, true, true);
-    object.AddComponent<ButtonEffectLogic>().onClick.AddListener(std::move(on_click));
-    if (!label.empty()) Caption(object, "txt_" + name, {{0.5f, 0.5f}, {}, box.size}, label, 44);
-    return object;
-}
 
 // One row: the setting's name and its switch, whose first two children are the on- and
 // off-icons the screen shows in turn.

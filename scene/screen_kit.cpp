@@ -1,0 +1,62 @@
+#include "scene/screen_kit.h"
+
+#include <utility>
+
+#include "platform/image.h"
+#include "platform/layer_names.h"
+#include "platform/rect_transform.h"
+#include "platform/scene_object.h"
+#include "platform/text.h"
+#include "platform/world.h"
+#include "screens/button_effect_logic.h"
+
+namespace mf::screen_kit {
+
+SceneObject& Element(SceneObject& parent, const std::string& name, const Box& box, bool active) {
+    SceneObject& object = parent.world().CreateObject(name, &parent);
+    object.set_layer(LayerNames::kUi);
+    RectTransform& rect = object.AddComponent<RectTransform>();
+    rect.anchor_min = rect.anchor_max = box.anchor;
+    rect.anchored_position = box.position;
+    rect.size_delta = box.size;
+    object.SetActive(active);
+    return object;
+}
+
+SceneObject& Block(SceneObject& parent, const std::string& name, const Box& box, Color color,
+                   bool active, bool catches) {
+    SceneObject& object = Element(parent, name, box, active);
+    Image& image = object.AddComponent<Image>();
+    image.color = color;
+    image.raycast_target = catches;
+    return object;
+}
+
+Text& Caption(SceneObject& parent, const std::string& name, const Box& box, const std::string& text,
+              float font_size, Color color) {
+    SceneObject& object = Element(parent, name, box);
+    Text& caption = object.AddComponent<Text>();
+    caption.set_text(text);
+    caption.font_size = font_size;
+    caption.color = color;
+    caption.raycast_target = false;
+    SceneObject& shadow = Element(object, "shadow", {{0.5f, 0.5f}, {3, -3}, box.size});
+    Text& shade = shadow.AddComponent<Text>();
+    shade.set_text(text);
+    shade.font_size = font_size;
+    shade.color = {0, 0, 0, 0.5f};
+    shade.raycast_target = false;
+    shade.behind_parent = true;
+    shadow.SetSiblingIndex(0);
+    return caption;
+}
+
+SceneObject& Press(SceneObject& parent, const std::string& name, const Box& box, Color color,
+                   const std::string& label, std::function<void()> on_click) {
+    SceneObject& object = Block(parent, name, box, color, true, true);
+    object.AddComponent<ButtonEffectLogic>().onClick.AddListener(std::move(on_click));
+    if (!label.empty()) Caption(object, "txt_" + name, {{0.5f, 0.5f}, {}, box.size}, label, 44);
+    return object;
+}
+
+}  // namespace mf::screen_kit
