@@ -6,6 +6,7 @@
 #include "board/level.h"
 #include "board/level_control.h"
 #include "data/evolution.h"
+#include "framework/scene_data.h"
 #include "framework/tag_define.h"
 #include "models/model_library.h"
 #include "platform/assert.h"
@@ -145,8 +146,13 @@ void BuildGameScene(World& world) {
     BuildLevelInterface(world, *content, level);
 }
 
-void RegisterScenes(SceneRegistry& registry) {
-    registry.Register(kGameSceneIndex, "game", BuildGameScene);
+void RegisterScenes(SceneRegistry& registry, StartScene start) {
+    if (start == StartScene::Game) {
+        registry.Register(kGameSceneIndex, "game", BuildGameScene);
+        return;
+    }
+    registry.Register(static_cast<int>(SceneEnum::Splash), "splash", BuildSplashScene);
+    registry.Register(static_cast<int>(SceneEnum::Home), "game", BuildGameScene);
 }
 
 }  // namespace mf

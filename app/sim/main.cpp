@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
     int fps = 60;
     int64_t frames = 60;
     std::string content_dir = MF_CONTENT_DIR;
+    bool splash = false;
     mf::AddDataDirOption(app, data_dir);
     app.add_option("--seed", seed, "seed of the game's random numbers; a seed repeats a run")
         ->capture_default_str();
@@ -51,6 +52,9 @@ int main(int argc, char** argv) {
     app.add_option("--content-dir", content_dir,
                    "folder of stats.json, levels.json, layout.json and sounds/")
         ->capture_default_str();
+    app.add_flag("--splash", splash,
+                 "start in the splash scene, whose loader brings the game scene up after three "
+                 "seconds (every level's end passes through it too)");
     // Options of the program may also follow a subcommand: `run FILE --seed 7`. Set before
     // the subcommands are made, which copy it.
     app.fallthrough();
@@ -81,7 +85,7 @@ int main(int argc, char** argv) {
     if (profile_command.requested()) return profile_command.Run(*profile.store, profile.persistent);
 
     mf::SceneRegistry scenes;
-    mf::RegisterScenes(scenes);
+    mf::RegisterScenes(scenes, splash ? mf::StartScene::Splash : mf::StartScene::Game);
     mf::HeadlessHost host(scenes, mf::HeadlessOptions{.fps = fps, .seed = seed});
     host.world().services().Provide<mf::KeyValueStore>(profile.store.get());
     host.world().services().Provide<mf::SceneContent>(&content);

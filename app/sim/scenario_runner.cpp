@@ -1,6 +1,5 @@
 #include "app/sim/scenario_runner.h"
 
-#include <cxxabi.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -26,6 +25,8 @@
 #include "engine/scripted_device.h"
 #include "feedback/noti_popup.h"
 #include "feedback/sound_control.h"
+#include "framework/scene_data.h"
+#include "framework/type_name.h"
 #include "platform/assert.h"
 #include "platform/button.h"
 #include "platform/camera.h"
@@ -119,11 +120,7 @@ std::string StripComment(std::string_view line) {
 }
 
 std::string ClassName(const Component& component) {
-    const char* mangled = typeid(component).name();
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(
-        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    std::string name = ReadableTypeName(typeid(component));
     std::size_t colon = name.rfind("::");
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
@@ -343,6 +340,16 @@ Json UiJson(World& world) {
                 {"popups", OpenScreens(world)},
                 {"toast", toast},
                 {"objects", objects}};
+}
+
+// The splash scene's loader, where one is: whether its loading screen shows, and its caption.
+Json LoaderJson(World& world) {
+    SceneData* loader = world.FindComponent<SceneData>();
+    if (!loader) return nullptr;
+    const SceneObject* screen = loader->content.get();
+    const Text* caption = loader->txtLoading.get();
+    return Json{{"shown", screen != nullptr && screen->active_in_hierarchy()},
+                {"caption", caption ? caption->text : std::string()}};
 }
 
 // What the tutorial shows: its arrows, the button its hand points at, and whether the battle
@@ -823,6 +830,8 @@ std::string ScenarioRunner::Dump() {
     // Rounded to the microsecond: float frame times summed would show noise in the last digits.
     dump["time"] = std::round(world.time().time() * 1e6) / 1e6;
     dump["scene_loads"] = world.scene_load_count();
+    dump["scene"] = world.scene_index();
+    dump["loader"] = LoaderJson(world);
     dump["profile"] = ProfileJson(store_);
     dump["level"] = LevelJson();
     dump["ui"] = UiJson(world);

@@ -30,7 +30,7 @@ int Play(const mf::WindowOptions& options) {
         return 2;
     }
     mf::SceneRegistry scenes;
-    mf::RegisterScenes(scenes);
+    mf::RegisterScenes(scenes, options.splash ? mf::StartScene::Splash : mf::StartScene::Game);
     // Before the host: the world may still read the profile while it tears down.
     mf::ProfileStore::Opened profile;
     mf::WindowHostOptions host_options;

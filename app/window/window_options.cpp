@@ -69,6 +69,9 @@ std::optional<int> ParseWindowOptions(int argc, char** argv, WindowOptions& opti
                    "seconds the local ad network takes to answer a load")
         ->check(CLI::Range(0.0, 600.0))
         ->capture_default_str();
+    app.add_flag("--splash", options.splash,
+                 "start in the splash scene, whose loader brings the game scene up after three "
+                 "seconds (every level's end passes through it too)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -20,6 +20,8 @@ struct WindowOptions {
     // The local ad network's share of loads that fill, and its seconds per load.
     double ad_fill = 0.9;
     double ad_latency = 1.0;
+    // Start in the splash scene, whose loader brings the game scene up.
+    bool splash = false;
 };
 
 // "540x960" as a window size in points, each side 1..16384; nothing for anything else.

@@ -1,0 +1,79 @@
+#include <string>
+
+#include "framework/scene_data.h"
+#include "platform/canvas.h"
+#include "platform/image.h"
+#include "platform/layer_names.h"
+#include "platform/rect_transform.h"
+#include "platform/scene_object.h"
+#include "platform/text.h"
+#include "platform/world.h"
+#include "scene/game_scene.h"
+#include "scene/screen_kit.h"
+
+namespace mf {
+namespace {
+
+using screen_kit::Box;
+
+constexpr Vec2 kReference{1080, 1920};
+constexpr Color kBackground{0.12f, 0.36f, 0.30f, 1};
+constexpr Color kPlate{0, 0, 0, 0.45f};
+constexpr Color kTitle{1, 0.93f, 0.55f, 1};
+constexpr Color kWhite{1, 1, 1, 1};
+
+Canvas& ScreenCanvas(SceneObject& object, int sort_order) {
+    object.set_layer(LayerNames::kUi);
+    Canvas& canvas = object.AddComponent<Canvas>();
+    canvas.reference_resolution = kReference;
+    canvas.match_width_or_height = 1;
+    canvas.sort_order = sort_order;
+    object.AddComponent<RectTransform>();
+    return canvas;
+}
+
+// The splash itself: the game's name on its colour, for as long as the scene lasts.
+void BuildSplashScreen(World& world) {
+    SceneObject& canvas = world.CreateObject("SplashCanvas");
+    ScreenCanvas(canvas, 0);
+    SceneObject& background = screen_kit::Block(canvas, "background", Box{}, kBackground);
+    // Past the screen's edges, so that its rounded corners are never seen.
+    RectTransform& rect = *background.GetComponent<RectTransform>();
+    rect.Stretch();
+    rect.set_offset_min({-40, -40});
+    rect.set_offset_max({40, 40});
+    screen_kit::Caption(canvas, "txt_title", {{0.5f, 0.58f}, {}, {1000, 200}}, "MERGEFIELD", 128,
+                        kTitle);
+    screen_kit::Caption(canvas, "txt_tagline", {{0.5f, 0.58f}, {0, -150}, {1000, 80}},
+                        "merge  -  battle", 52, kWhite);
+}
+
+// The loader, on a canvas of its own over the splash, since it stays across scene loads
+// with its loading screen (shown only while a load runs).
+void BuildLoader(World& world) {
+    SceneObject& root = world.CreateObject("SceneData");
+    ScreenCanvas(root, 100);
+    SceneObject& content =
+        screen_kit::Block(root, "content", {{0.5f, 0.2f}, {}, {640, 110}}, kPlate, false);
+    SceneObject& caption_object =
+        screen_kit::Element(content, "txtLoading", {{0.5f, 0.5f}, {}, {640, 110}});
+    Text& caption = caption_object.AddComponent<Text>();
+    caption.font_size = 56;
+    caption.color = kWhite;
+    caption.raycast_target = false;
+    SceneData& loader = root.AddComponent<SceneData>();
+    loader.content = content;
+    loader.txtLoading = caption;
+}
+
+}  // namespace
+
+void BuildSplashScene(World& world) {
+    // The loader of an earlier visit stays across loads, hidden and done; a new visit brings
+    // its own, so that one is let go instead of a loader piling up per level played.
+    for (SceneData* earlier : world.FindComponents<SceneData>(true)) earlier->object().Destroy();
+    BuildSplashScreen(world);
+    BuildLoader(world);
+}
+
+}  // namespace mf
