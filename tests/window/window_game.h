@@ -28,8 +28,8 @@ namespace mf::test {
 class WindowGame {
 public:
     explicit WindowGame(uint64_t seed = 7, int width = 540, int height = 960,
-                        bool scripted_ads = false) {
-        RegisterScenes(scenes_);
+                        bool scripted_ads = false, StartScene start = StartScene::Game) {
+        RegisterScenes(scenes_, start);
         profile_ = ProfileStore::Open(folder_.path());
         EXPECT_TRUE(profile_.persistent) << profile_.warning;
         WindowHostOptions options;

@@ -8,6 +8,7 @@
 
 #include "app/sim/step_hash.h"
 #include "engine/memory_store.h"
+#include "framework/scene_data.h"
 #include "platform/canvas.h"
 #include "platform/physics.h"
 #include "platform/rect_transform.h"
@@ -179,6 +180,52 @@ TEST(WindowHost, UnitsCellsAndTheCaptionShowOverThePlainField) {
         ASSERT_GT(area, 0);
         EXPECT_GT(text_pixels, area / 50) << "the caption's rectangle holds hardly any text";
     }
+}
+
+// Text pixels in a screen rectangle: where two captures differ by more than a glance.
+int ChangedPixels(const RgbaImage& a, const RgbaImage& b, Rect rect, int& area) {
+    int changed = 0;
+    area = 0;
+    for (int y = static_cast<int>(rect.min.y); y < static_cast<int>(rect.max.y); ++y) {
+        for (int x = static_cast<int>(rect.min.x); x < static_cast<int>(rect.max.x); ++x) {
+            const int row = a.height - 1 - y;
+            ++area;
+            if (Difference(a.At(x, row), b.At(x, row)) > kVisible) ++changed;
+        }
+    }
+    return changed;
+}
+
+// Started in the splash, the window shows the loader's caption while the game scene loads,
+// and then the game scene itself, with the loading screen gone.
+TEST(WindowHost, TheSplashShowsTheLoadingCaptionThenTheGameScene) {
+    WindowGame game(7, 540, 960, false, StartScene::Splash);
+    ASSERT_TRUE(game.ok());
+    ASSERT_EQ(game.Play("seconds 3.05\n"), 0) << game.err();
+    WindowHost& host = game.host();
+    SceneData* loader = game.world().FindComponent<SceneData>();
+    ASSERT_NE(loader, nullptr);
+    ASSERT_TRUE(loader->content->active_self());
+    EXPECT_EQ(loader->txtLoading->text, "Loading 45%");
+    RgbaImage loading, without_caption;
+    std::string error;
+    ASSERT_TRUE(host.Capture(loading, error)) << error;
+    const Rect caption = loader->txtLoading->object().GetComponent<RectTransform>()->ScreenRect();
+    loader->txtLoading->set_text("");
+    ASSERT_TRUE(host.Capture(without_caption, error)) << error;
+    int area = 0;
+    const int text_pixels = ChangedPixels(loading, without_caption, caption, area);
+    ASSERT_GT(area, 0);
+    EXPECT_GT(text_pixels, area / 50) << "the loading caption shows hardly any text";
+
+    ASSERT_EQ(game.Play("seconds 0.2\n"), 0) << game.err();
+    EXPECT_EQ(game.world().scene_index(), 1);
+    RgbaImage in_game;
+    ASSERT_TRUE(host.Capture(in_game, error)) << error;
+    // The field and the board where the splash was: most of the screen changed.
+    const Rect screen{{0, 0},
+                      {static_cast<float>(in_game.width), static_cast<float>(in_game.height)}};
+    EXPECT_GT(ChangedPixels(in_game, loading, screen, area), area / 2);
 }
 
 // The renderer reads without writing: a battle drawn in the window every frame steps exactly
