@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mf {
+
+// What the campaign bot saw of one level: every try it played there, summed, and the state
+// it left. A level the bot gave up on has won false and says what it lacked.
+struct LevelRecord {
+    // The level's index; players see index + 1.
+    int32_t level = 0;
+    int32_t tries = 0;
+    bool won = false;
+    // Battle time of every try, from the start button to the decision, in game seconds.
+    double battle_seconds = 0;
+    // Coins the level paid over all its tries: hits, bonuses and rewards.
+    int64_t coins_earned = 0;
+    // The stored balance when the bot left the level.
+    int32_t coins_held = 0;
+    // The highest tier number (1..11, 0 for none) on the board at the last battle's start.
+    int32_t top_animal_tier = 0;
+    int32_t top_human_tier = 0;
+    // The strongest enemy tier of the level, 1..11.
+    int32_t enemy_top_tier = 0;
+    // Units bought over all tries, with coins or videos.
+    int32_t units_bought = 0;
+    // For a level given up on: what the bot lacked, e.g. "tiers: e5 against e7; coins: 340
+    // short of the next animal". Empty for a won level.
+    std::string lacked;
+};
+
+// One campaign: the levels in the order played, and what the run cost.
+struct CampaignReport {
+    uint64_t seed = 1;
+    // "watch" or "skip": whether the bot took the rewarded offers.
+    std::string ads = "skip";
+    int32_t retries = 3;
+    // The stored level the run started from (a resumed campaign starts where it stopped).
+    int32_t first_level = 0;
+    std::vector<LevelRecord> levels;
+    // True when the bot stopped on a level it could not win within its retries.
+    bool gave_up = false;
+    int64_t frames = 0;
+    double game_seconds = 0;
+    double cpu_seconds = 0;
+
+    int32_t levels_won() const;
+    // Levels won within this many tries.
+    int32_t levels_won_within(int32_t tries) const;
+};
+
+// The spread of several campaigns with different seeds, level by level.
+struct LevelSpread {
+    int32_t level = 0;
+    // Of the runs that reached the level.
+    int32_t runs = 0;
+    int32_t wins = 0;
+    int32_t min_tries = 0;
+    double median_tries = 0;
+    int32_t max_tries = 0;
+};
+std::vector<LevelSpread> Spread(const std::vector<CampaignReport>& runs);
+
+// The report as JSON text (pretty, for a designer's eyes and for tools), and back; false with
+// the reason for text that is not such a report.
+std::string ReportJson(const CampaignReport& report);
+bool ParseReport(const std::string& text, CampaignReport& report, std::string& error);
+// Several runs: each report, and the spread.
+std::string RunsJson(const std::vector<CampaignReport>& runs);
+
+// A table a terminal shows in 80 columns: one row per level, totals at the end.
+std::string ReportTable(const CampaignReport& report);
+std::string SpreadTable(const std::vector<LevelSpread>& spread);
+
+// An SVG chart a browser opens: coins held and battle seconds per level, on two axes.
+std::string ReportChart(const CampaignReport& report);
+
+}  // namespace mf
