@@ -3,8 +3,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "app/sim/campaign/campaign_command.h"
 #include "app/sim/data_dir_option.h"
 #include "app/sim/level_summary.h"
 #include "app/sim/profile_command.h"
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
     app.fallthrough();
     mf::ProfileCommand profile_command(app);
     mf::RunCommand run_command(app);
+    mf::CampaignCommand campaign_command(app);
 
     try {
         app.parse(argc, argv);
@@ -76,9 +80,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mergefield-sim: %s\n", content_error.c_str());
         return 2;
     }
+    if (campaign_command.requested() && campaign_command.parallel()) {
+        // Every run is a child process of this program with a profile of its own in memory.
+        std::error_code code;
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe", code).string();
+        std::vector<std::string> forwarded{"--fps", std::to_string(fps), "--content-dir",
+                                           content_dir};
+        if (splash) forwarded.emplace_back("--splash");
+        return campaign_command.RunParallel(code ? std::string(argv[0]) : self, seed, forwarded);
+    }
     mf::ProfileStore::Opened profile;
     const std::string data_folder = mf::DataFolder::FromEnvironment(data_dir);
-    if (run_command.requested() && run_command.memory())
+    if ((run_command.requested() && run_command.memory()) ||
+        (campaign_command.requested() && campaign_command.memory()))
         profile.store = std::make_unique<mf::MemoryStore>();
     else
         profile = mf::ProfileStore::Open(data_folder);
@@ -93,6 +107,10 @@ int main(int argc, char** argv) {
     if (profile.persistent) host.WriteAnalyticsTo(data_folder);
     if (run_command.requested()) {
         int code = run_command.Run(host, *profile.store, profile.persistent);
+        return SaveAtQuit(*profile.store, profile.persistent) ? code : 1;
+    }
+    if (campaign_command.requested()) {
+        int code = campaign_command.Run(host, *profile.store, profile.persistent, seed);
         return SaveAtQuit(*profile.store, profile.persistent) ? code : 1;
     }
     host.Boot(mf::kGameSceneIndex);

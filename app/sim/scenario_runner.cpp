@@ -13,6 +13,7 @@
 #include <sstream>
 #include <typeinfo>
 
+#include "app/sim/game_view.h"
 #include "app/sim/instant_text.h"
 #include "app/sim/level_units.h"
 #include "app/sim/profile_write.h"
@@ -38,6 +39,11 @@
 #include "screens/popup.h"
 
 namespace mf {
+using game_view::CellOf;
+using game_view::LevelOutcome;
+using game_view::OpenScreens;
+using game_view::ScreenOpen;
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -119,12 +125,6 @@ std::string StripComment(std::string_view line) {
     return std::string(kept);
 }
 
-std::string ClassName(const Component& component) {
-    std::string name = ReadableTypeName(typeid(component));
-    std::size_t colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
-}
-
 Json ProfileJson(const KeyValueStore& store) {
     Json profile = Json::object();
     for (const KeyValueStore::Entry& entry : store.Entries()) {
@@ -153,10 +153,6 @@ const char* WinstatusName(winstatus status) {
         default:
             return "none";
     }
-}
-
-int CellOf(const LevelControl& level, const Ally& ally) {
-    return level.grid ? level.grid->IndexOf(ally.grid.get()) : -1;
 }
 
 // [x, z] on the field, to the millimetre: the last digits of a float say nothing to a reader
@@ -243,23 +239,6 @@ bool LanguageCode(std::string_view code) {
 }
 
 // The class names of the open screens, in scene order.
-std::vector<std::string> OpenScreens(World& world) {
-    std::vector<std::string> names;
-    for (Popup* popup : world.FindComponents<Popup>()) names.push_back(ClassName(*popup));
-    return names;
-}
-
-bool ScreenOpen(World& world, std::string_view class_name) {
-    std::vector<std::string> open = OpenScreens(world);
-    return std::find(open.begin(), open.end(), class_name) != open.end();
-}
-
-// The level's outcome so far; undecided while no level is played.
-winstatus LevelOutcome() {
-    const LevelControl* level = LevelControl::instance.get();
-    return level ? level->winstatus : winstatus::none;
-}
-
 // Names from the outermost canvas above the object down to it, '/' between them (from its
 // root object when no canvas is above it): "Canvas/panel/check".
 std::string InterfacePath(const SceneObject& object) {
@@ -276,9 +255,6 @@ std::string InterfacePath(const SceneObject& object) {
     for (std::size_t i = top; i-- > 0;) path += "/" + chain[i]->name();
     return path;
 }
-
-const Collider* SelectionCollider(const SceneObject& unit);
-Vec3 ColliderCentre(const Collider& collider);
 
 // The scene sound player's players as they are now, in their scene order: muting applies at
 // once, also to what a player still sounds, so it shows here even when nothing is played.
@@ -300,14 +276,9 @@ Json WorldJson(World& world) {
     const SceneObject* gift = board ? board->reward.get() : nullptr;
     const bool visible = gift && gift->active_in_hierarchy();
     Json screen = nullptr;
-    if (const Camera* camera = Camera::main(world); visible && camera) {
-        const Collider* box = SelectionCollider(*gift);
-        const Vec3 p =
-            camera->WorldToScreenPoint(box ? ColliderCentre(*box) : gift->transform().position());
-        // Behind the camera it is nowhere on the screen.
-        auto px = [](float v) { return std::round(static_cast<double>(v) * 100) / 100; };
-        if (p.z > 0) screen = Json::array({px(p.x), px(p.y)});
-    }
+    auto px = [](float v) { return std::round(static_cast<double>(v) * 100) / 100; };
+    if (std::optional<Vec2> at = game_view::GiftScreenPoint(world))
+        screen = Json::array({px(at->x), px(at->y)});
     return Json{{"map", scenery ? scenery->shown_map() : -1},
                 {"gift_visible", visible},
                 {"gift_screen", screen}};
@@ -366,35 +337,11 @@ Json TutorialJson(World& world) {
                 {"complete", tutorial->CompleteTutorial()}};
 }
 
-// The collider a touch picks the unit up with: its first, as the unit template adds them.
-const Collider* SelectionCollider(const SceneObject& unit) {
-    for (std::size_t i = 0; i < unit.component_count(); ++i)
-        if (auto* collider = dynamic_cast<const Collider*>(&unit.component(i))) return collider;
-    return nullptr;
-}
-
-// The centre of a collider's shape in world space.
-Vec3 ColliderCentre(const Collider& collider) {
-    Vec3 local{};
-    switch (collider.kind()) {
-        case ColliderKind::Sphere:
-            local = static_cast<const SphereCollider&>(collider).shape.center;
-            break;
-        case ColliderKind::Capsule:
-            local = static_cast<const CapsuleCollider&>(collider).shape.center;
-            break;
-        case ColliderKind::Box:
-            local = static_cast<const BoxCollider&>(collider).shape.center;
-            break;
-    }
-    return collider.object().transform().TransformPoint(local);
-}
-
 // Where a drag presses on a unit: the centre of the collider a touch picks it with. The unit's
 // feet can lie behind a taller unit on the cell in front; its middle rarely does.
 Vec3 PressPoint(const Ally& unit) {
-    const Collider* selection = SelectionCollider(unit.object());
-    return selection ? ColliderCentre(*selection) : unit.transform().position();
+    const Collider* selection = game_view::SelectionCollider(unit.object());
+    return selection ? game_view::ColliderCentre(*selection) : unit.transform().position();
 }
 
 // Where a drag lets go: over the cell, or for -1 on the field two rows beyond the far row,

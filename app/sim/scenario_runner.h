@@ -66,6 +66,10 @@ public:
     // The state as one line of JSON.
     std::string Dump();
 
+    // One line of a script, for a program that plays through the runner's commands (the
+    // campaign bot): empty when it ran, otherwise the message a script would stop with.
+    std::string RunLine(std::string_view line) { return Execute(line); }
+
 private:
     // An empty result means the command ran; otherwise it is the error message.
     std::string Execute(std::string_view line);

@@ -26,6 +26,9 @@ struct LevelRecord {
     int32_t enemy_top_tier = 0;
     // Units bought over all tries, with coins or videos.
     int32_t units_bought = 0;
+    // Rewarded videos the bot watched to the end over all tries (free units, the bonus, the
+    // reinforcement, gifts and the daily double).
+    int32_t videos = 0;
     // For a level given up on: what the bot lacked, e.g. "tiers: e5 against e7; coins: 340
     // short of the next animal". Empty for a won level.
     std::string lacked;

@@ -1,0 +1,508 @@
+#include "app/sim/campaign/campaign_bot.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "app/sim/game_view.h"
+#include "app/sim/level_units.h"
+#include "board/grid_selection.h"
+#include "board/level_control.h"
+#include "board/tutorial.h"
+#include "combat/ally.h"
+#include "combat/enemy.h"
+#include "data/evolution.h"
+#include "data/player_profile.h"
+#include "engine/game_host.h"
+#include "platform/key_value_store.h"
+#include "platform/scene_object.h"
+#include "platform/world.h"
+
+namespace mf {
+namespace {
+
+// The board's rows, from the enemies' side back: animals want the front, archers the back.
+constexpr int kColumns = 5;
+int Row(int cell) {
+    return cell / kColumns;
+}
+
+// Frames after an action for the game to answer it: a bought unit joins its list a frame
+// after it is made, a screen opens or closes, a lesson's arrow comes up.
+constexpr int64_t kSettleFrames = 3;
+// Past the tutorial's delays (a hand after 0.3 s, an arrow after 0.5 s) at 60 frames a second.
+constexpr int64_t kLessonFrames = 40;
+// How long the bot waits for a scene to come up, a battle to end, a screen to open, in
+// seconds of game time: far past what any of them takes in the game as shipped.
+constexpr double kLevelLoadSeconds = 30;
+constexpr double kBattleSeconds = 600;
+constexpr double kEndScreenSeconds = 15;
+// Actions in one preparation: a full board takes a few dozen; past this the bot is going
+// round in circles.
+constexpr int kMaxActions = 400;
+
+struct Unit {
+    animal_type kind;
+    int tier;  // the evolution value, 0 for e1
+    int cell;
+};
+
+std::vector<Unit> Units(const LevelControl& level) {
+    std::vector<Unit> units;
+    ForEachAlly(level, [&](const Ally& ally) {
+        if (ally.dead) return;
+        units.push_back(
+            {ally.animalType, static_cast<int>(ally.evolution), game_view::CellOf(level, ally)});
+    });
+    return units;
+}
+
+std::vector<int> FreeCellIndices(const LevelControl& level) {
+    std::vector<int> free;
+    const GridSelection* board = level.grid.get();
+    if (!board) return free;
+    for (SceneObject* cell : level.FreeCells()) free.push_back(board->IndexOf(cell));
+    return free;
+}
+
+int TopTier(const std::vector<Unit>& units, animal_type kind) {
+    int top = 0;
+    for (const Unit& u : units)
+        if (u.kind == kind) top = std::max(top, u.tier + 1);
+    return top;
+}
+
+const char* KindName(animal_type kind) {
+    return kind == animal_type::animal ? "animal" : "archer";
+}
+
+}  // namespace
+
+CampaignBot::CampaignBot(GameHost& host, KeyValueStore& store, ScenarioRunner& runner,
+                         BotOptions options)
+    : host_(host),
+      store_(store),
+      runner_(runner),
+      options_(std::move(options)),
+      fill_random_(options_.seed * 0x9E3779B97F4A7C15ull + 1) {}
+
+int32_t CampaignBot::stored_level() const {
+    return PlayerProfile(store_).level_unlock();
+}
+
+int32_t CampaignBot::level_count() const {
+    return LevelControl::levelCount;
+}
+
+bool CampaignBot::Run(const std::string& line) {
+    last_error_ = runner_.RunLine(line);
+    if (!last_error_.empty()) return false;
+    if (options_.on_line) options_.on_line(line);
+    return true;
+}
+
+bool CampaignBot::Click(const std::string& button) {
+    return Run("click " + button);
+}
+
+bool CampaignBot::Drag(int from, int to) {
+    if (Run("drag " + std::to_string(from) + " " + std::to_string(to))) return true;
+    // A press that picked up nothing leaves the pointer held; let go, as a finger would.
+    const std::string why = last_error_;
+    Run("release");
+    last_error_ = why;
+    return false;
+}
+
+bool CampaignBot::Refused(int from, int to) const {
+    return std::find(refused_.begin(), refused_.end(), from * 100 + to) != refused_.end();
+}
+
+bool CampaignBot::DragChecked(int from, int to, bool merge) {
+    LevelControl& level = *LevelControl::instance.get();
+    const std::size_t before = Units(level).size();
+    if (!Drag(from, to)) {
+        refused_.push_back(from * 100 + to);
+        return false;
+    }
+    Frames(kSettleFrames);
+    const std::vector<Unit> after = Units(level);
+    const bool landed = merge ? after.size() < before
+                              : std::any_of(after.begin(), after.end(),
+                                            [&](const Unit& u) { return u.cell == to; });
+    if (!landed) refused_.push_back(from * 100 + to);
+    return landed;
+}
+
+void CampaignBot::Frames(int64_t frames) {
+    Run("frames " + std::to_string(frames));
+}
+
+bool CampaignBot::ScriptVideo() {
+    std::bernoulli_distribution fill(options_.ad_fill);
+    const bool filled = fill(fill_random_);
+    Run(filled ? "ad rewarded complete" : "ad rewarded fail");
+    if (filled && record_) ++record_->videos;
+    return filled;
+}
+
+void CampaignBot::AfterVideo() {
+    // An outcome no show took (the offer was refused before it asked) must not answer a
+    // later, unrelated request.
+    host_.ads().DropUnusedOutcomes();
+}
+
+bool CampaignBot::Visible(const char* button_name) const {
+    for (SceneObject* root : host_.world().RootObjects()) {
+        // The interface's objects are few; a bot's decision is not a frame of the game.
+        std::vector<SceneObject*> stack{root};
+        while (!stack.empty()) {
+            SceneObject* at = stack.back();
+            stack.pop_back();
+            if (!at->active_in_hierarchy()) continue;
+            if (at->name() == button_name) return true;
+            for (SceneObject* child : at->children()) stack.push_back(child);
+        }
+    }
+    return false;
+}
+
+bool CampaignBot::PlayLevel(LevelRecord& record, std::string& error) {
+    record = LevelRecord{};
+    record.level = stored_level();
+    record_ = &record;
+    for (int32_t attempt = 1; attempt <= options_.retries; ++attempt) {
+        ++record.tries;
+        const Outcome outcome = PlayTry(record, error);
+        if (outcome == Outcome::Stuck) return false;
+        const bool won = outcome == Outcome::Won;
+        const bool last = !won && attempt == options_.retries;
+        if (last) record.lacked = Lacked(*LevelControl::instance.get(), record);
+        if (!LeaveEndScreen(won, !last, error)) return false;
+        // Earned: hits, and the bonus the end screen paid.
+        record.coins_earned += int64_t{PlayerProfile(store_).coin()} - coins_at_start_;
+        if (won) {
+            record.won = true;
+            break;
+        }
+    }
+    record.coins_held = PlayerProfile(store_).coin();
+    record_ = nullptr;
+    return true;
+}
+
+CampaignBot::Outcome CampaignBot::PlayTry(LevelRecord& record, std::string& error) {
+    if (!WaitForLevel(error)) return Outcome::Stuck;
+    LevelControl& level = *LevelControl::instance.get();
+    last_level_ = level;
+    refused_.clear();
+    video_units_left_ = options_.video_units;
+    record.level = level.loaded_level();
+    ForEachEnemy(level, [&](const Enemy& enemy) {
+        record.enemy_top_tier =
+            std::max(record.enemy_top_tier, static_cast<int32_t>(enemy.evolution) + 1);
+    });
+    if (!Prepare(record, error)) return Outcome::Stuck;
+    const std::vector<Unit> team = Units(level);
+    record.top_animal_tier = TopTier(team, animal_type::animal);
+    record.top_human_tier = TopTier(team, animal_type::human);
+    coins_at_start_ = PlayerProfile(store_).coin();
+    return Battle(record, error);
+}
+
+bool CampaignBot::WaitForLevel(std::string& error) {
+    const int64_t limit = static_cast<int64_t>(kLevelLoadSeconds / host_.frame_seconds());
+    for (int64_t i = 0; i <= limit; ++i) {
+        const LevelControl* level = LevelControl::instance.get();
+        if (level && LevelControl::instance != last_level_ &&
+            level->loaded_level() == stored_level() && !level->enemies.empty()) {
+            // The saved team's units join their list a frame after they are made.
+            Frames(kSettleFrames);
+            return true;
+        }
+        Frames(1);
+    }
+    error = "the level " + std::to_string(stored_level() + 1) + " did not load within " +
+            std::to_string(static_cast<int>(kLevelLoadSeconds)) + " s";
+    return false;
+}
+
+bool CampaignBot::HandleScreens(std::string& error) {
+    World& world = host_.world();
+    // The screen with the button that closes it (or takes what it offers).
+    struct Exit {
+        const char* screen;
+        const char* button;
+    };
+    static constexpr std::array<Exit, 4> kExits{{{"NewLevelPopup", "btn_new_level_ok"},
+                                                 {"NewMapPopup", "btn_new_map_ok"},
+                                                 {"RatingPopup", "btn_rate_close"},
+                                                 {"DictionaryPopup", "btn_dictionary_close"}}};
+    if (game_view::ScreenOpen(world, "DailyReward")) {
+        const bool twice = options_.watch_ads && Visible("btn_claimx2");
+        if (twice) ScriptVideo();
+        const bool closed = Click(twice ? "btn_claimx2" : "btn_claim") || Click("btn_close_daily");
+        Frames(kSettleFrames);
+        AfterVideo();
+        if (!closed) {
+            error = "the daily reward screen would not close: " + last_error_;
+            return false;
+        }
+        return true;
+    }
+    if (game_view::ScreenOpen(world, "GiftPopup")) {
+        if (options_.watch_ads) ScriptVideo();
+        if (!Click(options_.watch_ads ? "btn_gift_claim" : "btn_close_gift")) {
+            error = "the gift screen would not close: " + last_error_;
+            return false;
+        }
+        Frames(kSettleFrames);
+        AfterVideo();
+        // A claimed gift closes its screen; one whose video failed stays open until closed.
+        if (game_view::ScreenOpen(world, "GiftPopup")) Click("btn_close_gift");
+        return true;
+    }
+    for (const Exit& exit : kExits) {
+        if (!game_view::ScreenOpen(world, exit.screen)) continue;
+        if (!Click(exit.button)) {
+            error = std::string("the ") + exit.screen + " would not close: " + last_error_;
+            return false;
+        }
+        Frames(kSettleFrames);
+        return true;
+    }
+    return false;
+}
+
+bool CampaignBot::FollowLesson(std::string& error) {
+    const Tutorial* tutorial = host_.world().FindComponent<Tutorial>();
+    if (!tutorial) return false;
+    LevelControl& level = *LevelControl::instance.get();
+    if (const std::string hand = tutorial->ShownHand(); !hand.empty()) {
+        if (!Click(hand)) {
+            error = "the lesson's button would not press: " + last_error_;
+            return false;
+        }
+        Frames(kSettleFrames);
+        return true;
+    }
+    if (tutorial->ArrowMoveShown()) {
+        // The lesson's move: the archer it gave, to the free cell furthest back.
+        const std::vector<int> free = FreeCellIndices(level);
+        for (const Unit& u : Units(level)) {
+            if (u.kind != animal_type::human || free.empty()) continue;
+            // The free cells furthest back first; a drop the game sends back is not tried again.
+            std::vector<int> order = free;
+            std::stable_sort(order.begin(), order.end(),
+                             [](int a, int b) { return Row(a) > Row(b); });
+            for (int cell : order)
+                if (!Refused(u.cell, cell)) return DragChecked(u.cell, cell, false), true;
+        }
+    }
+    // The merge lesson is any merge, which the bot's own play makes next.
+    return false;
+}
+
+bool CampaignBot::Merge() {
+    LevelControl& level = *LevelControl::instance.get();
+    const std::vector<Unit> units = Units(level);
+    // The lowest pair first, so that merges cascade up through the tiers.
+    std::optional<std::pair<Unit, Unit>> best;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        for (std::size_t j = i + 1; j < units.size(); ++j) {
+            const Unit& a = units[i];
+            const Unit& b = units[j];
+            if (a.kind != b.kind || a.tier != b.tier || a.tier >= kEvolutionCount - 1) continue;
+            if (best && best->first.tier <= a.tier) continue;
+            // The merged unit stays on the target's cell: the front one for animals, the
+            // back one for archers.
+            const bool a_first = a.kind == animal_type::animal ? Row(a.cell) <= Row(b.cell)
+                                                               : Row(a.cell) >= Row(b.cell);
+            std::pair<Unit, Unit> pair = a_first ? std::pair(b, a) : std::pair(a, b);
+            if (Refused(pair.first.cell, pair.second.cell)) std::swap(pair.first, pair.second);
+            if (Refused(pair.first.cell, pair.second.cell)) continue;
+            best = pair;
+        }
+    }
+    if (!best) return false;
+    DragChecked(best->first.cell, best->second.cell, true);
+    return true;
+}
+
+bool CampaignBot::Arrange() {
+    LevelControl& level = *LevelControl::instance.get();
+    const std::vector<int> free = FreeCellIndices(level);
+    if (free.empty()) return false;
+    for (const Unit& u : Units(level)) {
+        const bool archer = u.kind == animal_type::human;
+        int target = -1;
+        for (int cell : free) {
+            const bool better = archer ? Row(cell) > Row(u.cell) : Row(cell) < Row(u.cell);
+            if (!better || Refused(u.cell, cell)) continue;
+            if (target < 0 || (archer ? Row(cell) > Row(target) : Row(cell) < Row(target)))
+                target = cell;
+        }
+        if (target < 0) continue;
+        DragChecked(u.cell, target, false);
+        return true;
+    }
+    return false;
+}
+
+bool CampaignBot::Buy(LevelRecord& record) {
+    LevelControl& level = *LevelControl::instance.get();
+    if (FreeCellIndices(level).empty()) return false;
+    const std::size_t before = Units(level).size();
+    auto bought = [&] {
+        Frames(kSettleFrames);
+        if (Units(level).size() <= before) return false;
+        ++record.units_bought;
+        return true;
+    };
+    // The bonus offers give a unit of tier 4 or 7 for a multiple of the price: the best buy
+    // whenever they show.
+    auto shown = [](const Ref<SceneObject>& button) {
+        const SceneObject* b = button.get();
+        return b && b->active_in_hierarchy();
+    };
+    if (shown(level.buy_animal2) && Click("buy_animal2") && bought()) return true;
+    if (shown(level.buy_human2) && Click("buy_human2") && bought()) return true;
+    if (options_.watch_ads && video_units_left_ > 0) {
+        for (const char* video : {"buy_animal_ads", "buy_human_ads"}) {
+            if (!Visible(video)) continue;
+            --video_units_left_;
+            ScriptVideo();
+            const bool taken = Click(video) && bought();
+            AfterVideo();
+            if (taken) return true;
+        }
+    }
+    const int32_t coins = PlayerProfile(store_).coin();
+    const bool animal_ok = shown(level.buy_animal) && coins >= level.price_animal;
+    const bool human_ok = shown(level.buy_human) && coins >= level.price_human;
+    if (!animal_ok && !human_ok) return false;
+    // The cheaper first, which keeps both kinds coming as their prices grow apart.
+    const bool animal = animal_ok && (!human_ok || level.price_animal <= level.price_human);
+    return Click(animal ? "buy_animal" : "buy_human") && bought();
+}
+
+bool CampaignBot::Prepare(LevelRecord& record, std::string& error) {
+    // Once nothing is left to do, the bot looks again after a lesson's delays have passed: a
+    // hand shows a moment after the level loads, an arrow a moment after its purchase.
+    bool looked_again = false;
+    for (int action = 0; action < kMaxActions; ++action) {
+        if (HandleScreens(error) || FollowLesson(error)) {
+            looked_again = false;
+            continue;
+        }
+        if (!error.empty()) return false;
+        if (Merge() || Arrange() || Buy(record)) {
+            looked_again = false;
+            continue;
+        }
+        if (looked_again) return true;
+        looked_again = true;
+        Frames(kLessonFrames);
+    }
+    // Still acting after that many actions: start with the board as it stands.
+    return true;
+}
+
+CampaignBot::Outcome CampaignBot::Battle(LevelRecord& record, std::string& error) {
+    World& world = host_.world();
+    const LevelControl& level = *LevelControl::instance.get();
+    if (!Click("btn_start")) {
+        error = "the battle would not start: " + last_error_;
+        return Outcome::Stuck;
+    }
+    const double started = world.time().time();
+    bool reinforced = false;
+    const int64_t limit = static_cast<int64_t>(kBattleSeconds / host_.frame_seconds());
+    for (int64_t i = 0; i <= limit; ++i) {
+        const winstatus status = game_view::LevelOutcome();
+        if (status != winstatus::none) {
+            record.battle_seconds += world.time().time() - started;
+            return status == winstatus::win ? Outcome::Won : Outcome::Lost;
+        }
+        // One reinforcement a battle, paid by a video, once the fight is under way.
+        const SceneObject* reinforcement = level.btn_ally_in_battle.get();
+        if (options_.watch_ads && !reinforced && reinforcement &&
+            reinforcement->active_in_hierarchy()) {
+            reinforced = true;
+            ScriptVideo();
+            const std::size_t before = level.allies.size();
+            Click("btn_ally_in_battle");
+            Frames(kSettleFrames);
+            AfterVideo();
+            if (level.allies.size() > before) ++record.units_bought;
+            continue;
+        }
+        Frames(1);
+    }
+    error = "the battle of level " + std::to_string(record.level + 1) + " lasted past " +
+            std::to_string(static_cast<int>(kBattleSeconds)) + " s";
+    return Outcome::Stuck;
+}
+
+bool CampaignBot::LeaveEndScreen(bool won, bool retry, std::string& error) {
+    if (!Run("until screen WinPopup max " + std::to_string(static_cast<int>(kEndScreenSeconds)))) {
+        error = "no end-of-level screen: " + last_error_;
+        return false;
+    }
+    if (!won && !retry) return true;
+    // The bonus bar's pointer swings; the bot takes the bonus wherever it stops.
+    if (won && options_.watch_ads && Visible("btn_bonus_coin")) {
+        ScriptVideo();
+        Click("btn_bonus_coin");
+        Frames(kSettleFrames);
+        AfterVideo();
+    }
+    // A lost level's screen retries with its own button in the first levels, later with the
+    // same next button as a win, which then does not advance the level.
+    const char* next = won ? "btn_next" : "btn_next_lose_lv3";
+    // The screen's buttons come up after its opening delay.
+    const int64_t limit = static_cast<int64_t>(kEndScreenSeconds / host_.frame_seconds());
+    bool pressed = false;
+    for (int64_t i = 0; i <= limit && !pressed; ++i) {
+        // The rating prompt may open over the end screen first.
+        if (HandleScreens(error)) continue;
+        if (!error.empty()) return false;
+        if (!won && !Visible(next) && Visible("btn_next")) next = "btn_next";
+        pressed = Visible(next) && Click(next);
+        if (!pressed) Frames(1);
+    }
+    if (!pressed) {
+        error = std::string("the end-of-level screen never offered ") + next;
+        return false;
+    }
+    // Until the scene reloads, so that the stored level is the one played next.
+    const int64_t load_limit = static_cast<int64_t>(kLevelLoadSeconds / host_.frame_seconds());
+    for (int64_t i = 0; i <= load_limit; ++i) {
+        if (LevelControl::instance != last_level_) return true;
+        Frames(1);
+    }
+    error = "the scene did not reload after " + std::string(next);
+    return false;
+}
+
+std::string CampaignBot::Lacked(const LevelControl& level, const LevelRecord& record) const {
+    std::string lacked;
+    const int ours = std::max(record.top_animal_tier, record.top_human_tier);
+    if (record.enemy_top_tier > ours)
+        lacked = "tiers: best e" + std::to_string(ours) + " against e" +
+                 std::to_string(record.enemy_top_tier);
+    const int32_t coins = PlayerProfile(store_).coin();
+    const bool animal_cheaper = level.price_animal <= level.price_human;
+    const int32_t next_price = animal_cheaper ? level.price_animal : level.price_human;
+    if (coins < next_price) {
+        if (!lacked.empty()) lacked += "; ";
+        lacked += "coins: " + std::to_string(next_price - coins) + " short of the next " +
+                  KindName(animal_cheaper ? animal_type::animal : animal_type::human);
+    }
+    if (lacked.empty()) lacked = "strength: its best board still lost";
+    return lacked;
+}
+
+}  // namespace mf

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/sim/campaign/campaign_report.h"
+#include "app/sim/scenario_runner.h"
+#include "data/animal_type.h"
+#include "platform/ref.h"
+
+namespace mf {
+
+class Ally;
+class GameHost;
+class KeyValueStore;
+class LevelControl;
+
+struct BotOptions {
+    // Tries per level before the bot gives up on it.
+    int32_t retries = 3;
+    // Whether the bot takes the rewarded offers (free units, bonuses, gifts, the daily
+    // double); each video is filled with this probability, as a network fills its loads.
+    bool watch_ads = false;
+    double ad_fill = 0.9;
+    // Free-unit videos a try takes at most: a player watches a few, not one per cell.
+    int32_t video_units = 2;
+    uint64_t seed = 1;
+    // Every command the bot plays, as script lines (`mergefield-sim run` replays them).
+    std::function<void(const std::string& line)> on_line;
+};
+
+// Plays the campaign as a player would, through the runner's commands and so through the
+// same input path as a player's touches: shop buttons, drags to merge and move, the start
+// button, the end-of-level screen, the tutorial's lessons and every screen that opens.
+//
+// Its play: take the affordable bonus unit, else buy the cheaper affordable unit (and the
+// free video units when it watches ads), keep the board merged, keep archers behind animals,
+// and start the battle once the board is full or nothing more can be bought or merged.
+class CampaignBot {
+public:
+    CampaignBot(GameHost& host, KeyValueStore& store, ScenarioRunner& runner, BotOptions options);
+
+    // The stored level, which the next level played is.
+    int32_t stored_level() const;
+    int32_t level_count() const;
+    // Plays the stored level until it is won or its tries run out, and says how it went.
+    // False when the game could not be played on (a screen the bot cannot leave, a level
+    // that never loads): `error` says what happened.
+    bool PlayLevel(LevelRecord& record, std::string& error);
+
+private:
+    enum class Outcome { Won, Lost, Stuck };
+
+    Outcome PlayTry(LevelRecord& record, std::string& error);
+    // Steps until the stored level is loaded in a fresh scene; false after a long wait.
+    bool WaitForLevel(std::string& error);
+    // Buys, merges and moves until the board is ready for the battle.
+    bool Prepare(LevelRecord& record, std::string& error);
+    // Leaves whatever screen is open over the board; true when one was handled.
+    bool HandleScreens(std::string& error);
+    bool FollowLesson(std::string& error);
+    bool Merge();
+    bool Arrange();
+    bool Buy(LevelRecord& record);
+    Outcome Battle(LevelRecord& record, std::string& error);
+    // Through the end-of-level screen to the next scene load (a retry after a loss, the next
+    // level after a win); false when the bot gives up here.
+    bool LeaveEndScreen(bool won, bool retry, std::string& error);
+    std::string Lacked(const LevelControl& level, const LevelRecord& record) const;
+
+    // A runner line; false (and the message in last_error_) when the game refused it.
+    bool Run(const std::string& line);
+    bool Click(const std::string& button);
+    bool Drag(int from, int to);
+    // A drag whose result the bot checks: false when the unit did not land on `to` (a drop
+    // the game sends back, say under a button), which the bot then does not try again.
+    bool DragChecked(int from, int to, bool merge);
+    bool Refused(int from, int to) const;
+    void Frames(int64_t frames);
+    // Scripts the next rewarded video: filled and watched, or no ad for it.
+    // True when the video will be filled.
+    bool ScriptVideo();
+    void AfterVideo();
+    // Whether an object of that name shows (a screen's button, found by name as a script
+    // names it); the shop's buttons are read from the level directly.
+    bool Visible(const char* button_name) const;
+
+    GameHost& host_;
+    KeyValueStore& store_;
+    ScenarioRunner& runner_;
+    BotOptions options_;
+    std::mt19937_64 fill_random_;
+    std::string last_error_;
+    // The level of the last try, so that the next try waits for a fresh scene.
+    Ref<LevelControl> last_level_;
+    // The balance when the battle started, which the level's earnings count from.
+    int32_t coins_at_start_ = 0;
+    // Drags of this try that the game sent back, as from * 100 + to.
+    std::vector<int> refused_;
+    int32_t video_units_left_ = 0;
+    LevelRecord* record_ = nullptr;
+};
+
+}  // namespace mf

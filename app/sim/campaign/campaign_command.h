@@ -1,0 +1,56 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/sim/campaign/campaign_report.h"
+#include "engine/game_host.h"
+#include "platform/key_value_store.h"
+
+namespace mf {
+
+// `mergefield-sim campaign`: the campaign bot plays level after level from the stored profile
+// and reports how it went (see docs/campaign.md).
+class CampaignCommand {
+public:
+    // Registers the subcommand on `app`; the object must outlive the parse.
+    explicit CampaignCommand(CLI::App& app);
+
+    bool requested() const { return command_->parsed(); }
+    bool memory() const { return memory_; }
+    // Several runs are played by child processes, each with a profile of its own in memory.
+    bool parallel() const { return runs_ > 1; }
+
+    // One campaign in this host, on this profile. The exit status: 0 when every level asked
+    // for was played (won or given up), 1 when the profile could not be saved, 3 when the
+    // game could not be played on.
+    int Run(GameHost& host, KeyValueStore& store, bool persistent, uint64_t seed) const;
+    // `--runs N` campaigns in child processes of `program`, `--jobs J` at a time, seeds from
+    // `seed` on; `forwarded` are the program's options every child gets too.
+    int RunParallel(const std::string& program, uint64_t seed,
+                    const std::vector<std::string>& forwarded) const;
+
+private:
+    // Writes the report, its chart and (for a report on disk) keeps them current.
+    bool WriteReport(const CampaignReport& report, std::string& error) const;
+    std::string ChartPath() const;
+
+    CLI::App* command_;
+    int32_t levels_ = 0;  // 0: every level
+    int32_t retries_ = 3;
+    std::string ads_ = "skip";
+    double ad_fill_ = 0.9;
+    int32_t video_units_ = 2;
+    std::string report_;
+    std::string chart_;
+    std::string script_;
+    int32_t runs_ = 1;
+    int32_t jobs_ = 1;
+    bool memory_ = false;
+    bool quiet_ = false;
+};
+
+}  // namespace mf

@@ -1,0 +1,97 @@
+// The campaign bot plays from a fresh profile through the same input path as a player.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/sim/campaign/campaign_bot.h"
+#include "app/sim/scenario_runner.h"
+#include "data/player_profile.h"
+#include "engine/memory_store.h"
+#include "scene/game_scene.h"
+#include "screens/ui_controller.h"
+#include "screens/win_popup.h"
+#include "tests/board/headless_game.h"
+
+namespace mf {
+namespace {
+
+class BotGame {
+public:
+    explicit BotGame(BotOptions options) {
+        WinPopup::isWin = true;
+        WinPopup::win_chains.clear();
+        WinPopup::coin = 0;
+        UIController::show_rate_in_day = false;
+        RegisterScenes(scenes_);
+        host_.world().services().Provide<KeyValueStore>(&store_);
+        host_.world().services().Provide<SceneContent>(&test::ShippedContent());
+        options.on_line = [this](const std::string& line) { lines_.push_back(line); };
+        bot_ = std::make_unique<CampaignBot>(host_, store_, runner_, std::move(options));
+        EXPECT_EQ(runner_.RunLine("frames 1"), "");
+    }
+    ~BotGame() {
+        WinPopup::isWin = true;
+        WinPopup::win_chains.clear();
+        UIController::show_rate_in_day = false;
+    }
+    CampaignBot& bot() { return *bot_; }
+    KeyValueStore& store() { return store_; }
+    const std::vector<std::string>& lines() const { return lines_; }
+    // The bot's last lines, for a failure's message.
+    std::string Tail() const {
+        std::string tail;
+        for (std::size_t i = lines_.size() > 40 ? lines_.size() - 40 : 0; i < lines_.size(); ++i)
+            if (lines_[i] != "frames 1") tail += "  " + lines_[i] + "\n";
+        return tail;
+    }
+
+private:
+    SceneRegistry scenes_;
+    MemoryStore store_;
+    HeadlessHost host_{scenes_, HeadlessOptions{.seed = 7}};
+    std::ostringstream dumps_;
+    ScenarioRunner runner_{host_, store_, dumps_};
+    std::vector<std::string> lines_;
+    std::unique_ptr<CampaignBot> bot_;
+};
+
+TEST(CampaignBot, WinsTheFirstThreeLevelsOfAFreshProfileThroughThePlayersInput) {
+    BotOptions options;
+    options.seed = 7;
+    BotGame game(options);
+    std::vector<LevelRecord> records;
+    for (int i = 0; i < 3; ++i) {
+        LevelRecord record;
+        std::string error;
+        const bool played = game.bot().PlayLevel(record, error);
+        records.push_back(record);
+        ASSERT_TRUE(played && record.won)
+            << "level " << record.level + 1 << ": " << error << record.lacked << "\n"
+            << game.Tail();
+    }
+    PlayerProfile profile(game.store());
+    EXPECT_EQ(profile.level_unlock(), 3);
+    EXPECT_EQ(records[0].level, 0);
+    EXPECT_EQ(records[2].level, 2);
+    EXPECT_EQ(records.back().coins_held, profile.coin());
+    for (const LevelRecord& r : records) {
+        EXPECT_GT(r.battle_seconds, 0) << r.level;
+        EXPECT_GT(r.coins_earned, 0) << r.level;
+        EXPECT_GE(r.enemy_top_tier, 1) << r.level;
+    }
+    // Its play went through the commands a script uses: shop buttons, drags, the start.
+    auto played = [&](const std::string& prefix) {
+        for (const std::string& line : game.lines())
+            if (line.rfind(prefix, 0) == 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(played("click buy_"));
+    EXPECT_TRUE(played("drag "));
+    EXPECT_TRUE(played("click btn_start"));
+    EXPECT_TRUE(played("click btn_next"));
+}
+
+}  // namespace
+}  // namespace mf
