@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/host_analytics.h"
+#include "engine/local_messaging_client.h"
 #include "engine/pointer_input.h"
 #include "engine/recorded_audio.h"
 #include "engine/scripted_ad_sdk.h"
@@ -48,6 +49,11 @@ public:
     void WriteAnalyticsTo(const std::string& data_folder) {
         analytics().WriteToFolder(data_folder, world().time());
     }
+    // The messaging client the game is given: the runner's dump reads its topics.
+    virtual LocalMessagingClient& messaging() = 0;
+    // The device's subscriptions and token live in this folder from now on (read now); for a
+    // profile on disk. Before boot, so that the game's first look sees them.
+    void KeepMessagingIn(const std::string& data_folder) { messaging().KeepIn(data_folder); }
 
     // Game seconds per frame; every frame steps exactly this much.
     virtual float frame_seconds() const = 0;

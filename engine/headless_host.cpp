@@ -12,6 +12,8 @@ HeadlessHost::HeadlessHost(const SceneRegistry& scenes, HeadlessOptions options)
     runtime_.world().services().Provide<Device>(&device_);
     runtime_.world().services().Provide<UrlOpener>(&url_opener_);
     runtime_.world().services().Provide<AnalyticsClient>(&analytics_);
+    messaging_.Use(runtime_.world().main_thread_queue(), &device_);
+    runtime_.world().services().Provide<MessagingClient>(&messaging_);
 }
 
 }  // namespace mf

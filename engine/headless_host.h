@@ -5,6 +5,7 @@
 #include "engine/fixed_clock.h"
 #include "engine/game_host.h"
 #include "engine/host_analytics.h"
+#include "engine/local_messaging_client.h"
 #include "engine/pointer_input.h"
 #include "engine/recorded_audio.h"
 #include "engine/recording_url_opener.h"
@@ -49,6 +50,7 @@ public:
     ScriptedAdSdk& ads() override { return ads_; }
     Physics& physics() override { return runtime_.physics(); }
     HostAnalytics& analytics() override { return analytics_; }
+    LocalMessagingClient& messaging() override { return messaging_; }
     FixedClock* fixed_clock() override { return &clock_; }
     ScriptedDevice* scripted_device() override { return &device_; }
     ScriptedDevice& device() { return device_; }
@@ -63,6 +65,7 @@ private:
     ScriptedDevice device_;
     RecordingUrlOpener url_opener_;
     HostAnalytics analytics_;
+    LocalMessagingClient messaging_;
     ScriptedAdSdk ads_;
     Runtime runtime_;
     FixedClock clock_;

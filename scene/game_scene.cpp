@@ -20,6 +20,7 @@
 #include "scene/scene_parts.h"
 #include "screens/button_collider.h"
 #include "services/ads_adapter.h"
+#include "services/fire_base_remote.h"
 
 namespace mf {
 namespace {
@@ -122,6 +123,7 @@ void BuildGameScene(World& world) {
     BuildField(world, layout);
     // The first facade stays for the whole process; the copy of every later load removes itself.
     world.CreateObject("AdsAdapter").AddComponent<AdsAdapter>();
+    world.CreateObject("FireBaseRemote").AddComponent<FireBaseRemote>();
     BuildSoundControl(world, *content);
     GridSelection& grid = BuildBoard(world, layout);
     Level& scenery = BuildLevel(world, layout);

@@ -103,8 +103,12 @@ int main(int argc, char** argv) {
     mf::HeadlessHost host(scenes, mf::HeadlessOptions{.fps = fps, .seed = seed});
     host.world().services().Provide<mf::KeyValueStore>(profile.store.get());
     host.world().services().Provide<mf::SceneContent>(&content);
-    // Events sit beside a profile that is saved; a throw-away profile leaves no file.
-    if (profile.persistent) host.WriteAnalyticsTo(data_folder);
+    // Events and push subscriptions sit beside a profile that is saved; a throw-away profile
+    // leaves no file.
+    if (profile.persistent) {
+        host.WriteAnalyticsTo(data_folder);
+        host.KeepMessagingIn(data_folder);
+    }
     if (run_command.requested()) {
         int code = run_command.Run(host, *profile.store, profile.persistent);
         return SaveAtQuit(*profile.store, profile.persistent) ? code : 1;

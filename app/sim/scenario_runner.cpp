@@ -805,6 +805,8 @@ std::string ScenarioRunner::Dump() {
     if (RecordingUrlOpener* urls = host_.url_record())
         for (std::string& address : urls->TakeOpened()) opened.push_back(std::move(address));
     dump["opened"] = opened;
+    // The topics the device is subscribed to, in the order it joined them.
+    dump["topics"] = host_.messaging().topics();
     // A scripted outcome waits for the request it was written for, and no longer: one left
     // over now would answer an unrelated later request.
     if (const int dropped = host_.ads().DropUnusedOutcomes(); dropped > 0)

@@ -52,7 +52,10 @@ int Play(const mf::WindowOptions& options) {
     }
     const std::string data_folder = mf::DataFolder::FromEnvironment(options.data_dir);
     profile = mf::ProfileStore::Open(data_folder);
-    if (profile.persistent) host->WriteAnalyticsTo(data_folder);
+    if (profile.persistent) {
+        host->WriteAnalyticsTo(data_folder);
+        host->KeepMessagingIn(data_folder);
+    }
     host->world().services().Provide<mf::KeyValueStore>(profile.store.get());
     host->world().services().Provide<mf::SceneContent>(&content);
     std::unique_ptr<mf::WindowRecording> recording;

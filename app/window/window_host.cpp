@@ -61,6 +61,8 @@ WindowHost::WindowHost(const SceneRegistry& scenes, const WindowHostOptions& opt
     runtime_.world().services().Provide<UrlOpener>(
         options.fixed_clock ? static_cast<UrlOpener*>(&recorded_urls_) : &system_urls_);
     runtime_.world().services().Provide<AnalyticsClient>(&analytics_);
+    messaging_.Use(runtime_.world().main_thread_queue(), &device_);
+    runtime_.world().services().Provide<MessagingClient>(&messaging_);
     ad_network_ =
         std::make_unique<LocalAdNetwork>(runtime_.world().main_thread_queue(), options.ads);
     ad_network_->set_presenter(&ad_overlay_);

@@ -14,6 +14,7 @@
 #include "engine/game_host.h"
 #include "engine/host_analytics.h"
 #include "engine/local_ad_network.h"
+#include "engine/local_messaging_client.h"
 #include "engine/pointer_input.h"
 #include "engine/recording_url_opener.h"
 #include "engine/recording_vibrator.h"
@@ -77,6 +78,7 @@ public:
     ScriptedAdSdk& ads() override { return ads_; }
     const RecordedAudio& audio() const override { return audio_.record(); }
     HostAnalytics& analytics() override { return analytics_; }
+    LocalMessagingClient& messaging() override { return messaging_; }
     // The fixed clock while a script plays (WindowHostOptions::fixed_clock); the device's
     // clock cannot be set. The device is always the real one.
     FixedClock* fixed_clock() override { return use_fixed_clock_ ? &fixed_clock_ : nullptr; }
@@ -161,6 +163,7 @@ private:
     SystemUrlOpener system_urls_;
     RecordingUrlOpener recorded_urls_;
     HostAnalytics analytics_;
+    LocalMessagingClient messaging_;
     // The request log, and the ads of scripts and recordings (WindowHostOptions::scripted_ads).
     ScriptedAdSdk ads_;
     Runtime runtime_;

@@ -37,6 +37,8 @@ SceneRegistry GameScenes() {
 class GameRun {
 public:
     explicit GameRun(uint64_t seed = 7) : host_(scenes_, HeadlessOptions{.seed = seed}) {
+        // A fresh process: the push start-up runs again.
+        FireBaseRemote::ResetProcessState();
         host_.world().services().Provide<KeyValueStore>(&store);
         host_.world().services().Provide<SceneContent>(&test::ShippedContent());
     }

@@ -16,6 +16,7 @@
 #include "scene/game_scene.h"
 #include "screens/ui_controller.h"
 #include "screens/win_popup.h"
+#include "services/fire_base_remote.h"
 #include "tests/board/headless_game.h"
 
 namespace mf {
@@ -36,6 +37,7 @@ void FreshProcess() {
     WinPopup::win_chains.clear();
     WinPopup::coin = 0;
     UIController::show_rate_in_day = false;
+    FireBaseRemote::ResetProcessState();
 }
 
 struct ScriptRun {

@@ -11,6 +11,7 @@
 #include "screens/bonus_rw.h"
 #include "screens/ui_controller.h"
 #include "screens/win_popup.h"
+#include "services/fire_base_remote.h"
 
 namespace mf {
 namespace {
@@ -23,6 +24,7 @@ void FreshProcess() {
     WinPopup::win_chains.clear();
     WinPopup::coin = 0;
     UIController::show_rate_in_day = false;
+    FireBaseRemote::ResetProcessState();
 }
 
 class EndOfLevel : public test::HeadlessGame {

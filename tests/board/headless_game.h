@@ -23,6 +23,7 @@
 #include "platform/world.h"
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
+#include "services/fire_base_remote.h"
 
 namespace mf::test {
 
@@ -50,6 +51,8 @@ protected:
 
     void Start(uint64_t seed = 1) {
         host_.reset();
+        // Every start is a fresh process: the push start-up runs again.
+        FireBaseRemote::ResetProcessState();
         host_ = std::make_unique<HeadlessHost>(scenes_, HeadlessOptions{.seed = seed});
         host_->world().services().Provide<KeyValueStore>(&store_);
         host_->world().services().Provide<SceneContent>(&ShippedContent());

@@ -17,6 +17,7 @@
 #include "scene/scene_content.h"
 #include "screens/ui_controller.h"
 #include "screens/win_popup.h"
+#include "services/fire_base_remote.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace mf {
@@ -53,6 +54,7 @@ void Play(std::string_view script) {
     WinPopup::win_chains.clear();
     WinPopup::coin = 0;
     UIController::show_rate_in_day = false;
+    FireBaseRemote::ResetProcessState();
     MemoryStore store;
     HeadlessHost host(Scenes(), HeadlessOptions{.seed = 7});
     host.world().services().Provide<KeyValueStore>(&store);

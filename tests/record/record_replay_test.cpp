@@ -32,6 +32,8 @@ using test::TempFolder;
 // The game on a host, with its profile in a folder and its step hash watching from the start.
 struct Game {
     explicit Game(uint64_t seed) : host(scenes, HeadlessOptions{.seed = seed}) {
+        // A fresh process: the push start-up runs again.
+        FireBaseRemote::ResetProcessState();
         EXPECT_TRUE(profile.persistent) << profile.warning;
         host.world().services().Provide<KeyValueStore>(profile.store.get());
         host.world().services().Provide<SceneContent>(&test::ShippedContent());

@@ -30,6 +30,8 @@ public:
     explicit WindowGame(uint64_t seed = 7, int width = 540, int height = 960,
                         bool scripted_ads = false, StartScene start = StartScene::Game) {
         RegisterScenes(scenes_, start);
+        // A fresh process: the push start-up runs again.
+        FireBaseRemote::ResetProcessState();
         profile_ = ProfileStore::Open(folder_.path());
         EXPECT_TRUE(profile_.persistent) << profile_.warning;
         WindowHostOptions options;

@@ -70,6 +70,8 @@ TEST(WindowRecording, ALevelPlayedWithTheMouseReplaysHeadlessToTheSameStateAndHa
     std::stringstream text;
     text << script.rdbuf();
     EXPECT_NE(text.str().find("screen 720 1280"), std::string::npos) << text.str();
+    // The replay is a process of its own: the push start-up runs again.
+    FireBaseRemote::ResetProcessState();
     SceneRegistry scenes;
     RegisterScenes(scenes);
     HeadlessHost host(scenes);
