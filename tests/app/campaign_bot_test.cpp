@@ -13,6 +13,7 @@
 #include "screens/ui_controller.h"
 #include "screens/win_popup.h"
 #include "tests/board/headless_game.h"
+#include "tests/support/fresh_process.h"
 
 namespace mf {
 namespace {
@@ -20,10 +21,7 @@ namespace {
 class BotGame {
 public:
     explicit BotGame(BotOptions options) {
-        WinPopup::isWin = true;
-        WinPopup::win_chains.clear();
-        WinPopup::coin = 0;
-        UIController::show_rate_in_day = false;
+        test::FreshProcess();
         RegisterScenes(scenes_);
         host_.world().services().Provide<KeyValueStore>(&store_);
         host_.world().services().Provide<SceneContent>(&test::ShippedContent());
@@ -31,11 +29,7 @@ public:
         bot_ = std::make_unique<CampaignBot>(host_, store_, runner_, std::move(options));
         EXPECT_EQ(runner_.RunLine("frames 1"), "");
     }
-    ~BotGame() {
-        WinPopup::isWin = true;
-        WinPopup::win_chains.clear();
-        UIController::show_rate_in_day = false;
-    }
+    ~BotGame() { test::FreshProcess(); }
     CampaignBot& bot() { return *bot_; }
     KeyValueStore& store() { return store_; }
     const std::vector<std::string>& lines() const { return lines_; }

@@ -18,6 +18,7 @@
 #include "screens/win_popup.h"
 #include "services/fire_base_remote.h"
 #include "tests/board/headless_game.h"
+#include "tests/support/fresh_process.h"
 
 namespace mf {
 namespace {
@@ -30,15 +31,6 @@ const std::string kStrongTeam =
 const std::string kWeakTeam =
     R"(store string current_team {"positions":[{"type":0,"evolution":0,"index_pos":2}]})"
     "\n";
-
-// Each run starts as a fresh process would: the values kept across reloads are reset.
-void FreshProcess() {
-    WinPopup::isWin = true;
-    WinPopup::win_chains.clear();
-    WinPopup::coin = 0;
-    UIController::show_rate_in_day = false;
-    FireBaseRemote::ResetProcessState();
-}
 
 struct ScriptRun {
     int status = 0;
@@ -71,7 +63,7 @@ int Unlock(const Json& dump) {
 class LevelLoop : public ::testing::Test {
 protected:
     LevelLoop() {
-        FreshProcess();
+        test::FreshProcess();
         folder_ = std::filesystem::temp_directory_path() /
                   ("mergefield-loop-" +
                    std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
@@ -81,7 +73,7 @@ protected:
     }
     ~LevelLoop() override {
         std::filesystem::remove_all(folder_);
-        FreshProcess();
+        test::FreshProcess();
     }
     std::filesystem::path folder_;
 };
@@ -147,7 +139,7 @@ TEST_F(LevelLoop, LevelsOneToThreeWithALossAndARetryFollowTheStoredProfile) {
     profile.store.reset();
     ProfileStore::Opened again = ProfileStore::Open(folder_.string());
     ASSERT_TRUE(again.persistent) << again.warning;
-    FreshProcess();
+    test::FreshProcess();
     ScriptRun later = Play(*again.store, "frames 3\ndump\n");
     ASSERT_EQ(later.status, 0) << later.err;
     EXPECT_EQ(later.dumps.at(0)["level"]["caption"], "LEVEL 4/50");

@@ -15,6 +15,7 @@
 #include "screens/ui_controller.h"
 #include "screens/win_popup.h"
 #include "tests/board/headless_game.h"
+#include "tests/support/fresh_process.h"
 
 namespace mf {
 namespace {
@@ -24,10 +25,7 @@ using Json = nlohmann::json;
 class SplashBuild : public ::testing::Test {
 protected:
     SplashBuild() {
-        WinPopup::isWin = true;
-        WinPopup::win_chains.clear();
-        WinPopup::coin = 0;
-        UIController::show_rate_in_day = false;
+        test::FreshProcess();
         RegisterScenes(scenes_, StartScene::Splash);
         host_.world().services().Provide<KeyValueStore>(&store_);
         host_.world().services().Provide<SceneContent>(&test::ShippedContent());

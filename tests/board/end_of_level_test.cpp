@@ -12,6 +12,7 @@
 #include "screens/ui_controller.h"
 #include "screens/win_popup.h"
 #include "services/fire_base_remote.h"
+#include "tests/support/fresh_process.h"
 
 namespace mf {
 namespace {
@@ -19,18 +20,10 @@ namespace {
 using test::Animal;
 using test::TeamOf;
 
-void FreshProcess() {
-    WinPopup::isWin = true;
-    WinPopup::win_chains.clear();
-    WinPopup::coin = 0;
-    UIController::show_rate_in_day = false;
-    FireBaseRemote::ResetProcessState();
-}
-
 class EndOfLevel : public test::HeadlessGame {
 protected:
-    EndOfLevel() { FreshProcess(); }
-    ~EndOfLevel() override { FreshProcess(); }
+    EndOfLevel() { test::FreshProcess(); }
+    ~EndOfLevel() override { test::FreshProcess(); }
 
     void StartAt(int level_unlock, int32_t coins = 0) {
         store_.SetInt("level_unlock", level_unlock);

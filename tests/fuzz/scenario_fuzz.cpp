@@ -19,6 +19,7 @@
 #include "screens/win_popup.h"
 #include "services/fire_base_remote.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/support/fresh_process.h"
 
 namespace mf {
 namespace {
@@ -50,11 +51,7 @@ const SceneRegistry& Scenes() {
 
 void Play(std::string_view script) {
     // Static values of the game survive scene loads; each script starts as a fresh process.
-    WinPopup::isWin = true;
-    WinPopup::win_chains.clear();
-    WinPopup::coin = 0;
-    UIController::show_rate_in_day = false;
-    FireBaseRemote::ResetProcessState();
+    test::FreshProcess();
     MemoryStore store;
     HeadlessHost host(Scenes(), HeadlessOptions{.seed = 7});
     host.world().services().Provide<KeyValueStore>(&store);
