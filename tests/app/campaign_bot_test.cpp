@@ -33,6 +33,7 @@ public:
     CampaignBot& bot() { return *bot_; }
     KeyValueStore& store() { return store_; }
     const std::vector<std::string>& lines() const { return lines_; }
+    std::string Run(const std::string& line) { return runner_.RunLine(line); }
     // The bot's last lines, for a failure's message.
     std::string Tail() const {
         std::string tail;
@@ -65,6 +66,8 @@ TEST(CampaignBot, WinsTheFirstThreeLevelsOfAFreshProfileThroughThePlayersInput) 
             << "level " << record.level + 1 << ": " << error << record.lacked << "\n"
             << game.Tail();
     }
+    // The last next button's reload stores the level after the third.
+    EXPECT_EQ(game.Run("seconds 2"), "");
     PlayerProfile profile(game.store());
     EXPECT_EQ(profile.level_unlock(), 3);
     EXPECT_EQ(records[0].level, 0);

@@ -229,6 +229,16 @@ bool CampaignBot::WaitForLevel(std::string& error) {
     return false;
 }
 
+bool CampaignBot::WaitForReload(std::string& error) {
+    const int64_t limit = static_cast<int64_t>(kLevelLoadSeconds / host_.frame_seconds());
+    for (int64_t i = 0; i <= limit; ++i) {
+        if (LevelControl::instance != last_level_) return true;
+        Frames(1);
+    }
+    error = "the scene did not reload after the end screen";
+    return false;
+}
+
 bool CampaignBot::HandleScreens(std::string& error) {
     World& world = host_.world();
     // The screen with the button that closes it (or takes what it offers).
@@ -477,14 +487,10 @@ bool CampaignBot::LeaveEndScreen(bool won, bool retry, std::string& error) {
         error = std::string("the end-of-level screen never offered ") + next;
         return false;
     }
-    // Until the scene reloads, so that the stored level is the one played next.
-    const int64_t load_limit = static_cast<int64_t>(kLevelLoadSeconds / host_.frame_seconds());
-    for (int64_t i = 0; i <= load_limit; ++i) {
-        if (LevelControl::instance != last_level_) return true;
-        Frames(1);
-    }
-    error = "the scene did not reload after " + std::string(next);
-    return false;
+    // The reload comes a moment later; the next try waits for it. So a report written now
+    // is never behind the stored profile: a campaign killed before the reload plays this
+    // level again, and its record with it.
+    return true;
 }
 
 std::string CampaignBot::Lacked(const LevelControl& level, const LevelRecord& record) const {

@@ -43,13 +43,17 @@ class CampaignBot {
 public:
     CampaignBot(GameHost& host, KeyValueStore& store, ScenarioRunner& runner, BotOptions options);
 
-    // The stored level, which the next level played is.
+    // The stored level, which the next level played is once the scene has reloaded.
     int32_t stored_level() const;
     int32_t level_count() const;
-    // Plays the stored level until it is won or its tries run out, and says how it went.
+    // Plays the stored level until it is won or its tries run out, and says how it went; it
+    // returns once the end screen's button is pressed, before the scene reloads.
     // False when the game could not be played on (a screen the bot cannot leave, a level
     // that never loads): `error` says what happened.
     bool PlayLevel(LevelRecord& record, std::string& error);
+    // After the last level played: steps until the reload its end screen asked for is done,
+    // so that the stored profile holds what the report says. False after a long wait.
+    bool WaitForReload(std::string& error);
 
 private:
     enum class Outcome { Won, Lost, Stuck };

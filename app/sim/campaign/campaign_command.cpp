@@ -199,6 +199,11 @@ int CampaignCommand::Run(GameHost& host, KeyValueStore& store, bool persistent,
         if (record.level == count - 1) break;
     }
     if (!quiet_) progress.Finish();
+    // A level given up on leaves its end screen up; a won one has its reload to come.
+    if (status == 0 && !report.gave_up && !report.levels.empty() && !bot.WaitForReload(error)) {
+        std::cerr << "mergefield-sim: campaign: " << error << "\n";
+        status = kCannotPlay;
+    }
     report.frames = host.world().time().frame() - frame_start;
     report.game_seconds = host.world().time().time() - time_start;
     report.cpu_seconds = CpuSeconds() - cpu_start;
