@@ -19,6 +19,14 @@
 #include "platform/key_value_store.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
+#include "screens/daily_reward.h"
+#include "screens/dictionary_popup.h"
+#include "screens/gift_popup.h"
+#include "screens/new_level_popup.h"
+#include "screens/new_map_popup.h"
+#include "screens/popup.h"
+#include "screens/rating_popup.h"
+#include "screens/win_popup.h"
 
 namespace mf {
 namespace {
@@ -72,6 +80,19 @@ int TopTier(const std::vector<Unit>& units, animal_type kind) {
     for (const Unit& u : units)
         if (u.kind == kind) top = std::max(top, u.tier + 1);
     return top;
+}
+
+// The open screen of class T, if one is open: from the world's kept list of open screens, so
+// that a bot waiting frame by frame searches nothing.
+template <class T>
+T* OpenScreen(World& world) {
+    for (Popup* popup : world.ActiveComponents<Popup>())
+        if (typeid(*popup) == typeid(T)) return static_cast<T*>(popup);
+    return nullptr;
+}
+
+bool Shown(const SceneObject* object) {
+    return object && object->active_in_hierarchy();
 }
 
 const char* KindName(animal_type kind) {
@@ -241,16 +262,10 @@ bool CampaignBot::WaitForReload(std::string& error) {
 
 bool CampaignBot::HandleScreens(std::string& error) {
     World& world = host_.world();
-    // The screen with the button that closes it (or takes what it offers).
-    struct Exit {
-        const char* screen;
-        const char* button;
-    };
-    static constexpr std::array<Exit, 4> kExits{{{"NewLevelPopup", "btn_new_level_ok"},
-                                                 {"NewMapPopup", "btn_new_map_ok"},
-                                                 {"RatingPopup", "btn_rate_close"},
-                                                 {"DictionaryPopup", "btn_dictionary_close"}}};
-    if (game_view::ScreenOpen(world, "DailyReward")) {
+    // The button that closes a screen, or takes what it offers.
+    const char* button = nullptr;
+    const char* screen = nullptr;
+    if (OpenScreen<DailyReward>(world)) {
         const bool twice = options_.watch_ads && Visible("btn_claimx2");
         if (twice) ScriptVideo();
         const bool closed = Click(twice ? "btn_claimx2" : "btn_claim") || Click("btn_close_daily");
@@ -262,7 +277,7 @@ bool CampaignBot::HandleScreens(std::string& error) {
         }
         return true;
     }
-    if (game_view::ScreenOpen(world, "GiftPopup")) {
+    if (OpenScreen<GiftPopup>(world)) {
         if (options_.watch_ads) ScriptVideo();
         if (!Click(options_.watch_ads ? "btn_gift_claim" : "btn_close_gift")) {
             error = "the gift screen would not close: " + last_error_;
@@ -271,19 +286,29 @@ bool CampaignBot::HandleScreens(std::string& error) {
         Frames(kSettleFrames);
         AfterVideo();
         // A claimed gift closes its screen; one whose video failed stays open until closed.
-        if (game_view::ScreenOpen(world, "GiftPopup")) Click("btn_close_gift");
+        if (OpenScreen<GiftPopup>(world)) Click("btn_close_gift");
         return true;
     }
-    for (const Exit& exit : kExits) {
-        if (!game_view::ScreenOpen(world, exit.screen)) continue;
-        if (!Click(exit.button)) {
-            error = std::string("the ") + exit.screen + " would not close: " + last_error_;
-            return false;
-        }
-        Frames(kSettleFrames);
-        return true;
+    if (OpenScreen<NewLevelPopup>(world)) {
+        screen = "new tier screen";
+        button = "btn_new_level_ok";
+    } else if (OpenScreen<NewMapPopup>(world)) {
+        screen = "new map screen";
+        button = "btn_new_map_ok";
+    } else if (OpenScreen<RatingPopup>(world)) {
+        screen = "rating prompt";
+        button = "btn_rate_close";
+    } else if (OpenScreen<DictionaryPopup>(world)) {
+        screen = "catalogue";
+        button = "btn_dictionary_close";
     }
-    return false;
+    if (!button) return false;
+    if (!Click(button)) {
+        error = std::string("the ") + screen + " would not close: " + last_error_;
+        return false;
+    }
+    Frames(kSettleFrames);
+    return true;
 }
 
 bool CampaignBot::FollowLesson(std::string& error) {
@@ -457,34 +482,46 @@ CampaignBot::Outcome CampaignBot::Battle(LevelRecord& record, std::string& error
 }
 
 bool CampaignBot::LeaveEndScreen(bool won, bool retry, std::string& error) {
-    if (!Run("until screen WinPopup max " + std::to_string(static_cast<int>(kEndScreenSeconds)))) {
-        error = "no end-of-level screen: " + last_error_;
+    World& world = host_.world();
+    const int64_t limit = static_cast<int64_t>(kEndScreenSeconds / host_.frame_seconds());
+    WinPopup* end = nullptr;
+    for (int64_t i = 0; i <= limit && !(end = OpenScreen<WinPopup>(world)); ++i) Frames(1);
+    if (!end) {
+        error = "no end-of-level screen within " +
+                std::to_string(static_cast<int>(kEndScreenSeconds)) + " s";
         return false;
     }
     if (!won && !retry) return true;
     // The bonus bar's pointer swings; the bot takes the bonus wherever it stops.
-    if (won && options_.watch_ads && Visible("btn_bonus_coin")) {
+    if (won && options_.watch_ads && end->btn_bonus_coin &&
+        Shown(&end->btn_bonus_coin->object())) {
         ScriptVideo();
         Click("btn_bonus_coin");
         Frames(kSettleFrames);
         AfterVideo();
     }
     // A lost level's screen retries with its own button in the first levels, later with the
-    // same next button as a win, which then does not advance the level.
-    const char* next = won ? "btn_next" : "btn_next_lose_lv3";
-    // The screen's buttons come up after its opening delay.
-    const int64_t limit = static_cast<int64_t>(kEndScreenSeconds / host_.frame_seconds());
+    // same next button as a win, which then does not advance the level. The buttons come up
+    // after the screen's opening delay.
+    Ref<WinPopup> screen(end);
     bool pressed = false;
-    for (int64_t i = 0; i <= limit && !pressed; ++i) {
+    for (int64_t i = 0; i <= limit && !pressed && screen; ++i) {
         // The rating prompt may open over the end screen first.
         if (HandleScreens(error)) continue;
         if (!error.empty()) return false;
-        if (!won && !Visible(next) && Visible("btn_next")) next = "btn_next";
-        pressed = Visible(next) && Click(next);
+        const RectTransform* retry_button = screen->btn_next_lose_lv3.get();
+        const RectTransform* next_button = screen->btn_next.get();
+        const char* next = nullptr;
+        if (!won && retry_button && Shown(&retry_button->object()))
+            next = "btn_next_lose_lv3";
+        else if (next_button && Shown(&next_button->object()))
+            next = "btn_next";
+        pressed = next && Click(next);
         if (!pressed) Frames(1);
     }
     if (!pressed) {
-        error = std::string("the end-of-level screen never offered ") + next;
+        error = won ? "the end-of-level screen never offered its next button"
+                    : "the end-of-level screen never offered a retry";
         return false;
     }
     // The reload comes a moment later; the next try waits for it. So a report written now
