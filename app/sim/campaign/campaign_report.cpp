@@ -161,7 +161,9 @@ private:
     }
 
     bool Fail(const std::string& key, std::string_view expected) {
-        error_ = fmt::format("key \"{}{}\": expected {}", prefix_, key, expected);
+        const std::string path = prefix_ + key;
+        error_ = path.empty() ? fmt::format("expected {}", expected)
+                              : fmt::format("key \"{}\": expected {}", path, expected);
         return false;
     }
 
