@@ -131,7 +131,7 @@ TEST(CampaignReportJson, HoldsTheFiguresAToolReads) {
     CampaignReport report = SmallReport();
     report.levels[0].battle_seconds = 12.34567;
     const Json json = Json::parse(ReportJson(report));
-    EXPECT_EQ(json["real_time_factor"], 226);  // 112.875 game seconds in half a CPU second
+    EXPECT_EQ(json["real_time_factor"], 225.8);  // 112.875 game seconds in half a CPU second
     EXPECT_EQ(json["levels_won"], 2);
     EXPECT_EQ(json["levels_won_within_3"], 2);
     EXPECT_EQ(json["levels"][2]["shown"], 3);

@@ -51,7 +51,8 @@ using Json = nlohmann::ordered_json;
 // a number (a fault upstream) is written as 0 so that the file still reads back.
 double Round3(double seconds) {
     if (!std::isfinite(seconds)) return 0;
-    return std::round(seconds * 1000) / 1000;
+    const double milliseconds = std::round(seconds * 1000);
+    return std::isfinite(milliseconds) ? milliseconds / 1000 : seconds;
 }
 
 Json LevelObject(const LevelRecord& r) {
@@ -91,27 +92,28 @@ Json ReportObject(const CampaignReport& report) {
     Json levels = Json::array();
     for (const LevelRecord& r : report.levels) levels.push_back(LevelObject(r));
     const Totals t = Sum(report);
-    const bool timed = report.cpu_seconds > 0 && std::isfinite(report.game_seconds);
-    return Json{
-        {"seed", report.seed},
-        {"ads", report.ads},
-        {"retries", report.retries},
-        {"first_level", report.first_level},
-        {"gave_up", report.gave_up},
-        {"frames", report.frames},
-        {"game_seconds", Round3(report.game_seconds)},
-        {"cpu_seconds", Round3(report.cpu_seconds)},
-        // Rounded to a whole factor: the benchmark's goal is in thousands.
-        {"real_time_factor",
-         timed ? Json(std::round(report.game_seconds / report.cpu_seconds)) : Json(nullptr)},
-        {"levels_won", report.levels_won()},
-        {"levels_won_within_3", report.levels_won_within(3)},
-        {"levels", std::move(levels)},
-        {"totals",
-         {{"tries", t.tries},
-          {"battle_seconds", Round3(t.battle_seconds)},
-          {"coins_earned", t.coins_earned},
-          {"units_bought", t.units_bought}}}};
+    // Game seconds per CPU second, to a tenth: a sanitizer build plays slower than real time.
+    const double factor = report.cpu_seconds > 0 ? report.game_seconds / report.cpu_seconds : 0;
+    const Json real_time_factor = report.cpu_seconds > 0 && std::isfinite(factor)
+                                      ? Json(std::round(factor * 10) / 10)
+                                      : Json(nullptr);
+    return Json{{"seed", report.seed},
+                {"ads", report.ads},
+                {"retries", report.retries},
+                {"first_level", report.first_level},
+                {"gave_up", report.gave_up},
+                {"frames", report.frames},
+                {"game_seconds", Round3(report.game_seconds)},
+                {"cpu_seconds", Round3(report.cpu_seconds)},
+                {"real_time_factor", real_time_factor},
+                {"levels_won", report.levels_won()},
+                {"levels_won_within_3", report.levels_won_within(3)},
+                {"levels", std::move(levels)},
+                {"totals",
+                 {{"tries", t.tries},
+                  {"battle_seconds", Round3(t.battle_seconds)},
+                  {"coins_earned", t.coins_earned},
+                  {"units_bought", t.units_bought}}}};
 }
 
 // Text the bot wrote may hold any bytes: the file stays valid UTF-8 JSON either way.
@@ -412,7 +414,7 @@ std::string ReportTable(const CampaignReport& report) {
     out +=
         fmt::format("won {} of {} levels, {} within {} tries\n", report.levels_won(),
                     report.levels.size(), report.levels_won_within(kTriesCounted), kTriesCounted);
-    if (report.gave_up && !report.levels.empty())
+    if (report.gave_up && !report.levels.empty() && !report.levels.back().won)
         out += fmt::format("gave up on level {} after {} tries\n",
                            static_cast<int64_t>(report.levels.back().level) + 1,
                            report.levels.back().tries);
