@@ -620,7 +620,8 @@ TEST(ProgressBarLine, FitsEightyColumnsAndShowsTheShareDone) {
         {0, 0, "nothing", "[--------------------]  0/0  nothing"},
         {1, 2, std::string(200, 'x'), "[##########----------]  1/2  xxxx"},
         // A character is never split at the cut.
-        {1, 2, std::string(200, 'x').replace(50, 2, "\xc3\xa9"), "[##########"},
+        {1, 2, std::string(200, 'x').replace(49, 2, "\xc3\xa9"),
+         "[##########----------]  1/2  " + std::string(49, 'x') + "\xc3\xa9"},
         {1, 2, "a\nb\rc\033d", "[##########----------]  1/2  a b c d"},
     };
     for (const Case& c : cases) {
