@@ -532,7 +532,7 @@ TEST(CampaignChart, IsAStandaloneDocumentWithOneBarPerLevelAndTheLostOnesMarked)
         const std::vector<Element> elements = ReadChart(c.report);
         ASSERT_FALSE(elements.empty());
         EXPECT_EQ(elements[0].name, "svg");
-        EXPECT_EQ(elements[0].attributes.at("viewBox"), "0 0 900 420");
+        EXPECT_EQ(elements[0].attributes.at("viewBox"), "0 0 900 440");
         EXPECT_EQ(elements[0].attributes.at("font-family"), "sans-serif");
         ExpectOnTheCanvas(elements);
         int32_t marks = 0, red = 0, titled = 0;

@@ -7,7 +7,6 @@
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <optional>
 
 namespace mf {
 
@@ -81,7 +80,8 @@ Totals Sum(const CampaignReport& report) {
     Totals t;
     for (const LevelRecord& r : report.levels) {
         t.tries += r.tries;
-        t.battle_seconds += r.battle_seconds;
+        // One record that is not a number leaves the others' sum standing.
+        t.battle_seconds += std::isfinite(r.battle_seconds) ? r.battle_seconds : 0;
         t.coins_earned += r.coins_earned;
         t.units_bought += r.units_bought;
     }
@@ -135,7 +135,7 @@ public:
                Number(json, "game_seconds", out.game_seconds) &&
                Number(json, "cpu_seconds", out.cpu_seconds) && NumberOrNull(json) &&
                Derived(json, "levels_won") && Derived(json, "levels_won_within_3") &&
-               Levels(json, out.levels) && Totals(json);
+               Levels(json, out.levels) && TotalsShape(json);
     }
 
 private:
@@ -235,6 +235,7 @@ private:
             if (!item.is_object()) return Fail("", "an object");
             prefix_ += ".";
             LevelRecord r;
+            // Derived from the level: read for its shape only.
             int32_t shown = 0;
             if (!(Int(item, "level", r.level) && Int(item, "shown", shown) &&
                   Int(item, "tries", r.tries) && Bool(item, "won", r.won) &&
@@ -253,7 +254,7 @@ private:
         return true;
     }
 
-    bool Totals(const Json& object) {
+    bool TotalsShape(const Json& object) {
         const Json* totals = Find(object, "totals", "an object");
         if (!totals) return false;
         prefix_ = "totals.";
@@ -532,8 +533,10 @@ std::string Abbreviated(double coins) {
 
 // The canvas: the plot sits inside these edges, the title above it, the level labels and the
 // marks of lost levels below it.
-constexpr double kWidth = 900, kHeight = 420;
-constexpr double kLeft = 70, kRight = 830, kTop = 70, kBottom = 350;
+constexpr double kWidth = 900, kHeight = 440;
+constexpr double kLeft = 70, kRight = 830, kTop = 86, kBottom = 370;
+// The legend has a row of its own: a seed of twenty digits makes the line above it long.
+constexpr double kLegendY = 66;
 constexpr const char* kWonColour = "#4e79a7";
 constexpr const char* kLostColour = "#d62728";
 constexpr const char* kLineColour = "#f28e2b";
@@ -590,7 +593,7 @@ private:
 
     void Heading() {
         Text(kLeft, 28, kTitle, "font-size=\"18\" font-weight=\"bold\" fill=\"#222222\"");
-        Text(kLeft, 50,
+        Text(kLeft, 48,
              fmt::format("seed {}, ads {}: {} of {} levels won, {} within {} tries", report_.seed,
                          report_.ads, report_.levels_won(), report_.levels.size(),
                          report_.levels_won_within(kTriesCounted), kTriesCounted),
@@ -608,15 +611,15 @@ private:
         for (const Entry& e : entries) {
             if (e.line)
                 out_ += fmt::format(
-                    "<line x1=\"{}\" y1=\"45\" x2=\"{}\" y2=\"45\" stroke=\"{}\" "
-                    "stroke-width=\"2\"/><circle cx=\"{}\" cy=\"45\" r=\"3\" fill=\"{}\"/>\n",
-                    Coord(e.x - 2), Coord(e.x + 16), e.colour, Coord(e.x + 7), e.colour);
+                    "<line x1=\"{0}\" y1=\"{3}\" x2=\"{1}\" y2=\"{3}\" stroke=\"{2}\" "
+                    "stroke-width=\"2\"/><circle cx=\"{4}\" cy=\"{3}\" r=\"3\" fill=\"{2}\"/>\n",
+                    Coord(e.x - 2), Coord(e.x + 16), e.colour, Coord(kLegendY - 4), Coord(e.x + 7));
             else
                 out_ += fmt::format(
-                    "<rect class=\"swatch\" x=\"{}\" y=\"39\" width=\"12\" height=\"12\" "
+                    "<rect class=\"swatch\" x=\"{}\" y=\"{}\" width=\"12\" height=\"12\" "
                     "fill=\"{}\"/>\n",
-                    Coord(e.x), e.colour);
-            Text(e.x + 20, 50, e.text, "fill=\"#333333\"");
+                    Coord(e.x), Coord(kLegendY - 10), e.colour);
+            Text(e.x + 20, kLegendY, e.text, "fill=\"#333333\"");
         }
         out_ += "</g>\n";
     }
@@ -719,7 +722,8 @@ private:
                      "text-anchor=\"middle\" fill=\"#333333\"");
             if (!r.won)
                 out_ += fmt::format(
-                    "<path class=\"lost-mark\" d=\"M{} {} l8 8 m0 -8 l-8 8\" stroke=\"{}\" "
+                    "<path class=\"lost-mark\" d=\"M{} {} l8 8 m0 -8 l-8 8\" fill=\"none\" "
+                    "stroke=\"{}\" "
                     "stroke-width=\"2\"/>\n",
                     Coord(X(i) - 4), Coord(kBottom + 26), kLostColour);
         }
