@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -493,10 +494,13 @@ CampaignReport Campaign(int32_t levels, int32_t lost_every) {
     return report;
 }
 
-// The numbers a chart's coordinates may take: finite, on the canvas.
+// The numbers a chart's coordinates may take: finite, on the 900 by 440 canvas.
 void ExpectOnTheCanvas(const std::vector<Element>& elements) {
+    const std::pair<const char*, double> kKeys[] = {
+        {"x", 900}, {"cx", 900}, {"x1", 900}, {"x2", 900}, {"width", 900},
+        {"y", 440}, {"cy", 440}, {"y1", 440}, {"y2", 440}, {"height", 440}};
     for (const Element& e : elements)
-        for (const char* key : {"x", "y", "width", "height", "cx", "cy", "x1", "x2", "y1", "y2"}) {
+        for (const auto& [key, limit] : kKeys) {
             auto it = e.attributes.find(key);
             if (it == e.attributes.end()) continue;
             char* end = nullptr;
@@ -504,7 +508,7 @@ void ExpectOnTheCanvas(const std::vector<Element>& elements) {
             EXPECT_TRUE(*end == '\0' && std::isfinite(value))
                 << e.name << " " << key << "=" << it->second;
             EXPECT_GE(value, 0) << e.name << " " << key;
-            EXPECT_LE(value, 900) << e.name << " " << key;
+            EXPECT_LE(value, limit) << e.name << " " << key;
         }
 }
 

@@ -431,10 +431,10 @@ std::string ReportTable(const CampaignReport& report) {
 }
 
 std::string SpreadTable(const std::vector<LevelSpread>& spread) {
-    std::string out = fmt::format("{:>5} {:>5} {:>5}  {:>9} {:>7} {:>9}\n", "level", "runs", "wins",
-                                  "min tries", "median", "max tries");
+    std::string out = fmt::format("{:>5}  {:>4}  {:>4}  {:>9}  {:>6}  {:>9}\n", "level", "runs",
+                                  "wins", "min tries", "median", "max tries");
     for (const LevelSpread& s : spread)
-        out += fmt::format("{:>5} {:>5} {:>5}  {:>9} {:>7.1f} {:>9}\n",
+        out += fmt::format("{:>5}  {:>4}  {:>4}  {:>9}  {:>6.1f}  {:>9}\n",
                            static_cast<int64_t>(s.level) + 1, s.runs, s.wins, s.min_tries,
                            s.median_tries, s.max_tries);
     return out;
