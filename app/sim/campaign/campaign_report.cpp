@@ -7,7 +7,6 @@
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <optional>
 
 namespace mf {
 
@@ -51,7 +50,8 @@ using Json = nlohmann::ordered_json;
 // a number (a fault upstream) is written as 0 so that the file still reads back.
 double Round3(double seconds) {
     if (!std::isfinite(seconds)) return 0;
-    return std::round(seconds * 1000) / 1000;
+    const double milliseconds = std::round(seconds * 1000);
+    return std::isfinite(milliseconds) ? milliseconds / 1000 : seconds;
 }
 
 Json LevelObject(const LevelRecord& r) {
@@ -80,7 +80,8 @@ Totals Sum(const CampaignReport& report) {
     Totals t;
     for (const LevelRecord& r : report.levels) {
         t.tries += r.tries;
-        t.battle_seconds += r.battle_seconds;
+        // One record that is not a number leaves the others' sum standing.
+        t.battle_seconds += std::isfinite(r.battle_seconds) ? r.battle_seconds : 0;
         t.coins_earned += r.coins_earned;
         t.units_bought += r.units_bought;
     }
@@ -91,27 +92,28 @@ Json ReportObject(const CampaignReport& report) {
     Json levels = Json::array();
     for (const LevelRecord& r : report.levels) levels.push_back(LevelObject(r));
     const Totals t = Sum(report);
-    const bool timed = report.cpu_seconds > 0 && std::isfinite(report.game_seconds);
-    return Json{
-        {"seed", report.seed},
-        {"ads", report.ads},
-        {"retries", report.retries},
-        {"first_level", report.first_level},
-        {"gave_up", report.gave_up},
-        {"frames", report.frames},
-        {"game_seconds", Round3(report.game_seconds)},
-        {"cpu_seconds", Round3(report.cpu_seconds)},
-        // Rounded to a whole factor: the benchmark's goal is in thousands.
-        {"real_time_factor",
-         timed ? Json(std::round(report.game_seconds / report.cpu_seconds)) : Json(nullptr)},
-        {"levels_won", report.levels_won()},
-        {"levels_won_within_3", report.levels_won_within(3)},
-        {"levels", std::move(levels)},
-        {"totals",
-         {{"tries", t.tries},
-          {"battle_seconds", Round3(t.battle_seconds)},
-          {"coins_earned", t.coins_earned},
-          {"units_bought", t.units_bought}}}};
+    // Game seconds per CPU second, to a tenth: a sanitizer build plays slower than real time.
+    const double factor = report.cpu_seconds > 0 ? report.game_seconds / report.cpu_seconds : 0;
+    const Json real_time_factor = report.cpu_seconds > 0 && std::isfinite(factor)
+                                      ? Json(std::round(factor * 10) / 10)
+                                      : Json(nullptr);
+    return Json{{"seed", report.seed},
+                {"ads", report.ads},
+                {"retries", report.retries},
+                {"first_level", report.first_level},
+                {"gave_up", report.gave_up},
+                {"frames", report.frames},
+                {"game_seconds", Round3(report.game_seconds)},
+                {"cpu_seconds", Round3(report.cpu_seconds)},
+                {"real_time_factor", real_time_factor},
+                {"levels_won", report.levels_won()},
+                {"levels_won_within_3", report.levels_won_within(3)},
+                {"levels", std::move(levels)},
+                {"totals",
+                 {{"tries", t.tries},
+                  {"battle_seconds", Round3(t.battle_seconds)},
+                  {"coins_earned", t.coins_earned},
+                  {"units_bought", t.units_bought}}}};
 }
 
 // Text the bot wrote may hold any bytes: the file stays valid UTF-8 JSON either way.
@@ -133,7 +135,7 @@ public:
                Number(json, "game_seconds", out.game_seconds) &&
                Number(json, "cpu_seconds", out.cpu_seconds) && NumberOrNull(json) &&
                Derived(json, "levels_won") && Derived(json, "levels_won_within_3") &&
-               Levels(json, out.levels) && Totals(json);
+               Levels(json, out.levels) && TotalsShape(json);
     }
 
 private:
@@ -161,7 +163,9 @@ private:
     }
 
     bool Fail(const std::string& key, std::string_view expected) {
-        error_ = fmt::format("key \"{}{}\": expected {}", prefix_, key, expected);
+        const std::string path = prefix_ + key;
+        error_ = path.empty() ? fmt::format("expected {}", expected)
+                              : fmt::format("key \"{}\": expected {}", path, expected);
         return false;
     }
 
@@ -231,6 +235,7 @@ private:
             if (!item.is_object()) return Fail("", "an object");
             prefix_ += ".";
             LevelRecord r;
+            // Derived from the level: read for its shape only.
             int32_t shown = 0;
             if (!(Int(item, "level", r.level) && Int(item, "shown", shown) &&
                   Int(item, "tries", r.tries) && Bool(item, "won", r.won) &&
@@ -249,7 +254,7 @@ private:
         return true;
     }
 
-    bool Totals(const Json& object) {
+    bool TotalsShape(const Json& object) {
         const Json* totals = Find(object, "totals", "an object");
         if (!totals) return false;
         prefix_ = "totals.";
@@ -410,7 +415,7 @@ std::string ReportTable(const CampaignReport& report) {
     out +=
         fmt::format("won {} of {} levels, {} within {} tries\n", report.levels_won(),
                     report.levels.size(), report.levels_won_within(kTriesCounted), kTriesCounted);
-    if (report.gave_up && !report.levels.empty())
+    if (report.gave_up && !report.levels.empty() && !report.levels.back().won)
         out += fmt::format("gave up on level {} after {} tries\n",
                            static_cast<int64_t>(report.levels.back().level) + 1,
                            report.levels.back().tries);
@@ -426,10 +431,10 @@ std::string ReportTable(const CampaignReport& report) {
 }
 
 std::string SpreadTable(const std::vector<LevelSpread>& spread) {
-    std::string out = fmt::format("{:>5} {:>5} {:>5}  {:>9} {:>7} {:>9}\n", "level", "runs", "wins",
-                                  "min tries", "median", "max tries");
+    std::string out = fmt::format("{:>5}  {:>4}  {:>4}  {:>9}  {:>6}  {:>9}\n", "level", "runs",
+                                  "wins", "min tries", "median", "max tries");
     for (const LevelSpread& s : spread)
-        out += fmt::format("{:>5} {:>5} {:>5}  {:>9} {:>7.1f} {:>9}\n",
+        out += fmt::format("{:>5}  {:>4}  {:>4}  {:>9}  {:>6.1f}  {:>9}\n",
                            static_cast<int64_t>(s.level) + 1, s.runs, s.wins, s.min_tries,
                            s.median_tries, s.max_tries);
     return out;
@@ -528,8 +533,10 @@ std::string Abbreviated(double coins) {
 
 // The canvas: the plot sits inside these edges, the title above it, the level labels and the
 // marks of lost levels below it.
-constexpr double kWidth = 900, kHeight = 420;
-constexpr double kLeft = 70, kRight = 830, kTop = 70, kBottom = 350;
+constexpr double kWidth = 900, kHeight = 440;
+constexpr double kLeft = 70, kRight = 830, kTop = 86, kBottom = 370;
+// The legend has a row of its own: a seed of twenty digits makes the line above it long.
+constexpr double kLegendY = 66;
 constexpr const char* kWonColour = "#4e79a7";
 constexpr const char* kLostColour = "#d62728";
 constexpr const char* kLineColour = "#f28e2b";
@@ -586,7 +593,7 @@ private:
 
     void Heading() {
         Text(kLeft, 28, kTitle, "font-size=\"18\" font-weight=\"bold\" fill=\"#222222\"");
-        Text(kLeft, 50,
+        Text(kLeft, 48,
              fmt::format("seed {}, ads {}: {} of {} levels won, {} within {} tries", report_.seed,
                          report_.ads, report_.levels_won(), report_.levels.size(),
                          report_.levels_won_within(kTriesCounted), kTriesCounted),
@@ -604,15 +611,15 @@ private:
         for (const Entry& e : entries) {
             if (e.line)
                 out_ += fmt::format(
-                    "<line x1=\"{}\" y1=\"45\" x2=\"{}\" y2=\"45\" stroke=\"{}\" "
-                    "stroke-width=\"2\"/><circle cx=\"{}\" cy=\"45\" r=\"3\" fill=\"{}\"/>\n",
-                    Coord(e.x - 2), Coord(e.x + 16), e.colour, Coord(e.x + 7), e.colour);
+                    "<line x1=\"{0}\" y1=\"{3}\" x2=\"{1}\" y2=\"{3}\" stroke=\"{2}\" "
+                    "stroke-width=\"2\"/><circle cx=\"{4}\" cy=\"{3}\" r=\"3\" fill=\"{2}\"/>\n",
+                    Coord(e.x - 2), Coord(e.x + 16), e.colour, Coord(kLegendY - 4), Coord(e.x + 7));
             else
                 out_ += fmt::format(
-                    "<rect class=\"swatch\" x=\"{}\" y=\"39\" width=\"12\" height=\"12\" "
+                    "<rect class=\"swatch\" x=\"{}\" y=\"{}\" width=\"12\" height=\"12\" "
                     "fill=\"{}\"/>\n",
-                    Coord(e.x), e.colour);
-            Text(e.x + 20, 50, e.text, "fill=\"#333333\"");
+                    Coord(e.x), Coord(kLegendY - 10), e.colour);
+            Text(e.x + 20, kLegendY, e.text, "fill=\"#333333\"");
         }
         out_ += "</g>\n";
     }
@@ -715,7 +722,8 @@ private:
                      "text-anchor=\"middle\" fill=\"#333333\"");
             if (!r.won)
                 out_ += fmt::format(
-                    "<path class=\"lost-mark\" d=\"M{} {} l8 8 m0 -8 l-8 8\" stroke=\"{}\" "
+                    "<path class=\"lost-mark\" d=\"M{} {} l8 8 m0 -8 l-8 8\" fill=\"none\" "
+                    "stroke=\"{}\" "
                     "stroke-width=\"2\"/>\n",
                     Coord(X(i) - 4), Coord(kBottom + 26), kLostColour);
         }
