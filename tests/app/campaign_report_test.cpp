@@ -63,6 +63,7 @@ CampaignReport SmallReport() {
          .top_human_tier = 3,
          .enemy_top_tier = 6,
          .units_bought = 9,
+         .videos = 2,
          .lacked = ""},
         {.level = 1,
          .tries = 2,
@@ -74,6 +75,7 @@ CampaignReport SmallReport() {
          .top_human_tier = 0,
          .enemy_top_tier = 2,
          .units_bought = 4,
+         .videos = 1,
          .lacked = ""},
         {.level = 2,
          .tries = 3,
@@ -108,6 +110,7 @@ void ExpectSameLevels(const std::vector<LevelRecord>& a, const std::vector<Level
         EXPECT_EQ(a[i].top_human_tier, b[i].top_human_tier);
         EXPECT_EQ(a[i].enemy_top_tier, b[i].enemy_top_tier);
         EXPECT_EQ(a[i].units_bought, b[i].units_bought);
+        EXPECT_EQ(a[i].videos, b[i].videos);
         EXPECT_EQ(a[i].lacked, b[i].lacked);
     }
 }
@@ -139,7 +142,7 @@ TEST(CampaignReportJson, HoldsTheFiguresAToolReads) {
     EXPECT_EQ(json["levels"][2]["lacked"], kOddText);
     EXPECT_EQ(json["levels"][0]["battle_seconds"], 12.346);
     EXPECT_EQ(json["totals"], Json::parse(R"({"tries": 6, "battle_seconds": 112.971,
-        "coins_earned": 1235422, "units_bought": 15})"));
+        "coins_earned": 1235422, "units_bought": 15, "videos": 3})"));
 
     report.cpu_seconds = 0;
     EXPECT_TRUE(Json::parse(ReportJson(report))["real_time_factor"].is_null());
@@ -282,11 +285,11 @@ TEST(CampaignReportTable, ShowsEveryLevelInFullFiguresAndTheTotals) {
     };
     using W = std::vector<std::string>;
     EXPECT_EQ(row("level"), (W{"level", "tries", "result", "battle", "s", "earned", "held", "top",
-                               "A/H", "enemy", "bought"}));
-    EXPECT_EQ(row("1"), (W{"1", "1", "won", "12.3", "1234567", "1200300", "e5/e3", "e6", "9"}));
-    EXPECT_EQ(row("2"), (W{"2", "2", "won", "30.5", "800", "40", "e2/-", "e2", "4"}));
-    EXPECT_EQ(row("3"), (W{"3", "3", "LOST", "70.1", "55", "7", "e4/e1", "e7", "2"}));
-    EXPECT_EQ(row("total"), (W{"total", "6", "112.9", "1235422", "7", "15"}));
+                               "A/H", "enemy", "buy/vid"}));
+    EXPECT_EQ(row("1"), (W{"1", "1", "won", "12.3", "1234567", "1200300", "e5/e3", "e6", "9/2"}));
+    EXPECT_EQ(row("2"), (W{"2", "2", "won", "30.5", "800", "40", "e2/-", "e2", "4/1"}));
+    EXPECT_EQ(row("3"), (W{"3", "3", "LOST", "70.1", "55", "7", "e4/e1", "e7", "2/0"}));
+    EXPECT_EQ(row("total"), (W{"total", "6", "112.9", "1235422", "7", "15/3"}));
     EXPECT_EQ(row("won"), (W{"won", "2", "of", "3", "levels,", "2", "within", "3", "tries"}));
 
     // The lost level's reason stands on its own indented line under its row, as one line.

@@ -493,8 +493,7 @@ bool CampaignBot::LeaveEndScreen(bool won, bool retry, std::string& error) {
     }
     if (!won && !retry) return true;
     // The bonus bar's pointer swings; the bot takes the bonus wherever it stops.
-    if (won && options_.watch_ads && end->btn_bonus_coin &&
-        Shown(&end->btn_bonus_coin->object())) {
+    if (won && options_.watch_ads && end->btn_bonus_coin && Shown(&end->btn_bonus_coin->object())) {
         ScriptVideo();
         Click("btn_bonus_coin");
         Frames(kSettleFrames);

@@ -66,6 +66,7 @@ Json LevelObject(const LevelRecord& r) {
                 {"top_human_tier", r.top_human_tier},
                 {"enemy_top_tier", r.enemy_top_tier},
                 {"units_bought", r.units_bought},
+                {"videos", r.videos},
                 {"lacked", r.lacked}};
 }
 
@@ -74,6 +75,7 @@ struct Totals {
     double battle_seconds = 0;
     int64_t coins_earned = 0;
     int64_t units_bought = 0;
+    int64_t videos = 0;
 };
 
 Totals Sum(const CampaignReport& report) {
@@ -84,6 +86,7 @@ Totals Sum(const CampaignReport& report) {
         t.battle_seconds += std::isfinite(r.battle_seconds) ? r.battle_seconds : 0;
         t.coins_earned += r.coins_earned;
         t.units_bought += r.units_bought;
+        t.videos += r.videos;
     }
     return t;
 }
@@ -113,7 +116,8 @@ Json ReportObject(const CampaignReport& report) {
                  {{"tries", t.tries},
                   {"battle_seconds", Round3(t.battle_seconds)},
                   {"coins_earned", t.coins_earned},
-                  {"units_bought", t.units_bought}}}};
+                  {"units_bought", t.units_bought},
+                  {"videos", t.videos}}}};
 }
 
 // Text the bot wrote may hold any bytes: the file stays valid UTF-8 JSON either way.
@@ -245,7 +249,8 @@ private:
                   Int(item, "top_animal_tier", r.top_animal_tier) &&
                   Int(item, "top_human_tier", r.top_human_tier) &&
                   Int(item, "enemy_top_tier", r.enemy_top_tier) &&
-                  Int(item, "units_bought", r.units_bought) && String(item, "lacked", r.lacked)))
+                  Int(item, "units_bought", r.units_bought) && Int(item, "videos", r.videos) &&
+                  String(item, "lacked", r.lacked)))
                 return false;
             records.push_back(std::move(r));
         }
@@ -260,7 +265,8 @@ private:
         prefix_ = "totals.";
         double seconds = 0;
         const bool ok = Derived(*totals, "tries") && Number(*totals, "battle_seconds", seconds) &&
-                        Derived(*totals, "coins_earned") && Derived(*totals, "units_bought");
+                        Derived(*totals, "coins_earned") && Derived(*totals, "units_bought") &&
+                        Derived(*totals, "videos");
         if (ok) prefix_.clear();
         return ok;
     }
@@ -394,13 +400,18 @@ std::string ReportTable(const CampaignReport& report) {
     std::string out = fmt::format("seed {}, ads {}, retries {}, from level {}\n", report.seed,
                                   Printable(report.ads), report.retries,
                                   static_cast<int64_t>(report.first_level) + 1);
-    out +=
-        Row("level", "tries", "result", "battle s", "earned", "held", "top A/H", "enemy", "bought");
+    // With videos taken, the last column is the units bought / the videos watched.
+    const bool videos = report.ads == "watch";
+    auto bought = [videos](int64_t units, int64_t watched) {
+        return videos ? fmt::format("{}/{}", units, watched) : fmt::format("{}", units);
+    };
+    out += Row("level", "tries", "result", "battle s", "earned", "held", "top A/H", "enemy",
+               videos ? "buy/vid" : "bought");
     for (const LevelRecord& r : report.levels) {
         out += Row(static_cast<int64_t>(r.level) + 1, r.tries, r.won ? "won" : "LOST",
                    fmt::format("{:.1f}", Seconds(r.battle_seconds)), r.coins_earned, r.coins_held,
                    Tier(r.top_animal_tier) + "/" + Tier(r.top_human_tier), Tier(r.enemy_top_tier),
-                   r.units_bought);
+                   bought(r.units_bought, r.videos));
         if (r.won || r.lacked.empty()) continue;
         // Wrapped under the row, past the level and tries columns.
         const std::vector<std::string> lines = Wrap(Printable(r.lacked), 79 - 14);
@@ -409,9 +420,9 @@ std::string ReportTable(const CampaignReport& report) {
     }
     const Totals t = Sum(report);
     // The held column of the totals is the balance the campaign ended with.
-    out +=
-        Row("total", t.tries, "", fmt::format("{:.1f}", Seconds(t.battle_seconds)), t.coins_earned,
-            report.levels.empty() ? 0 : report.levels.back().coins_held, "", "", t.units_bought);
+    out += Row("total", t.tries, "", fmt::format("{:.1f}", Seconds(t.battle_seconds)),
+               t.coins_earned, report.levels.empty() ? 0 : report.levels.back().coins_held, "", "",
+               bought(t.units_bought, t.videos));
     out +=
         fmt::format("won {} of {} levels, {} within {} tries\n", report.levels_won(),
                     report.levels.size(), report.levels_won_within(kTriesCounted), kTriesCounted);
