@@ -52,6 +52,16 @@ private:
     std::unique_ptr<CampaignBot> bot_;
 };
 
+struct Stored {
+    int32_t level = 0;
+    int32_t coin = 0;
+    std::string team;
+    static Stored Of(KeyValueStore& store) {
+        PlayerProfile profile(store);
+        return {profile.level_unlock(), profile.coin(), store.GetString("current_team", "")};
+    }
+};
+
 TEST(CampaignBot, WinsTheFirstThreeLevelsOfAFreshProfileThroughThePlayersInput) {
     BotOptions options;
     options.seed = 7;
@@ -88,6 +98,45 @@ TEST(CampaignBot, WinsTheFirstThreeLevelsOfAFreshProfileThroughThePlayersInput) 
     EXPECT_TRUE(played("drag "));
     EXPECT_TRUE(played("click btn_start"));
     EXPECT_TRUE(played("click btn_next"));
+}
+
+// What the bot played is a script: from a fresh profile, the runner plays it to the same
+// stored state, so its play went through nothing a script cannot do.
+TEST(CampaignBot, ItsPlayReplaysAsAScriptToTheSameProfile) {
+    std::string script;
+    Stored played;
+    {
+        BotOptions options;
+        options.seed = 7;
+        options.watch_ads = true;
+        BotGame game(options);
+        for (int i = 0; i < 3; ++i) {
+            LevelRecord record;
+            std::string error;
+            ASSERT_TRUE(game.bot().PlayLevel(record, error)) << error;
+        }
+        std::string error;
+        ASSERT_TRUE(game.bot().WaitForReload(error)) << error;
+        game.bot().FlushFrames();
+        for (const std::string& line : game.lines()) script += line + "\n";
+        played = Stored::Of(game.store());
+    }
+    test::FreshProcess();
+    SceneRegistry scenes;
+    RegisterScenes(scenes);
+    MemoryStore store;
+    HeadlessHost host(scenes, HeadlessOptions{.seed = 7});
+    host.world().services().Provide<KeyValueStore>(&store);
+    host.world().services().Provide<SceneContent>(&test::ShippedContent());
+    std::ostringstream out, err;
+    ScenarioRunner runner(host, store, out);
+    std::istringstream in("frames 1\n" + script);
+    ASSERT_EQ(runner.Run(in, "bot.txt", err), 0) << err.str();
+    const Stored replayed = Stored::Of(store);
+    EXPECT_EQ(replayed.level, played.level);
+    EXPECT_EQ(replayed.coin, played.coin);
+    EXPECT_EQ(replayed.team, played.team);
+    EXPECT_GE(played.level, 3);
 }
 
 }  // namespace

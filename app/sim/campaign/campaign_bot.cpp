@@ -118,6 +118,7 @@ int32_t CampaignBot::level_count() const {
 }
 
 bool CampaignBot::Run(const std::string& line) {
+    FlushFrames();
     last_error_ = runner_.RunLine(line);
     if (!last_error_.empty()) return false;
     if (options_.on_line) options_.on_line(line);
@@ -158,7 +159,16 @@ bool CampaignBot::DragChecked(int from, int to, bool merge) {
 }
 
 void CampaignBot::Frames(int64_t frames) {
-    Run("frames " + std::to_string(frames));
+    // As the runner's `frames` steps them: the scene boots at the first.
+    if (!host_.booted()) host_.Boot();
+    host_.StepFrames(frames);
+    unwritten_frames_ += frames;
+}
+
+void CampaignBot::FlushFrames() {
+    if (unwritten_frames_ == 0) return;
+    if (options_.on_line) options_.on_line("frames " + std::to_string(unwritten_frames_));
+    unwritten_frames_ = 0;
 }
 
 bool CampaignBot::ScriptVideo() {
@@ -515,7 +525,15 @@ bool CampaignBot::LeaveEndScreen(bool won, bool retry, std::string& error) {
             next = "btn_next_lose_lv3";
         else if (next_button && Shown(&next_button->object()))
             next = "btn_next";
-        pressed = next && Click(next);
+        if (next) {
+            // From the fourth level on the button asks for an interstitial, which the
+            // network fills as often as it fills videos; the player only closes it.
+            std::bernoulli_distribution fill(options_.ad_fill);
+            Run(fill(fill_random_) ? "ad interstitial shown" : "ad interstitial none");
+            pressed = Click(next);
+            Frames(kSettleFrames);
+            AfterVideo();
+        }
         if (!pressed) Frames(1);
     }
     if (!pressed) {

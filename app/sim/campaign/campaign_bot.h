@@ -54,6 +54,8 @@ public:
     // After the last level played: steps until the reload its end screen asked for is done,
     // so that the stored profile holds what the report says. False after a long wait.
     bool WaitForReload(std::string& error);
+    // Writes the frames stepped since the last command to the script.
+    void FlushFrames();
 
 private:
     enum class Outcome { Won, Lost, Stuck };
@@ -83,6 +85,8 @@ private:
     // the game sends back, say under a button), which the bot then does not try again.
     bool DragChecked(int from, int to, bool merge);
     bool Refused(int from, int to) const;
+    // Steps the game; the frames reach the script as one `frames N` line before the next
+    // command, so that waiting frame by frame parses nothing.
     void Frames(int64_t frames);
     // Scripts the next rewarded video: filled and watched, or no ad for it.
     // True when the video will be filled.
@@ -105,6 +109,7 @@ private:
     // Drags of this try that the game sent back, as from * 100 + to.
     std::vector<int> refused_;
     int32_t video_units_left_ = 0;
+    int64_t unwritten_frames_ = 0;
     LevelRecord* record_ = nullptr;
 };
 

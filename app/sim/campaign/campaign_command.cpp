@@ -204,6 +204,7 @@ int CampaignCommand::Run(GameHost& host, KeyValueStore& store, bool persistent,
         std::cerr << "mergefield-sim: campaign: " << error << "\n";
         status = kCannotPlay;
     }
+    bot.FlushFrames();
     report.frames = host.world().time().frame() - frame_start;
     report.game_seconds = host.world().time().time() - time_start;
     report.cpu_seconds = CpuSeconds() - cpu_start;
