@@ -1,0 +1,76 @@
+// The whole campaign as `mergefield-sim campaign --ads skip` plays it: the bot through every
+// level it can win within three tries, headless, at the game's frame duration of 1/60 s,
+// with the profile in memory. Reported: game seconds simulated per CPU second (goal: at
+// least 10,000), the campaign's CPU seconds, its frames and CPU microseconds per frame.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <sstream>
+#include <string>
+
+#include "app/sim/campaign/campaign_bot.h"
+#include "app/sim/scenario_runner.h"
+#include "board/level_control.h"
+#include "engine/headless_host.h"
+#include "engine/memory_store.h"
+#include "scene/game_scene.h"
+#include "scene/scene_content.h"
+#include "tests/support/fresh_process.h"
+
+namespace {
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void Campaign(benchmark::State& state) {
+    mf::SceneContent content;
+    std::string error;
+    if (!mf::SceneContent::Load(MF_CONTENT_DIR, content, error))
+        return state.SkipWithError(error.c_str());
+    mf::SceneRegistry scenes;
+    mf::RegisterScenes(scenes);
+    double game_seconds = 0, cpu_seconds = 0;
+    int64_t frames = 0, levels = 0;
+    for (auto _ : state) {
+        // Each campaign as a fresh process plays it.
+        mf::test::FreshProcess();
+        mf::MemoryStore store;
+        mf::HeadlessHost host(scenes, mf::HeadlessOptions{.fps = 60, .seed = 1});
+        host.world().services().Provide<mf::KeyValueStore>(&store);
+        host.world().services().Provide<mf::SceneContent>(&content);
+        std::ostringstream dumps;
+        mf::ScenarioRunner runner(host, store, dumps);
+        mf::BotOptions options;
+        mf::CampaignBot bot(host, store, runner, options);
+        runner.RunLine("frames 1");
+        const double cpu_start = CpuSeconds();
+        const double time_start = host.world().time().time();
+        const int64_t frame_start = host.world().time().frame();
+        for (int32_t i = 0; i < mf::LevelControl::levelCount; ++i) {
+            mf::LevelRecord record;
+            if (!bot.PlayLevel(record, error)) return state.SkipWithError(error.c_str());
+            ++levels;
+            if (!record.won || record.level == mf::LevelControl::levelCount - 1) break;
+        }
+        cpu_seconds += CpuSeconds() - cpu_start;
+        game_seconds += host.world().time().time() - time_start;
+        frames += host.world().time().frame() - frame_start;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["x_real_time"] = cpu_seconds > 0 ? game_seconds / cpu_seconds : 0;
+    state.counters["cpu_s"] = cpu_seconds / runs;
+    state.counters["game_s"] = game_seconds / runs;
+    state.counters["frames"] = static_cast<double>(frames) / runs;
+    state.counters["levels"] = static_cast<double>(levels) / runs;
+    state.counters["us_per_frame"] =
+        frames > 0 ? cpu_seconds * 1e6 / static_cast<double>(frames) : 0;
+}
+BENCHMARK(Campaign)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
