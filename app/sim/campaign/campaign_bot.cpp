@@ -398,25 +398,39 @@ bool CampaignBot::Arrange() {
 
 bool CampaignBot::Buy(LevelRecord& record) {
     LevelControl& level = *LevelControl::instance.get();
-    if (FreeCellIndices(level).empty()) return false;
-    const std::size_t before = Units(level).size();
+    const std::vector<Unit> units = Units(level);
+    const std::size_t free = FreeCellIndices(level).size();
+    if (free == 0) return false;
+    // A unit that neither merges at once nor leaves a cell free could fill the board with
+    // units of which no two are equal: such a board never merges or grows again.
+    auto merges = [&](animal_type kind, int tier) {
+        return std::any_of(units.begin(), units.end(),
+                           [&](const Unit& u) { return u.kind == kind && u.tier == tier; });
+    };
+    auto fits = [&](animal_type kind, int tier) { return free >= 2 || merges(kind, tier); };
     auto bought = [&] {
         Frames(kSettleFrames);
-        if (Units(level).size() <= before) return false;
+        if (Units(level).size() <= units.size()) return false;
         ++record.units_bought;
         return true;
     };
-    // The bonus offers give a unit of tier 4 or 7 for a multiple of the price: the best buy
-    // whenever they show.
     auto shown = [](const Ref<SceneObject>& button) {
         const SceneObject* b = button.get();
         return b && b->active_in_hierarchy();
     };
-    if (shown(level.buy_animal2) && Click("buy_animal2") && bought()) return true;
-    if (shown(level.buy_human2) && Click("buy_human2") && bought()) return true;
+    // The bonus offers give a unit of tier 4 or 7 for a multiple of the price: the best buy
+    // whenever they show.
+    auto bonus_tier = [&](const Ref<SceneObject>& seven) { return shown(seven) ? 6 : 3; };
+    if (shown(level.buy_animal2) && fits(animal_type::animal, bonus_tier(level.i_animal7)) &&
+        Click("buy_animal2") && bought())
+        return true;
+    if (shown(level.buy_human2) && fits(animal_type::human, bonus_tier(level.i_human7)) &&
+        Click("buy_human2") && bought())
+        return true;
     if (options_.watch_ads && video_units_left_ > 0) {
-        for (const char* video : {"buy_animal_ads", "buy_human_ads"}) {
-            if (!Visible(video)) continue;
+        for (animal_type kind : {animal_type::animal, animal_type::human}) {
+            const char* video = kind == animal_type::animal ? "buy_animal_ads" : "buy_human_ads";
+            if (!fits(kind, 0) || !Visible(video)) continue;
             --video_units_left_;
             ScriptVideo();
             const bool taken = Click(video) && bought();
@@ -425,11 +439,16 @@ bool CampaignBot::Buy(LevelRecord& record) {
         }
     }
     const int32_t coins = PlayerProfile(store_).coin();
-    const bool animal_ok = shown(level.buy_animal) && coins >= level.price_animal;
-    const bool human_ok = shown(level.buy_human) && coins >= level.price_human;
+    const bool animal_ok =
+        shown(level.buy_animal) && coins >= level.price_animal && fits(animal_type::animal, 0);
+    const bool human_ok =
+        shown(level.buy_human) && coins >= level.price_human && fits(animal_type::human, 0);
     if (!animal_ok && !human_ok) return false;
-    // The cheaper first, which keeps both kinds coming as their prices grow apart.
-    const bool animal = animal_ok && (!human_ok || level.price_animal <= level.price_human);
+    // One that merges at once first, as it carries up through the tiers; else the cheaper,
+    // which keeps both kinds coming as their prices grow apart.
+    bool animal = animal_ok && (!human_ok || level.price_animal <= level.price_human);
+    if (animal_ok && human_ok && merges(animal_type::animal, 0) != merges(animal_type::human, 0))
+        animal = merges(animal_type::animal, 0);
     return Click(animal ? "buy_animal" : "buy_human") && bought();
 }
 
