@@ -136,7 +136,7 @@ public:
         body->serial = ++next_serial_;
         body->collider_ref = collider;
         body->owner = collider.object();
-        body->Sync();
+        body->ForceSync();
         if (body->in_world) {
             btBroadphaseProxy* proxy = body->object.getBroadphaseHandle();
             proxy->m_collisionFilterGroup = FilterGroup(collider);

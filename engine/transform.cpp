@@ -24,6 +24,7 @@ void Transform::Derive() const {
 
 void Transform::Invalidate() {
     world_valid_ = false;
+    ++world_version_;
     for (SceneObject* child : owner_->children())
         if (Transform& below = child->transform(); below.world_valid_) below.Invalidate();
 }

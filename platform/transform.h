@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/math.h"
@@ -48,6 +49,10 @@ public:
     // Product of the scales up the chain (exact without rotated non-uniform parents).
     Vec3 lossy_scale() const { return world_values().scale; }
 
+    // Changes whenever the world values may have changed since they were last read, so that
+    // a system can tell whether to read them again.
+    uint64_t world_version() const { return world_version_; }
+
     Vec3 forward() const { return rotation() * Vec3::Forward(); }
     Vec3 TransformPoint(Vec3 local) const;
     // The matrix of TransformPoint (lossy scale, then rotation, then position), for a renderer.
@@ -89,6 +94,7 @@ private:
     Vec3 local_scale_ = Vec3::One();
     mutable WorldValues world_;
     mutable bool world_valid_ = false;
+    uint64_t world_version_ = 0;
 };
 
 }  // namespace mf
