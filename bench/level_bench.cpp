@@ -19,6 +19,7 @@
 #include <string>
 
 #include "bench/bench_util.h"
+#include "board/level_control.h"
 #include "data/player_profile.h"
 #include "engine/headless_host.h"
 #include "engine/profile_store.h"
@@ -107,6 +108,116 @@ void BM_SceneReload(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SceneReload)->ArgName("allies")->Arg(0)->Arg(15)->Unit(benchmark::kMillisecond);
+
+// Whole levels as the campaign plays them: two seconds on the board before the start, the
+// battle to its end, then four seconds of the end screen (its delays, popups, tweens and the
+// bonus bar). The player's team mirrors the level's enemies (kinds and tiers, one a cell),
+// so that the fight runs its natural length. One iteration is one level from a scene reload;
+// the counters give the frames of a level and the game seconds played per CPU second, the
+// campaign's goal being 10,000 (about 1.7 us a frame at 60 frames per second).
+class WholeLevel {
+public:
+    bool Open(int32_t level_index, std::string& error) {
+        if (folder_.path().empty()) {
+            error = "cannot make a temporary folder";
+            return false;
+        }
+        if (!SceneContent::Load(MF_CONTENT_DIR, content_, error)) return false;
+        const auto& levels = content_.game.level_data.levels;
+        if (level_index < 0 || static_cast<std::size_t>(level_index) >= levels.size()) {
+            error = "no such level";
+            return false;
+        }
+        level_index_ = level_index;
+        for (const auto& enemy : levels[static_cast<std::size_t>(level_index)].enemies) {
+            const int cell = static_cast<int>(team_.positions.size());
+            if (cell < kCells)
+                team_.positions.push_back({enemy.animal_type, enemy.evolution, cell});
+        }
+        profile_ = ProfileStore::Open(folder_.path());
+        if (!profile_.persistent) {
+            error = profile_.warning;
+            return false;
+        }
+        ResetProfile();
+        RegisterScenes(scenes_);
+        host_ = std::make_unique<HeadlessHost>(scenes_, HeadlessOptions{.fps = 60, .seed = 1});
+        host_->world().services().Provide<KeyValueStore>(profile_.store.get());
+        host_->world().services().Provide<SceneContent>(&content_);
+        host_->Boot(kGameSceneIndex);
+        host_->StepFrames(5);
+        return true;
+    }
+
+    // The frames the level took, or -1 when it was never decided.
+    int64_t Play() {
+        ResetProfile();
+        host_->world().LoadScene(kGameSceneIndex);
+        int64_t frames = Step(kPreparationFrames);
+        LevelControl* control = LevelControl::instance.get();
+        if (control == nullptr) return -1;
+        control->StartBattle();
+        while (control->winstatus == winstatus::none) {
+            if (frames > kMaxFrames) return -1;
+            frames += Step(1);
+            control = LevelControl::instance.get();
+            if (control == nullptr) return -1;
+        }
+        return frames + Step(kEndScreenFrames);
+    }
+
+private:
+    static constexpr int kCells = 15;
+    static constexpr int64_t kPreparationFrames = 120;
+    static constexpr int64_t kEndScreenFrames = 240;
+    static constexpr int64_t kMaxFrames = 60 * 300;
+
+    int64_t Step(int64_t frames) {
+        for (int64_t i = 0; i < frames; ++i) host_->StepFrame();
+        return frames;
+    }
+    // The level and the team every iteration starts from, whatever the last one won or lost.
+    void ResetProfile() {
+        profile_.store->SetInt("level_unlock", level_index_);
+        PlayerProfile(*profile_.store).SaveTeam(team_);
+        std::string ignored;
+        profile_.store->Commit(ignored);
+    }
+
+    test::TempFolder folder_{"mf_level_bench"};
+    SceneContent content_;
+    ProfileStore::Opened profile_;
+    SceneRegistry scenes_;
+    current_team team_;
+    int32_t level_index_ = 0;
+    // Last: the world's teardown still reaches the store and the content.
+    std::unique_ptr<HeadlessHost> host_;
+};
+
+void BM_WholeLevel(benchmark::State& state) {
+    WholeLevel level;
+    std::string error;
+    if (!level.Open(static_cast<int32_t>(state.range(0)), error))
+        return state.SkipWithError(error.c_str());
+    int64_t frames = 0;
+    for (auto _ : state) {
+        const int64_t played = level.Play();
+        if (played < 0) return state.SkipWithError("the level was never decided");
+        frames += played;
+    }
+    const double game_seconds = static_cast<double>(frames) / 60.0;
+    state.counters["frames_per_level"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["x_real_time"] = benchmark::Counter(game_seconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WholeLevel)
+    ->ArgName("level_index")
+    ->Arg(2)
+    ->Arg(9)
+    ->Arg(19)
+    ->Arg(29)
+    ->Arg(49)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace mf

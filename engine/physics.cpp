@@ -63,12 +63,54 @@ int FilterMask(const Collider& collider) {
                                 : btBroadphaseProxy::AllFilter;
 }
 
+// Whether a broad-phase pair could ever be reported: the test PhysicsContacts makes of the
+// narrow phase's results. A pair that fails it is not run through the narrow phase at all, so
+// that units standing on the ground or on the cells (layers that do not collide) cost nothing.
+bool MayTouch(const btCollisionObject& object0, const btCollisionObject& object1,
+              const uint32_t (&layer_masks)[32]) {
+    auto* body0 = static_cast<const PhysicsBody*>(object0.getUserPointer());
+    auto* body1 = static_cast<const PhysicsBody*>(object1.getUserPointer());
+    if (!body0 || !body1 || !body0->joined() || !body1->joined()) return false;
+    if (body0->owner == body1->owner) return false;
+    return (layer_masks[body0->layer & 31] & LayerMask(body1->layer)) != 0;
+}
+
+// The dispatcher that knows the layer masks, for the near callback below.
+class LayeredDispatcher final : public btCollisionDispatcher {
+public:
+    LayeredDispatcher(btCollisionConfiguration* configuration, const uint32_t (&layer_masks)[32])
+        : btCollisionDispatcher(configuration), layer_masks_(layer_masks) {
+        setNearCallback(&NearCallback);
+    }
+
+private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info) {
+        auto& self = static_cast<LayeredDispatcher&>(dispatcher);
+        const auto* object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (MayTouch(*object0, *object1, self.layer_masks_)) {
+            defaultNearCallback(pair, dispatcher, info);
+            return;
+        }
+        // A pair that stops being wanted (a layer changed) drops its contact history, so
+        // that it starts afresh if it is wanted again, as a pair new to the broad phase does.
+        if (pair.m_algorithm) {
+            pair.m_algorithm->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+            pair.m_algorithm = nullptr;
+        }
+    }
+
+    const uint32_t (&layer_masks_)[32];
+};
+
 }  // namespace
 
 class Physics::Impl {
 public:
     Impl()
-        : dispatcher_(&configuration_),
+        : dispatcher_(&configuration_, layer_masks_),
           collision_world_(&dispatcher_, &broadphase_, &configuration_),
           contacts_(collision_world_) {
         std::fill(std::begin(layer_masks_), std::end(layer_masks_), kAllLayers);
@@ -94,7 +136,7 @@ public:
         body->serial = ++next_serial_;
         body->collider_ref = collider;
         body->owner = collider.object();
-        body->Sync();
+        body->ForceSync();
         if (body->in_world) {
             btBroadphaseProxy* proxy = body->object.getBroadphaseHandle();
             proxy->m_collisionFilterGroup = FilterGroup(collider);
@@ -220,13 +262,14 @@ private:
         return body;
     }
 
+    // First: the dispatcher reads it.
+    uint32_t layer_masks_[32];
     btDefaultCollisionConfiguration configuration_;
-    btCollisionDispatcher dispatcher_;
+    LayeredDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
     uint32_t parked_count_ = 0;
     btCollisionWorld collision_world_;
     PhysicsContacts contacts_;
-    uint32_t layer_masks_[32];
 
     // Bodies live as long as the world so that pair records never dangle.
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "platform/scene_object.h"
@@ -72,6 +73,37 @@ Placement Place(const Collider& collider, Vec3 scale) {
     return {};
 }
 
+// The shape's fields as the sync reads them, kind included.
+std::array<float, 8> ShapeFields(const Collider& collider) {
+    std::array<float, 8> fields{};
+    fields[0] = static_cast<float>(collider.kind());
+    switch (collider.kind()) {
+        case ColliderKind::Sphere: {
+            const auto& shape = static_cast<const SphereCollider&>(collider).shape;
+            fields = {fields[0], shape.center.x, shape.center.y, shape.center.z, shape.radius};
+            break;
+        }
+        case ColliderKind::Capsule: {
+            const auto& shape = static_cast<const CapsuleCollider&>(collider).shape;
+            fields = {fields[0],
+                      shape.center.x,
+                      shape.center.y,
+                      shape.center.z,
+                      shape.radius,
+                      shape.height,
+                      static_cast<float>(shape.direction)};
+            break;
+        }
+        case ColliderKind::Box: {
+            const auto& shape = static_cast<const BoxCollider&>(collider).shape;
+            fields = {fields[0],    shape.center.x, shape.center.y, shape.center.z,
+                      shape.size.x, shape.size.y,   shape.size.z};
+            break;
+        }
+    }
+    return fields;
+}
+
 }  // namespace
 
 PhysicsBody::PhysicsBody() {
@@ -84,13 +116,22 @@ PhysicsBody::~PhysicsBody() {
 
 void PhysicsBody::Sync() {
     const Transform& t = collider->transform();
+    layer = collider->object().layer();
+    // Bit for bit: a field written back with the value it holds changes nothing.
+    const std::array<float, 8> shape = ShapeFields(*collider);
+    if (synced_ && t.world_version() == synced_version_ &&
+        std::memcmp(shape.data(), synced_shape_.data(), sizeof(float) * shape.size()) == 0)
+        return;
     Vec3 position = t.position();
     Quat rotation = t.rotation();
     Vec3 scale = t.lossy_scale();
     Placement place = Place(*collider, scale);
     if (!shape_ || shape_kind_ != collider->kind() || dimensions_ != place.dimensions)
         BuildShape(collider->kind(), place.dimensions);
-    layer = collider->object().layer();
+    // After the reads above, which leave the world values valid.
+    synced_ = true;
+    synced_version_ = t.world_version();
+    synced_shape_ = shape;
     Vec3 center = position + rotation * Scale(scale, place.center);
     // A broken transform must not reach the broad phase: the collider stays where it was.
     if (!std::isfinite(center.x + center.y + center.z) ||

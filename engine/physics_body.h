@@ -2,6 +2,7 @@
 
 #include <btBulletCollisionCommon.h>
 
+#include <array>
 #include <cstdint>
 
 #include "platform/physics.h"
@@ -19,8 +20,13 @@ struct PhysicsBody {
     PhysicsBody(const PhysicsBody&) = delete;
     PhysicsBody& operator=(const PhysicsBody&) = delete;
 
-    // Places the collision object where the collider's transform and shape say.
+    // Places the collision object where the collider's transform and shape say; nothing to
+    // do when neither changed since the last time. Forced after joining.
     void Sync();
+    void ForceSync() {
+        synced_ = false;
+        Sync();
+    }
     void BuildShape(ColliderKind kind, const btVector3& dimensions);
     bool joined() const { return serial != 0; }
 
@@ -47,6 +53,10 @@ private:
                                                             : sizeof(btBoxShape));
     alignas(16) unsigned char shape_storage_[kShapeStorage];
     btCollisionShape* shape_ = nullptr;
+    // What the last sync read: the transform's world version and the shape's fields.
+    bool synced_ = false;
+    uint64_t synced_version_ = 0;
+    std::array<float, 8> synced_shape_{};
     ColliderKind shape_kind_ = ColliderKind::Sphere;
     btVector3 dimensions_{-1, -1, -1};
 };

@@ -35,13 +35,6 @@ void RectTransform::set_offset_max(Vec2 offset) {
 
 namespace mf {
 
-// Canvas point = local point * scale + offset, per axis.
-struct RectTransform::Mapping {
-    Vec2 scale{1, 1};
-    Vec2 offset{};
-    Vec2 Apply(Vec2 p) const { return {p.x * scale.x + offset.x, p.y * scale.y + offset.y}; }
-};
-
 void RectTransform::Stretch() {
     anchor_min = {0, 0};
     anchor_max = {1, 1};
@@ -55,37 +48,44 @@ RectTransform* RectTransform::parent_rect() const {
     return parent ? parent->GetComponent<RectTransform>() : nullptr;
 }
 
-Rect RectTransform::LayoutRect() const {
-    const RectTransform* parent = parent_rect();
-    if (!parent) {
-        if (const Canvas* canvas = object().GetComponent<Canvas>())
-            return {{0, 0}, canvas->canvas_size()};
-        return {offset_min(), offset_max()};
-    }
-    Rect p = parent->LayoutRect();
-    Vec2 span = p.size();
-    Vec2 a_min{p.min.x + span.x * anchor_min.x, p.min.y + span.y * anchor_min.y};
-    Vec2 a_max{p.min.x + span.x * anchor_max.x, p.min.y + span.y * anchor_max.y};
-    return {a_min + offset_min(), a_max + offset_max()};
-}
-
-RectTransform::Mapping RectTransform::ToCanvas() const {
+RectTransform::Placed RectTransform::Place() const {
     // The root of a canvas is the canvas itself: its own scale is the scale factor's business.
-    if (object().GetComponent<Canvas>()) return {};
-    Rect r = LayoutRect();
+    if (const Canvas* canvas = object().GetComponent<Canvas>())
+        return {{{0, 0}, canvas->canvas_size()}, {}};
+    const SceneObject* parent_object = object().parent();
+    const RectTransform* parent =
+        parent_object ? parent_object->GetComponent<RectTransform>() : nullptr;
+    Placed placed;
+    Rect& r = placed.layout;
+    if (!parent) {
+        r = {offset_min(), offset_max()};
+    } else {
+        const Placed up = parent->Place();
+        const Rect& p = up.layout;
+        Vec2 span = p.size();
+        Vec2 a_min{p.min.x + span.x * anchor_min.x, p.min.y + span.y * anchor_min.y};
+        Vec2 a_max{p.min.x + span.x * anchor_max.x, p.min.y + span.y * anchor_max.y};
+        r = {a_min + offset_min(), a_max + offset_max()};
+        placed.to_canvas = up.to_canvas;
+    }
     Vec2 p{r.min.x + r.size().x * pivot.x, r.min.y + r.size().y * pivot.y};
     Vec3 s = object().transform().local_scale();
     // own(q) = p + (q - p) * s
     Mapping own{{s.x, s.y}, {p.x - p.x * s.x, p.y - p.y * s.y}};
-    const RectTransform* parent = parent_rect();
-    if (!parent) return own;
-    Mapping up = parent->ToCanvas();
-    return {{up.scale.x * own.scale.x, up.scale.y * own.scale.y}, up.Apply(own.offset)};
+    if (!parent) {
+        placed.to_canvas = own;
+    } else {
+        const Mapping up = placed.to_canvas;
+        placed.to_canvas = {{up.scale.x * own.scale.x, up.scale.y * own.scale.y},
+                            up.Apply(own.offset)};
+    }
+    return placed;
 }
 
 Rect RectTransform::CanvasRect() const {
-    Rect r = LayoutRect();
-    Mapping m = ToCanvas();
+    const Placed placed = Place();
+    const Rect& r = placed.layout;
+    const Mapping& m = placed.to_canvas;
     Vec2 a = m.Apply(r.min);
     Vec2 b = m.Apply(r.max);
     return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};

@@ -9,29 +9,34 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-Vec3 Transform::position() const {
+void Transform::Derive() const {
     const Transform* p = parent();
-    return p ? p->TransformPoint(local_position_) : local_position_;
+    if (!p) {
+        world_ = {local_position_, local_rotation_, local_scale_};
+    } else {
+        const WorldValues& up = p->world_values();
+        world_.position = up.rotation * mf::Scale(up.scale, local_position_) + up.position;
+        world_.rotation = up.rotation * local_rotation_;
+        world_.scale = mf::Scale(up.scale, local_scale_);
+    }
+    world_valid_ = true;
+}
+
+void Transform::Invalidate() {
+    world_valid_ = false;
+    ++world_version_;
+    for (SceneObject* child : owner_->children())
+        if (Transform& below = child->transform(); below.world_valid_) below.Invalidate();
 }
 
 void Transform::set_position(Vec3 world) {
     const Transform* p = parent();
-    local_position_ = p ? p->InverseTransformPoint(world) : world;
-}
-
-Quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * local_rotation_ : local_rotation_;
+    set_local_position(p ? p->InverseTransformPoint(world) : world);
 }
 
 void Transform::set_rotation(Quat world) {
     const Transform* p = parent();
-    local_rotation_ = p ? p->rotation().Inverse() * world : world;
-}
-
-Vec3 Transform::lossy_scale() const {
-    const Transform* p = parent();
-    return p ? mf::Scale(p->lossy_scale(), local_scale_) : local_scale_;
+    set_local_rotation(p ? p->rotation().Inverse() * world : world);
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {

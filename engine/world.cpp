@@ -306,8 +306,15 @@ void World::RunFixedSteps() {
 
 void World::RunFrameSteps() {
     // Only the start pass adds to frame_list_, so its size is fixed during this loop.
-    for (Component* c : frame_list_)
-        if (!c->destroying_ && c->enabled_ && c->object_->active_in_hierarchy()) c->OnFrame();
+    bool without_step = false;
+    for (Component* c : frame_list_) {
+        if (c->destroying_ || !c->enabled_ || !c->object_->active_in_hierarchy()) continue;
+        c->OnFrame();
+        without_step |= c->no_frame_step_;
+    }
+    // Most components of a scene (meshes, texts, colliders) have no frame step at all.
+    if (without_step)
+        std::erase_if(frame_list_, [](const Component* c) { return c->no_frame_step_; });
 }
 
 void World::FlushDestroyed() {

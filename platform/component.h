@@ -46,8 +46,9 @@ protected:
     virtual void OnCreate() {}
     // Before its first frame step.
     virtual void OnStart() {}
-    // Once per frame while active and enabled.
-    virtual void OnFrame() {}
+    // Once per frame while active and enabled. A component that does not override it is
+    // marked by its first call, and the world calls it no more.
+    virtual void OnFrame() { no_frame_step_ = true; }
     // The object became active in the hierarchy, or the component was enabled.
     virtual void OnActivate() {}
     // The object became inactive in the hierarchy, or the component was disabled.
@@ -71,6 +72,7 @@ private:
     bool created_ = false;
     bool started_ = false;
     bool in_start_queue_ = false;
+    bool no_frame_step_ = false;
     bool destroying_ = false;
     uint32_t routine_count_ = 0;
     // For the world's kind lists: order of adding, and per kind id whether this component was

@@ -48,10 +48,20 @@ public:
     Rect ScreenRect() const;
 
 private:
-    struct Mapping;
-    // The rectangle before this object's own scale, in the space its parent lays out in.
-    Rect LayoutRect() const;
-    Mapping ToCanvas() const;
+    // Canvas point = local point * scale + offset, per axis.
+    struct Mapping {
+        Vec2 scale{1, 1};
+        Vec2 offset{};
+        Vec2 Apply(Vec2 p) const { return {p.x * scale.x + offset.x, p.y * scale.y + offset.y}; }
+    };
+    struct Placed {
+        // The rectangle before this object's own scale, in the space its parent lays out in.
+        Rect layout;
+        // From that space to the canvas, the scales of the chain applied.
+        Mapping to_canvas;
+    };
+    // Both in one walk up the chain.
+    Placed Place() const;
 };
 
 }  // namespace mf

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/math.h"
 
 namespace mf {
@@ -7,7 +10,8 @@ namespace mf {
 class SceneObject;
 
 // Position, rotation and scale of a scene object, local to its parent. World values are
-// derived from the parent chain on each read, so a moved parent carries its children along.
+// derived from the parent chain, so a moved parent carries its children along; they are kept
+// from one read to the next until this transform or one above it changes.
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : owner_(&owner) {}
@@ -16,22 +20,38 @@ public:
     Transform* parent() const;
 
     Vec3 local_position() const { return local_position_; }
-    void set_local_position(Vec3 p) { local_position_ = p; }
+    void set_local_position(Vec3 p) {
+        if (Same(local_position_, p)) return;
+        local_position_ = p;
+        Changed();
+    }
     Quat local_rotation() const { return local_rotation_; }
-    void set_local_rotation(Quat r) { local_rotation_ = r; }
+    void set_local_rotation(Quat r) {
+        if (Same(local_rotation_, r)) return;
+        local_rotation_ = r;
+        Changed();
+    }
     Vec3 local_euler_angles() const { return local_rotation_.EulerAngles(); }
-    void set_local_euler_angles(Vec3 degrees) { local_rotation_ = Quat::Euler(degrees); }
+    void set_local_euler_angles(Vec3 degrees) { set_local_rotation(Quat::Euler(degrees)); }
     Vec3 local_scale() const { return local_scale_; }
-    void set_local_scale(Vec3 s) { local_scale_ = s; }
+    void set_local_scale(Vec3 s) {
+        if (Same(local_scale_, s)) return;
+        local_scale_ = s;
+        Changed();
+    }
 
-    Vec3 position() const;
+    Vec3 position() const { return world_values().position; }
     void set_position(Vec3 world);
-    Quat rotation() const;
+    Quat rotation() const { return world_values().rotation; }
     void set_rotation(Quat world);
     Vec3 euler_angles() const { return rotation().EulerAngles(); }
     void set_euler_angles(Vec3 degrees) { set_rotation(Quat::Euler(degrees)); }
     // Product of the scales up the chain (exact without rotated non-uniform parents).
-    Vec3 lossy_scale() const;
+    Vec3 lossy_scale() const { return world_values().scale; }
+
+    // Changes whenever the world values may have changed since they were last read, so that
+    // a system can tell whether to read them again.
+    uint64_t world_version() const { return world_version_; }
 
     Vec3 forward() const { return rotation() * Vec3::Forward(); }
     Vec3 TransformPoint(Vec3 local) const;
@@ -41,10 +61,40 @@ public:
     void LookAt(Vec3 world_target);
 
 private:
+    friend class SceneObject;
+
+    struct WorldValues {
+        Vec3 position{};
+        Quat rotation{};
+        Vec3 scale = Vec3::One();
+    };
+
+    // Bit for bit, so that writing back the value a transform holds (or -0 over 0) is seen
+    // for what it is.
+    template <class T>
+    static bool Same(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
+    const WorldValues& world_values() const {
+        if (!world_valid_) Derive();
+        return world_;
+    }
+    void Derive() const;
+    // The world values of this transform and those below it are stale. A transform with
+    // valid world values has valid ones all the way up, so the walk down stops at the first
+    // one already stale.
+    void Changed() {
+        if (world_valid_) Invalidate();
+    }
+    void Invalidate();
+
     SceneObject* owner_;
     Vec3 local_position_{};
     Quat local_rotation_{};
     Vec3 local_scale_ = Vec3::One();
+    mutable WorldValues world_;
+    mutable bool world_valid_ = false;
+    uint64_t world_version_ = 0;
 };
 
 }  // namespace mf

@@ -281,6 +281,82 @@ TEST(World, ChildrenFollowTheirParentInWorldSpace) {
     EXPECT_EQ(&parent.child(0), &child);
 }
 
+// The world values of an object worked out afresh from the local values up its chain.
+struct Derived {
+    Vec3 position{};
+    Quat rotation{};
+    Vec3 scale = Vec3::One();
+};
+Derived DeriveFromLocals(const SceneObject& object) {
+    const Transform& t = object.transform();
+    if (!object.parent()) return {t.local_position(), t.local_rotation(), t.local_scale()};
+    const Derived up = DeriveFromLocals(*object.parent());
+    return {up.rotation * Scale(up.scale, t.local_position()) + up.position,
+            up.rotation * t.local_rotation(), Scale(up.scale, t.local_scale())};
+}
+
+// World values are kept between reads: after any change above an object, what it reads must
+// be what its local values up the chain make now.
+TEST(World, WorldValuesFollowEveryChangeAboveThemAfterTheyWereRead) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& top, SceneObject& middle, SceneObject& other)> change;
+    };
+    const Case cases[] = {
+        {"top moved",
+         [](SceneObject& top, SceneObject&, SceneObject&) {
+             top.transform().set_position({3, -1, 2});
+         }},
+        {"top turned",
+         [](SceneObject& top, SceneObject&, SceneObject&) {
+             top.transform().set_euler_angles({10, 45, 0});
+         }},
+        {"top scaled",
+         [](SceneObject& top, SceneObject&, SceneObject&) {
+             top.transform().set_local_scale({1, 3, 0.5f});
+         }},
+        {"middle moved in its parent",
+         [](SceneObject&, SceneObject& middle, SceneObject&) {
+             middle.transform().set_local_position({0, 4, 0});
+         }},
+        {"middle moved under another parent",
+         [](SceneObject&, SceneObject& middle, SceneObject& other) {
+             middle.SetParent(&other, false);
+         }},
+        {"middle kept in place under another parent",
+         [](SceneObject&, SceneObject& middle, SceneObject& other) { middle.SetParent(&other); }},
+        {"middle made a root",
+         [](SceneObject&, SceneObject& middle, SceneObject&) { middle.SetParent(nullptr, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        SceneObject& top = world.CreateObject("top");
+        top.transform().set_position({10, 0, 0});
+        top.transform().set_euler_angles({0, 90, 0});
+        top.transform().set_local_scale({2, 2, 2});
+        SceneObject& middle = world.CreateObject("middle", &top);
+        middle.transform().set_local_position({0, 0, 1});
+        middle.transform().set_local_euler_angles({0, 0, 30});
+        SceneObject& leaf = world.CreateObject("leaf", &middle);
+        leaf.transform().set_local_position({1, 1, 0});
+        leaf.transform().set_local_scale({0.5f, 0.5f, 0.5f});
+        SceneObject& other = world.CreateObject("other");
+        other.transform().set_position({-5, 0, 0});
+        other.transform().set_euler_angles({0, -90, 0});
+        const SceneObject* all[] = {&top, &middle, &leaf, &other};
+        for (const SceneObject* o : all) static_cast<void>(o->transform().position());
+
+        c.change(top, middle, other);
+        for (const SceneObject* o : all) {
+            const Derived expected = DeriveFromLocals(*o);
+            EXPECT_EQ(o->transform().position(), expected.position) << o->name();
+            EXPECT_EQ(o->transform().rotation(), expected.rotation) << o->name();
+            EXPECT_EQ(o->transform().lossy_scale(), expected.scale) << o->name();
+        }
+    }
+}
+
 TEST(World, FindWalksNamesAndPathsOfActiveObjects) {
     World world;
     SceneObject& ui = world.CreateObject("ui");
