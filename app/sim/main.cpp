@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/sim/campaign/campaign_command.h"
+#include "app/sim/content_dir_option.h"
 #include "app/sim/data_dir_option.h"
 #include "app/sim/level_summary.h"
 #include "app/sim/profile_command.h"
@@ -36,12 +37,13 @@ bool SaveAtQuit(mf::KeyValueStore& store, bool persistent) {
 int main(int argc, char** argv) {
     CLI::App app{
         "mergefield-sim: plays mergefield without a window, frame by frame, at a fixed "
-        "frame duration and with seeded random numbers"};
+        "frame duration and with seeded random numbers",
+        "mergefield-sim"};
     std::string data_dir;
     uint64_t seed = 1;
     int fps = 60;
     int64_t frames = 60;
-    std::string content_dir = MF_CONTENT_DIR;
+    std::string content_dir;
     bool splash = false;
     mf::AddDataDirOption(app, data_dir);
     app.add_option("--seed", seed, "seed of the game's random numbers; a seed repeats a run")
@@ -52,9 +54,7 @@ int main(int argc, char** argv) {
     app.add_option("--frames", frames, "number of frames to step")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
-    app.add_option("--content-dir", content_dir,
-                   "folder of stats.json, levels.json, layout.json and sounds/")
-        ->capture_default_str();
+    mf::AddContentDirOption(app, content_dir);
     app.add_flag("--splash", splash,
                  "start in the splash scene, whose loader brings the game scene up after three "
                  "seconds (every level's end passes through it too)");
@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
         return e.get_exit_code() == 0 ? 0 : (code == 0 ? 0 : 2);
     }
 
+    content_dir = mf::ContentFolderOrSay(content_dir, "mergefield-sim");
+    if (content_dir.empty()) return 2;
     // Bad content stops start-up before the profile is opened, so nothing is written to it.
     mf::SceneContent content;
     std::string content_error;

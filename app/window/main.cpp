@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/sim/content_dir_option.h"
 #include "app/window/window_host.h"
 #include "app/window/window_options.h"
 #include "app/window/window_recording.h"
@@ -96,8 +97,9 @@ int Play(const mf::WindowOptions& options) {
 
 int main(int argc, char** argv) {
     mf::WindowOptions options;
-    options.content_dir = MF_CONTENT_DIR;
     if (std::optional<int> done = mf::ParseWindowOptions(argc, argv, options)) return *done;
+    options.content_dir = mf::ContentFolderOrSay(options.content_dir, "mergefield");
+    if (options.content_dir.empty()) return 2;
     const int status = Play(options);
     SDL_Quit();
     return status;

@@ -4,6 +4,7 @@
 
 #include <charconv>
 
+#include "app/sim/content_dir_option.h"
 #include "app/sim/data_dir_option.h"
 
 namespace mf {
@@ -28,13 +29,11 @@ std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
 }
 
 std::optional<int> ParseWindowOptions(int argc, char** argv, WindowOptions& options) {
-    CLI::App app{"mergefield: the merge-and-battle game in a desktop window"};
+    CLI::App app{"mergefield: the merge-and-battle game in a desktop window", "mergefield"};
     AddDataDirOption(app, options.data_dir);
     app.add_option("--seed", options.seed, "seed of the game's random numbers")
         ->capture_default_str();
-    app.add_option("--content-dir", options.content_dir,
-                   "folder of stats.json, levels.json, layout.json and sounds/")
-        ->capture_default_str();
+    AddContentDirOption(app, options.content_dir);
     std::string windowed = std::to_string(options.width) + "x" + std::to_string(options.height);
     app.add_option("--windowed", windowed, "the window's size in points, WxH; it can be resized")
         ->check(CLI::Validator(

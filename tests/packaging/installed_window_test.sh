@@ -1,0 +1,16 @@
+#!/bin/sh
+# The installed window program, from the root folder, draws the game into a PNG.
+# Arguments: the build tree.
+set -eu
+build="$1"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+"${CMAKE:-cmake}" --install "$build" --prefix "$tmp/prefix" >/dev/null
+cd /
+SDL_AUDIODRIVER=dummy xvfb-run -a "$tmp/prefix/bin/mergefield" --data-dir "$tmp/data" \
+  --screenshot "$tmp/shot.png" --frames 30 >/dev/null || fail "the installed mergefield failed"
+# The PNG signature.
+test "$(head -c 8 "$tmp/shot.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ||
+  fail "no PNG written"
