@@ -15,7 +15,7 @@ namespace mf {
 // never dumps does not grow.
 class RecordingAnalytics final : public AnalyticsClient {
 public:
-    static constexpr std::size_t kKept = 4096;
+    static constexpr std::size_t kKept = 1024;
 
     struct Event {
         std::string name;

@@ -10,3 +10,12 @@ add_executable(mf_disk_fault_tests reliability/disk_fault_test.cpp)
 target_link_libraries(mf_disk_fault_tests PRIVATE mf_sim GTest::gtest_main)
 target_compile_definitions(mf_disk_fault_tests PRIVATE MF_CONTENT_DIR="${MF_CONTENT_DIR}")
 gtest_discover_tests(mf_disk_fault_tests DISCOVERY_TIMEOUT 60)
+
+# LeakSanitizer is on for the whole run (the default of AddressSanitizer on x86-64 Linux):
+# a program that leaks must be reported.
+if(MF_SANITIZE)
+  add_executable(mf_leak_canary reliability/leak_canary.cpp)
+  add_test(NAME Sanitizers.LeakSanitizerReportsALeak COMMAND mf_leak_canary)
+  set_tests_properties(Sanitizers.LeakSanitizerReportsALeak PROPERTIES
+    PASS_REGULAR_EXPRESSION "LeakSanitizer: detected memory leaks")
+endif()

@@ -19,6 +19,11 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime's allocator interface (GCC ships the function, not its header).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include "data/player_profile.h"
 #include "tests/reliability/bot_session.h"
 #include "tests/support/temp_folder.h"
@@ -47,6 +52,16 @@ long ResidentKilobytes() {
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The bytes the program holds on the heap, where the allocator can say (AddressSanitizer's
+// can): resident memory also counts freed pages the allocator keeps, this only what is live.
+long HeapKilobytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    return 0;
+#endif
+}
+
 std::size_t OpenFiles() {
     std::error_code error;
     std::size_t count = 0;
@@ -60,6 +75,7 @@ struct Figures {
     int tries = 0;
     int level_shown = 0;
     long rss_kb = 0;
+    long heap_kb = 0;
     std::size_t objects = 0, routines = 0, timers = 0, tweens = 0, files = 0;
     std::size_t ad_requests = 0, ad_loads = 0, analytics = 0, sounds = 0, hooks = 0;
 
@@ -70,6 +86,7 @@ struct Figures {
             .tries = tries,
             .level_shown = PlayerProfile(game.store()).level_unlock() + 1,
             .rss_kb = ResidentKilobytes(),
+            .heap_kb = HeapKilobytes(),
             .objects = world.object_count(),
             .routines = world.routines().running_count(),
             .timers = world.timers().pending_count(),
@@ -85,11 +102,12 @@ struct Figures {
     }
     void Print() const {
         std::printf(
-            "soak: try %4d level %3d  rss %7.1f MB  objects %4zu  routines %3zu  timers %3zu  "
+            "soak: try %4d level %3d  rss %7.1f MB  heap %6.1f MB  objects %4zu  routines %3zu  "
+            "timers %3zu  "
             "tweens %3zu  files %3zu  | kept: ad requests %4zu  ad loads %4zu  analytics %4zu  "
             "sounds %4zu  hooks %4zu\n",
-            tries, level_shown, rss_kb / 1024.0, objects, routines, timers, tweens, files,
-            ad_requests, ad_loads, analytics, sounds, hooks);
+            tries, level_shown, rss_kb / 1024.0, heap_kb / 1024.0, objects, routines, timers,
+            tweens, files, ad_requests, ad_loads, analytics, sounds, hooks);
         std::fflush(stdout);
     }
 };
@@ -100,7 +118,10 @@ constexpr int kWarmTries = 10;
 // Levels of one cycle, from the first level past the lessons.
 constexpr int kCycleLevels = 10;
 constexpr int kFirstCycleLevel = 3;
-// What memory may still gain after the warm tries: allocator noise, not a leak.
+// What memory may still gain after the warm tries: the hosts' logs filling up to their bounds
+// (about 2 MB) and the allocator's own pages, not a leak: a scene left behind by a reload
+// alone holds more than a megabyte.
+constexpr long kHeapSlackKb = 4 * 1024;
 constexpr long kRssSlackKb = 16 * 1024;
 
 TEST(Soak, ManyTriesInOneProcessGrowNothingAfterTheFirstLevels) {
@@ -146,8 +167,9 @@ TEST(Soak, ManyTriesInOneProcessGrowNothingAfterTheFirstLevels) {
         }
         const Figures now = Figures::Of(game, tries);
         samples.push_back(now);
-        if (warm.tries == 0 && tries >= kWarmTries) warm = now;
-        if (tries / every > printed || tries >= target) {
+        const bool warmed = warm.tries == 0 && tries >= kWarmTries;
+        if (warmed) warm = now;
+        if (warmed || tries / every > printed || tries >= target) {
             printed = tries / every;
             now.Print();
         }
@@ -176,8 +198,10 @@ TEST(Soak, ManyTriesInOneProcessGrowNothingAfterTheFirstLevels) {
         EXPECT_LE(s.tweens, first_cycle.tweens + 2);
         EXPECT_LE(s.files, warm.files);
     }
+    EXPECT_LE(last.heap_kb, warm.heap_kb + kHeapSlackKb)
+        << "heap at try " << warm.tries << ": " << warm.heap_kb / 1024 << " MB";
     EXPECT_LE(last.rss_kb, warm.rss_kb + kRssSlackKb)
-        << "resident memory at try " << kWarmTries << ": " << warm.rss_kb / 1024 << " MB";
+        << "resident memory at try " << warm.tries << ": " << warm.rss_kb / 1024 << " MB";
     EXPECT_LE(last.ad_requests, ScriptedAdSdk::kKept);
     EXPECT_LE(last.ad_loads, 2 * ScriptedAdSdk::kKept);
     EXPECT_LE(last.analytics, RecordingAnalytics::kKept);
