@@ -73,7 +73,7 @@ std::size_t OpenFiles() {
 
 struct Figures {
     int tries = 0;
-    int level_shown = 0;
+    int level_unlock = 0;
     long rss_kb = 0;
     long heap_kb = 0;
     std::size_t objects = 0, routines = 0, timers = 0, tweens = 0, files = 0;
@@ -84,7 +84,7 @@ struct Figures {
         ScriptedAdSdk& ads = game.host().ads();
         return {
             .tries = tries,
-            .level_shown = PlayerProfile(game.store()).level_unlock() + 1,
+            .level_unlock = PlayerProfile(game.store()).level_unlock(),
             .rss_kb = ResidentKilobytes(),
             .heap_kb = HeapKilobytes(),
             .objects = world.object_count(),
@@ -102,11 +102,12 @@ struct Figures {
     }
     void Print() const {
         std::printf(
-            "soak: try %4d level %3d  rss %7.1f MB  heap %6.1f MB  objects %4zu  routines %3zu  "
+            "soak: try %4d level_unlock %3d  rss %7.1f MB  heap %6.1f MB  objects %4zu  routines "
+            "%3zu  "
             "timers %3zu  "
             "tweens %3zu  files %3zu  | kept: ad requests %4zu  ad loads %4zu  analytics %4zu  "
             "sounds %4zu  hooks %4zu\n",
-            tries, level_shown, rss_kb / 1024.0, heap_kb / 1024.0, objects, routines, timers,
+            tries, level_unlock, rss_kb / 1024.0, heap_kb / 1024.0, objects, routines, timers,
             tweens, files, ad_requests, ad_loads, analytics, sounds, hooks);
         std::fflush(stdout);
     }
