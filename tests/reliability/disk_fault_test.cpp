@@ -232,6 +232,7 @@ TEST(DiskFull, TheGamePlaysOnSaysSoOnceAndSavesWhenSpaceReturns) {
         EXPECT_EQ(full.level_after, full.level_before + 1);
         EXPECT_TRUE(game.store().save_failing()) << "nothing failed: the disk was not full";
         EXPECT_EQ(Count(log, kFailedLog), 1) << log;
+        EXPECT_NE(log.find("disk is full"), std::string::npos) << log;
         EXPECT_EQ(watch.times(), 1);
 
         // Space returns: the next frame's commit stores everything played meanwhile.
@@ -298,6 +299,8 @@ TEST(DiskReadOnly, TheGamePlaysOnSaysSoOnceAndKeepsWhatWasStored) {
         EXPECT_EQ(ro.level_after, ro.level_before + 1);
         EXPECT_TRUE(game.store().save_failing());
         EXPECT_EQ(Count(log, kFailedLog), 1) << log;
+        EXPECT_NE(log.find("disk I/O error"), std::string::npos)
+            << log;  // EROFS, as SQLite reports it
         EXPECT_EQ(watch.times(), 1);
     }
     // The kernel keeps a file system it made read-only so until it is mounted again.
