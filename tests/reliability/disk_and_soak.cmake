@@ -16,6 +16,9 @@ gtest_discover_tests(mf_disk_fault_tests DISCOVERY_TIMEOUT 60)
 if(MF_SANITIZE)
   add_executable(mf_leak_canary reliability/leak_canary.cpp)
   add_test(NAME Sanitizers.LeakSanitizerReportsALeak COMMAND mf_leak_canary)
+  # The run's own ASAN_OPTIONS hold, with the report ending in an exit instead of an abort
+  # (later options win), so that the canary shows what the environment does to every test.
   set_tests_properties(Sanitizers.LeakSanitizerReportsALeak PROPERTIES
-    PASS_REGULAR_EXPRESSION "LeakSanitizer: detected memory leaks")
+    PASS_REGULAR_EXPRESSION "LeakSanitizer: detected memory leaks"
+    ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::abort_on_error=0")
 endif()
