@@ -10,7 +10,9 @@ namespace mf {
 
 // The headless host's audio output: every clip played, in order, with the player's volume and
 // mute at the moment it started. A record names its clip without copying the name (clips live
-// as long as the content that holds them), so a sound played costs no allocation.
+// as long as the content that holds them), so a sound played costs no allocation. A session
+// plays sounds without end: past kKept records the older half is dropped, and total() still
+// counts every clip, so that readers can tell what is new since they last looked.
 class RecordedAudio : public AudioOutput {
 public:
     struct Played {
@@ -21,14 +23,24 @@ public:
         uint32_t source = 0;  // the player's handle slot, to tell players apart
     };
 
-    RecordedAudio() { played_.reserve(256); }
+    static constexpr std::size_t kKept = 4096;
+
+    RecordedAudio() { played_.reserve(kKept); }
     void PlayOneShot(const AudioSource& source, const AudioClip& clip) override;
 
+    // The records kept, oldest first: the clips played after the first dropped().
     const std::vector<Played>& played() const { return played_; }
-    void Clear() { played_.clear(); }
+    std::size_t dropped() const { return dropped_; }
+    // Every clip played since the start (or the last Clear).
+    std::size_t total() const { return dropped_ + played_.size(); }
+    void Clear() {
+        played_.clear();
+        dropped_ = 0;
+    }
 
 private:
     std::vector<Played> played_;
+    std::size_t dropped_ = 0;
 };
 
 }  // namespace mf

@@ -10,15 +10,20 @@
 
 namespace mf {
 
-// An analytics client that keeps every event it is sent, for tests and the runner's dump.
+// An analytics client that keeps the events it is sent, for tests and the runner's dump. Events
+// nobody takes are bounded: past kKept the older half is dropped, so that a long session that
+// never dumps does not grow.
 class RecordingAnalytics final : public AnalyticsClient {
 public:
+    static constexpr std::size_t kKept = 1024;
+
     struct Event {
         std::string name;
         std::vector<AnalyticsParam> params;
     };
 
     void LogEvent(std::string_view name, std::span<const AnalyticsParam> params) override {
+        if (events_.size() >= kKept) events_.erase(events_.begin(), events_.begin() + kKept / 2);
         events_.push_back(Event{std::string(name), {params.begin(), params.end()}});
     }
 

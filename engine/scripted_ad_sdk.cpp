@@ -57,6 +57,8 @@ void ScriptedAdSdk::ScriptLoadFailures(Kind kind, int count) {
 void ScriptedAdSdk::Load(Kind kind, std::string_view ad_unit_id) {
     UnitState& unit = Unit(kind);
     unit.id = std::string(ad_unit_id);
+    if (unit.load_times.size() >= kKept)
+        unit.load_times.erase(unit.load_times.begin(), unit.load_times.begin() + kKept / 2);
     unit.load_times.push_back(time_ ? time_->time() : 0.0);
     if (unit.loaded || unit.loading) return;
     unit.loading = true;
@@ -144,6 +146,10 @@ void ScriptedAdSdk::PostImpression(std::string_view ad_unit_id, std::string_view
 }
 
 void ScriptedAdSdk::OnAdRequest(Kind kind, std::string_view where) {
+    if (requests_.size() >= kKept) {
+        requests_.erase(requests_.begin(), requests_.begin() + kKept / 2);
+        taken_ = taken_ > kKept / 2 ? taken_ - kKept / 2 : 0;
+    }
     requests_.push_back({kind, std::string(where), kind == Kind::Banner, false, kind});
 }
 

@@ -22,9 +22,11 @@ class World;
 //
 // It also keeps the log of the game's requests (as the facade's request observer), each
 // marked with the outcome its show took, for the scenario dump and the session recorder.
+// A session asks without end: past kKept entries a log drops its older half.
 class ScriptedAdSdk final : public AdSdk, public AdRequestObserver {
 public:
     using Kind = AdRequestKind;
+    static constexpr std::size_t kKept = 1024;
 
     struct Request {
         Kind kind = Kind::Rewarded;
@@ -62,9 +64,11 @@ public:
 
     // --- what happened
     const std::vector<Request>& requests() const { return requests_; }
-    // The requests since the last call, for reports that show what happened in between.
+    // The requests since the last call, for reports that show what happened in between (of
+    // the newest kKept).
     std::vector<Request> TakeRequests();
-    // Game seconds at which each load of the format was asked for, in order.
+    // Game seconds at which each load of the format was asked for, in order (the newest
+    // kKept at most).
     const std::vector<double>& load_times(Kind kind) const { return Unit(kind).load_times; }
     bool banner_shown() const { return banner_shown_; }
     bool key_given() const { return key_given_; }

@@ -785,13 +785,16 @@ std::string ScenarioRunner::Dump() {
     dump["world"] = WorldJson(world);
     dump["tutorial"] = TutorialJson(world);
     Json sounds = Json::array();
-    const auto& played = host_.audio().played();
-    for (std::size_t i = sounds_dumped_; i < played.size(); ++i)
-        sounds.push_back(Json{{"clip", played[i].clip},
-                              {"volume", played[i].volume},
-                              {"muted", played[i].muted},
-                              {"frame", played[i].frame}});
-    sounds_dumped_ = played.size();
+    const RecordedAudio& audio = host_.audio();
+    // Counted over every clip played: records older than the audio keeps are gone.
+    for (std::size_t i = std::max(sounds_dumped_, audio.dropped()); i < audio.total(); ++i) {
+        const RecordedAudio::Played& played = audio.played()[i - audio.dropped()];
+        sounds.push_back(Json{{"clip", played.clip},
+                              {"volume", played.volume},
+                              {"muted", played.muted},
+                              {"frame", played.frame}});
+    }
+    sounds_dumped_ = audio.total();
     dump["sounds"] = sounds;
     dump["audio"] = AudioJson();
     dump["ads"] = AdsJson(host_.ads());

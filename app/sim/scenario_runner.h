@@ -58,6 +58,8 @@ public:
     // Off for a profile that could not be opened: the game plays it in memory, having said
     // so, and its store lines are not failures.
     void set_saves_must_succeed(bool on) { saves_must_succeed_ = on; }
+    // Hook events kept for the next dump.
+    std::size_t hook_events_kept() const { return hook_log_.events.size(); }
 
     // The most frames the whole run may step, for tools that play untrusted scripts: a
     // command that would step past it is a bad line and steps nothing. No limit by default.
@@ -112,8 +114,11 @@ private:
         struct Event {
             std::string event, key, value;
         };
+        // A run that never dumps (the campaign bot's) keeps the newest only.
+        static constexpr std::size_t kKept = 1024;
         void OnHookEvent(std::string_view event, std::string_view key,
                          std::string_view value) override {
+            if (events.size() >= kKept) events.erase(events.begin(), events.begin() + kKept / 2);
             events.push_back({std::string(event), std::string(key), std::string(value)});
         }
         std::vector<Event> events;
