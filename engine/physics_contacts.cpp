@@ -36,8 +36,9 @@ void PhysicsContacts::AddManifold(const btPersistentManifold& manifold,
     auto* body0 = static_cast<PhysicsBody*>(manifold.getBody0()->getUserPointer());
     auto* body1 = static_cast<PhysicsBody*>(manifold.getBody1()->getUserPointer());
     if (!body0 || !body1 || !body0->joined() || !body1->joined()) return;
-    // Parts of one object never touch each other.
-    if (body0->owner == body1->owner) return;
+    // Parts of one object never touch each other. Joined bodies have live colliders, so
+    // their objects are what the owner handles hold.
+    if (&body0->collider->object() == &body1->collider->object()) return;
     if ((layer_masks[body0->layer & 31] & LayerMask(body1->layer)) == 0) return;
 
     bool swapped = body0->serial > body1->serial;
