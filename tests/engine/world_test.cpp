@@ -507,6 +507,31 @@ TEST(World, FindComponentSkipsInactiveObjectsUnlessAsked) {
     EXPECT_EQ(world.FindComponents<Marker>(true).size(), 2u);
 }
 
+// Searches remember per class whether it is of the type asked for: every class answers for
+// itself, a derived one as its base, whichever was asked first.
+TEST(World, SearchesFindComponentsByTheirClassAndItsBases) {
+    struct Base : public Component {};
+    struct Derived final : public Base {};
+    struct Other final : public Component {};
+    World world;
+    SceneObject& object = world.CreateObject("object");
+    Other& other = object.AddComponent<Other>();
+    Derived& derived = object.AddComponent<Derived>();
+    SceneObject& plain = world.CreateObject("plain");
+    Base& base = plain.AddComponent<Base>();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(object.GetComponent<Derived>(), &derived);
+        EXPECT_EQ(object.GetComponent<Base>(), &derived);
+        EXPECT_EQ(object.GetComponent<Other>(), &other);
+        EXPECT_EQ(plain.GetComponent<Derived>(), nullptr);
+        EXPECT_EQ(plain.GetComponent<Base>(), &base);
+        EXPECT_EQ(plain.GetComponent<Other>(), nullptr);
+        EXPECT_EQ(world.FindComponents<Base>(), (std::vector<Base*>{&derived, &base}));
+        EXPECT_EQ(world.FindComponents<Derived>(), (std::vector<Derived*>{&derived}));
+    }
+}
+
 using WorldDeathTest = ::testing::Test;
 
 TEST(WorldDeathTest, ProgrammerErrorsSayHowToFixThem) {
