@@ -4,7 +4,9 @@
 // The shipped stats are raised in memory so that nobody dies: every measured frame is one of
 // a running fight (walking, engagements, strikes, arrows, money texts). Measured on the
 // development machine (release build): about 7, 28 and 60 us for 2, 8 and 15 a side, and
-// allocations per frame around 1e-4 (the benchmark library's own).
+// allocations per frame around 1e-4 (the benchmark library's own); later about 1.5, 8 and 21
+// us, with the narrow phase, the syncs and the broad-phase boxes left to the pairs and bodies
+// that need them.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -11,6 +11,10 @@
 // the scene for canvases and walked their trees with a type test per component. With static
 // colliders kept apart and the world's component lists it takes about 4.3 us and allocates
 // nothing; the 2, 8 and 15 ally variants went from about 23, 31 and 47 us to 7.5, 15 and 25.
+// Later (about 4.0, 5.0, 10.5, 17 us before, 0.77, 0.84, 1.35, 1.9 after): the narrow phase no
+// longer runs for pairs whose layers never collide, transforms keep their world values, the
+// sync and the broad-phase boxes leave unmoved bodies be, and components without a frame step
+// leave the frame list.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -114,7 +118,9 @@ BENCHMARK(BM_SceneReload)->ArgName("allies")->Arg(0)->Arg(15)->Unit(benchmark::k
 // bonus bar). The player's team mirrors the level's enemies (kinds and tiers, one a cell),
 // so that the fight runs its natural length. One iteration is one level from a scene reload;
 // the counters give the frames of a level and the game seconds played per CPU second, the
-// campaign's goal being 10,000 (about 1.7 us a frame at 60 frames per second).
+// campaign's goal being 10,000 (about 1.7 us a frame at 60 frames per second). Measured on
+// the release build, levels 3, 10, 20, 30 and 50: about 2,800, 1,500, 850, 480 and 320 times
+// real time at first, 7,900, 5,100, 2,900, 1,450 and 900 after the frame work above.
 class WholeLevel {
 public:
     bool Open(int32_t level_index, std::string& error) {

@@ -71,7 +71,8 @@ bool MayTouch(const btCollisionObject& object0, const btCollisionObject& object1
     auto* body0 = static_cast<const PhysicsBody*>(object0.getUserPointer());
     auto* body1 = static_cast<const PhysicsBody*>(object1.getUserPointer());
     if (!body0 || !body1 || !body0->joined() || !body1->joined()) return false;
-    if (body0->owner == body1->owner) return false;
+    // Joined bodies have live colliders, so their objects are what the owner handles hold.
+    if (&body0->collider->object() == &body1->collider->object()) return false;
     return (layer_masks[body0->layer & 31] & LayerMask(body1->layer)) != 0;
 }
 
@@ -103,6 +104,33 @@ private:
     }
 
     const uint32_t (&layer_masks_)[32];
+};
+
+// The collision library works out every object's broad-phase box again each step, although
+// most (cells, ground, parked bodies, units standing) have not moved. Those get the box they
+// have, handed to the broad phase in the same order and with the same values as before, so
+// that its bookkeeping, and with it every pair and contact, stays the same.
+class CollisionWorld final : public btCollisionWorld {
+public:
+    using btCollisionWorld::btCollisionWorld;
+
+    void updateAabbs() override {
+        btBroadphaseInterface* broadphase = getBroadphase();
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* object = m_collisionObjects[i];
+            auto* body = static_cast<PhysicsBody*>(object->getUserPointer());
+            // An object the library found too large to place took no box: it is asked again.
+            if (body && !body->aabb_stale && object->getActivationState() != DISABLE_SIMULATION) {
+                btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+                const btVector3 min = proxy->m_aabbMin;
+                const btVector3 max = proxy->m_aabbMax;
+                broadphase->setAabb(proxy, min, max, m_dispatcher1);
+                continue;
+            }
+            updateSingleAabb(object);
+            if (body) body->aabb_stale = false;
+        }
+    }
 };
 
 }  // namespace
@@ -145,6 +173,7 @@ public:
             collision_world_.addCollisionObject(&body->object, FilterGroup(collider),
                                                 FilterMask(collider));
             body->in_world = true;
+            body->aabb_stale = true;
         }
         joined_.push_back(body);
     }
@@ -157,6 +186,7 @@ public:
         collision_world_.removeCollisionObject(&body->object);
         collision_world_.addCollisionObject(&body->object, FilterGroup(collider),
                                             FilterMask(collider));
+        body->aabb_stale = true;
     }
 
     // The body stays in the collision world, parked: its filter meets nothing, its pairs are
@@ -172,6 +202,7 @@ public:
         btTransform away = body.object.getWorldTransform();
         away.setOrigin(btVector3(1e6f + 16.0f * static_cast<float>(++parked_count_), -1e6f, 0));
         body.object.setWorldTransform(away);
+        body.aabb_stale = true;
         body.serial = 0;
         std::erase(joined_, &body);
     }
@@ -268,7 +299,7 @@ private:
     LayeredDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
     uint32_t parked_count_ = 0;
-    btCollisionWorld collision_world_;
+    CollisionWorld collision_world_;
     PhysicsContacts contacts_;
 
     // Bodies live as long as the world so that pair records never dangle.

@@ -122,6 +122,7 @@ void PhysicsBody::Sync() {
     if (synced_ && t.world_version() == synced_version_ &&
         std::memcmp(shape.data(), synced_shape_.data(), sizeof(float) * shape.size()) == 0)
         return;
+    aabb_stale = true;
     Vec3 position = t.position();
     Quat rotation = t.rotation();
     Vec3 scale = t.lossy_scale();

@@ -38,6 +38,9 @@ struct PhysicsBody {
     // In the collision world: joined, or parked there while its collider is off, so that
     // switching it back on (an arrow at every shot) costs Bullet no allocation.
     bool in_world = false;
+    // The broad phase's box may be out of date: the collision object moved, was reshaped or
+    // (re)entered the world since the box was last worked out. See CollisionWorld.
+    bool aabb_stale = true;
     int layer = 0;
     btCollisionObject object;
 

@@ -36,12 +36,14 @@ void PhysicsContacts::AddManifold(const btPersistentManifold& manifold,
     auto* body0 = static_cast<PhysicsBody*>(manifold.getBody0()->getUserPointer());
     auto* body1 = static_cast<PhysicsBody*>(manifold.getBody1()->getUserPointer());
     if (!body0 || !body1 || !body0->joined() || !body1->joined()) return;
-    // Parts of one object never touch each other.
-    if (body0->owner == body1->owner) return;
+    // Parts of one object never touch each other. Joined bodies have live colliders, so
+    // their objects are what the owner handles hold.
+    if (&body0->collider->object() == &body1->collider->object()) return;
     if ((layer_masks[body0->layer & 31] & LayerMask(body1->layer)) == 0) return;
 
     bool swapped = body0->serial > body1->serial;
-    Pair pair;
+    // Built in place; taken back if no point overlaps.
+    Pair& pair = current_.emplace_back();
     for (int i = 0; i < manifold.getNumContacts() && pair.point_count < Contact::kMaxPoints; ++i) {
         const btManifoldPoint& point = manifold.getContactPoint(i);
         // The manifold keeps points a little apart too; only overlap counts as touching.
@@ -52,13 +54,15 @@ void PhysicsContacts::AddManifold(const btPersistentManifold& manifold,
             FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f),
             swapped ? -normal : normal, point.getDistance()};
     }
-    if (pair.point_count == 0) return;
+    if (pair.point_count == 0) {
+        current_.pop_back();
+        return;
+    }
     PhysicsBody* a = swapped ? body1 : body0;
     PhysicsBody* b = swapped ? body0 : body1;
     pair.key = (static_cast<uint64_t>(a->serial) << 32) | b->serial;
     pair.a = {a, a->serial, a->collider_ref, a->owner, false};
     pair.b = {b, b->serial, b->collider_ref, b->owner, false};
-    current_.push_back(pair);
 }
 
 void PhysicsContacts::Report() {
@@ -115,23 +119,23 @@ void PhysicsContacts::Tell(const Pair& pair, bool side_a, Kind kind) {
     SceneObject* object = self.object.get();
     if (!object || object->destroying()) return;
 
-    Contact contact;
+    // Reused: the points past the count stay zero, as in a fresh one.
+    Contact& contact = contact_;
     contact.collider = self.collider.get();
     contact.other_collider = other.collider.get();
     contact.other = contact.other_collider ? other.object.get() : nullptr;
-    if (kind != Kind::End) {
-        contact.point_count = pair.point_count;
-        for (int i = 0; i < pair.point_count; ++i) {
-            contact.points[i] = pair.points[i];
-            if (!side_a) contact.points[i].normal = -pair.points[i].normal;
-        }
+    const int point_count = kind != Kind::End ? pair.point_count : 0;
+    for (int i = 0; i < point_count; ++i) {
+        contact.points[i] = pair.points[i];
+        if (!side_a) contact.points[i].normal = -pair.points[i].normal;
     }
+    for (int i = point_count; i < contact.point_count; ++i) contact.points[i] = {};
+    contact.point_count = point_count;
     // Indices and a fresh count: a listener may add components to its object.
     for (std::size_t i = 0; i < object->component_count(); ++i) {
         Component& component = object->component(i);
-        if (component.destroying() || !component.active_and_enabled()) continue;
         ContactListener* listener = component.contact_listener();
-        if (!listener) continue;
+        if (!listener || component.destroying() || !component.active_and_enabled()) continue;
         if (kind == Kind::End) {
             listener->OnContactEnd(contact);
             continue;

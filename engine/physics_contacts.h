@@ -54,6 +54,8 @@ private:
     std::vector<Pair> current_;
     std::vector<Pair> previous_;
     std::vector<Pair> ended_;
+    // What a listener is told; listeners do not keep it past the call.
+    Contact contact_;
 };
 
 }  // namespace mf

@@ -44,7 +44,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keep_world) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
-    transform_.Changed();
+    transform_.ParentChanged();
     if (keep_world) {
         transform_.set_position(position);
         transform_.set_rotation(rotation);

@@ -31,7 +31,15 @@ void Transform::Invalidate() {
 
 void Transform::set_position(Vec3 world) {
     const Transform* p = parent();
-    set_local_position(p ? p->InverseTransformPoint(world) : world);
+    if (!p) return set_local_position(world);
+    if (p != placed_under_ || p->world_version_ != placed_version_ || !Same(world, placed_world_)) {
+        placed_local_ = p->InverseTransformPoint(world);
+        // After the inverse transform, which leaves the parent's world values valid.
+        placed_under_ = p;
+        placed_version_ = p->world_version_;
+        placed_world_ = world;
+    }
+    set_local_position(placed_local_);
 }
 
 void Transform::set_rotation(Quat world) {

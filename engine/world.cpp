@@ -325,17 +325,23 @@ void World::FlushDestroyed() {
         objects.swap(destroyed_objects_);
         components.swap(destroyed_components_);
 
-        // Every object of this round, parents before children.
+        // Every object of this round once, each destroyed root followed by what is below it
+        // and not listed yet (the list holds children before their parents). Only this round's
+        // objects go now; those destroyed by the steps below wait a round so that their own
+        // destroy steps run first.
         std::vector<SceneObject*> doomed;
         for (SceneObject* root : objects) {
+            if (root->deleting_) continue;
             std::size_t first = doomed.size();
             doomed.push_back(root);
+            root->deleting_ = true;
             for (std::size_t i = first; i < doomed.size(); ++i)
-                for (SceneObject* child : doomed[i]->children_) doomed.push_back(child);
+                for (SceneObject* child : doomed[i]->children_) {
+                    if (child->deleting_) continue;
+                    child->deleting_ = true;
+                    doomed.push_back(child);
+                }
         }
-        // Only this round's objects go now; those destroyed by the steps below wait a round
-        // so that their own destroy steps run first.
-        for (SceneObject* object : doomed) object->deleting_ = true;
         // Tweens and timers aimed at these go stale with their handles and drop themselves.
         auto run_destroy_step = [](Component& c) {
             c.StopAllRoutines();

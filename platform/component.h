@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/ref.h"
 #include "platform/routine.h"
@@ -82,5 +84,19 @@ private:
     uint64_t kinds_matched_ = 0;
     uint64_t kinds_listed_ = 0;
 };
+
+// The component as a T, or nullptr: dynamic_cast, with the answer for each component class
+// remembered, because a cast that fails compares type names up the whole hierarchy and the
+// scene searches fail on most components they look at. Main thread only, as the scene is.
+template <class T>
+T* ComponentAs(Component* component) {
+    static std::unordered_map<const std::type_info*, bool> is_a;
+    if (component == nullptr) return nullptr;
+    const std::type_info* type = &typeid(*component);
+    auto found = is_a.find(type);
+    if (found == is_a.end())
+        found = is_a.emplace(type, dynamic_cast<T*>(component) != nullptr).first;
+    return found->second ? dynamic_cast<T*>(component) : nullptr;
+}
 
 }  // namespace mf

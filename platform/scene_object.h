@@ -73,7 +73,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* found = dynamic_cast<T*>(c.get())) return found;
+            if (T* found = ComponentAs<T>(c.get())) return found;
         return nullptr;
     }
     // This object first, then its descendants depth first; inactive ones only if asked.

@@ -87,6 +87,11 @@ private:
         if (world_valid_) Invalidate();
     }
     void Invalidate();
+    // For a new parent: also forgets the last set_position.
+    void ParentChanged() {
+        placed_under_ = nullptr;
+        Changed();
+    }
 
     SceneObject* owner_;
     Vec3 local_position_{};
@@ -95,6 +100,13 @@ private:
     mutable WorldValues world_;
     mutable bool world_valid_ = false;
     uint64_t world_version_ = 0;
+    // The last set_position under a parent: the point asked for, the parent's world version
+    // then, and the local position it made, so that asking the same again (an anchor that
+    // follows a unit standing still) skips the inverse transform.
+    const Transform* placed_under_ = nullptr;
+    uint64_t placed_version_ = 0;
+    Vec3 placed_world_{};
+    Vec3 placed_local_{};
 };
 
 }  // namespace mf

@@ -283,7 +283,7 @@ void World::FindComponents(std::vector<T*>& found, bool include_inactive) const 
     for (const auto& object : objects_) {
         if (object->destroying() || (!include_inactive && !object->active_in_hierarchy())) continue;
         for (std::size_t i = 0; i < object->component_count(); ++i)
-            if (auto* c = dynamic_cast<T*>(&object->component(i)); c && !c->destroying())
+            if (T* c = ComponentAs<T>(&object->component(i)); c && !c->destroying())
                 found.push_back(c);
     }
 }

@@ -357,6 +357,54 @@ TEST(World, WorldValuesFollowEveryChangeAboveThemAfterTheyWereRead) {
     }
 }
 
+// An object kept at one world point (an anchor over a unit) is placed there again whatever
+// moved above it in between.
+TEST(World, SettingTheSameWorldPositionAgainFollowsWhatMovedAbove) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& top, SceneObject& middle, SceneObject& leaf,
+                           SceneObject& other)>
+            change;
+    };
+    const Case cases[] = {
+        {"nothing", [](SceneObject&, SceneObject&, SceneObject&, SceneObject&) {}},
+        {"top moved",
+         [](SceneObject& top, SceneObject&, SceneObject&, SceneObject&) {
+             top.transform().set_position({3, -1, 2});
+         }},
+        {"middle turned",
+         [](SceneObject&, SceneObject& middle, SceneObject&, SceneObject&) {
+             middle.transform().set_local_euler_angles({0, 45, 0});
+         }},
+        {"middle scaled",
+         [](SceneObject&, SceneObject& middle, SceneObject&, SceneObject&) {
+             middle.transform().set_local_scale({2, 1, 1});
+         }},
+        {"leaf under another parent", [](SceneObject&, SceneObject&, SceneObject& leaf,
+                                         SceneObject& other) { leaf.SetParent(&other, false); }},
+    };
+    const Vec3 point{1, 2, 3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        SceneObject& top = world.CreateObject("top");
+        top.transform().set_position({10, 0, 0});
+        SceneObject& middle = world.CreateObject("middle", &top);
+        middle.transform().set_local_position({0, 1, 0});
+        SceneObject& leaf = world.CreateObject("leaf", &middle);
+        SceneObject& other = world.CreateObject("other");
+        other.transform().set_position({-5, 0, 0});
+        leaf.transform().set_position(point);
+        c.change(top, middle, leaf, other);
+        leaf.transform().set_position(point);
+        const Transform& parent = *leaf.transform().parent();
+        EXPECT_EQ(leaf.transform().local_position(), parent.InverseTransformPoint(point));
+        EXPECT_NEAR(leaf.transform().position().x, point.x, 1e-4);
+        EXPECT_NEAR(leaf.transform().position().y, point.y, 1e-4);
+        EXPECT_NEAR(leaf.transform().position().z, point.z, 1e-4);
+    }
+}
+
 TEST(World, FindWalksNamesAndPathsOfActiveObjects) {
     World world;
     SceneObject& ui = world.CreateObject("ui");
@@ -457,6 +505,31 @@ TEST(World, FindComponentSkipsInactiveObjectsUnlessAsked) {
     world.CreateObject("shown").AddComponent<Marker>();
     EXPECT_EQ(world.FindComponents<Marker>().size(), 1u);
     EXPECT_EQ(world.FindComponents<Marker>(true).size(), 2u);
+}
+
+// Searches remember per class whether it is of the type asked for: every class answers for
+// itself, a derived one as its base, whichever was asked first.
+TEST(World, SearchesFindComponentsByTheirClassAndItsBases) {
+    struct Base : public Component {};
+    struct Derived final : public Base {};
+    struct Other final : public Component {};
+    World world;
+    SceneObject& object = world.CreateObject("object");
+    Other& other = object.AddComponent<Other>();
+    Derived& derived = object.AddComponent<Derived>();
+    SceneObject& plain = world.CreateObject("plain");
+    Base& base = plain.AddComponent<Base>();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(object.GetComponent<Derived>(), &derived);
+        EXPECT_EQ(object.GetComponent<Base>(), &derived);
+        EXPECT_EQ(object.GetComponent<Other>(), &other);
+        EXPECT_EQ(plain.GetComponent<Derived>(), nullptr);
+        EXPECT_EQ(plain.GetComponent<Base>(), &base);
+        EXPECT_EQ(plain.GetComponent<Other>(), nullptr);
+        EXPECT_EQ(world.FindComponents<Base>(), (std::vector<Base*>{&derived, &base}));
+        EXPECT_EQ(world.FindComponents<Derived>(), (std::vector<Derived*>{&derived}));
+    }
 }
 
 using WorldDeathTest = ::testing::Test;
