@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -270,15 +272,63 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
     return a;
 }
 
-// The program killed `after` its start, or its exit status when it ended before that.
-int KillAfter(std::vector<std::string> args, Clock::duration after) {
+// Where a run is killed: a share of an unkilled run's wall time after its start, or a little
+// after the profile's write-ahead log has changed `commits` times (a commit, as the run goes).
+struct KillPoint {
+    bool by_commit = false;
+    double share = 0;  // of the unkilled run's time
+    int commits = 0;
+    std::chrono::microseconds jitter{0};  // after that commit is seen
+
+    std::string Describe() const {
+        return by_commit ? "after commit " + std::to_string(commits) + " + " +
+                               std::to_string(jitter.count()) + " us"
+                         : "after " + std::to_string(share) + " of the run's time";
+    }
+};
+
+KillPoint DrawKillPoint(std::mt19937_64& random, int index, std::size_t commits) {
+    KillPoint point;
+    point.by_commit = index % 2 == 1;
+    point.share = std::uniform_real_distribution<double>(0.0, 1.0)(random);
+    point.commits = std::uniform_int_distribution<int>(1, static_cast<int>(commits))(random);
+    point.jitter = std::chrono::microseconds(
+        std::uniform_int_distribution<int>(0, 20000)(random));  // about a frame of work
+    return point;
+}
+
+std::int64_t ChangeStamp(const std::string& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return -1;
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec +
+           info.st_size;
+}
+
+// The program killed at `point`; its exit status when it ended before that.
+int KillAt(std::vector<std::string> args, const std::string& data, const KillPoint& point,
+           Clock::duration whole_run) {
+    const Clock::time_point start = Clock::now();
     const pid_t pid = Start(std::move(args));
-    const Clock::time_point deadline = Clock::now() + after;
+    const auto deadline =
+        start + std::chrono::duration_cast<Clock::duration>(whole_run * point.share);
+    const std::string wal = data + "/" + ProfileStore::kFileName + "-wal";
+    std::int64_t stamp = -1;
+    int seen = 0;
     int status = 0;
-    while (Clock::now() < deadline) {
+    for (;;) {
         if (waitpid(pid, &status, WNOHANG) == pid)
             return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (point.by_commit) {
+            const std::int64_t now = ChangeStamp(wal);
+            if (now != stamp && now >= 0) ++seen, stamp = now;
+            if (seen >= point.commits) {
+                std::this_thread::sleep_for(point.jitter);
+                break;
+            }
+        } else if (Clock::now() >= deadline) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     kill(pid, SIGKILL);
     return Wait(pid);
@@ -405,48 +455,60 @@ void PrintTally(const char* what, const Tally& tally, std::size_t commits) {
               << commits << " committed states, the latest commit " << tally.last_commit << "\n";
 }
 
-// ---- the tests
-
-// The first five levels of a fresh profile played from a script, killed at random moments:
-// each killed profile is one the script's play committed, and the game reloads it.
-TEST(KillTest, AScriptedPlayKilledAtRandomMomentsLeavesACommittedProfile) {
-    TempFolder folder("mf_kill");
-    ASSERT_FALSE(folder.path().empty());
-    const std::string script = std::string(MF_FIXTURES_DIR) + "/scripts/first_five_levels.txt";
-    const Reference reference = ScriptReference(script, folder.File("reference"));
-    ASSERT_GT(reference.states.size(), 10u);
-    CheckCommittedStates(reference);
-
+// Kills runs of `args_for(data)` over and over, each at a new kill point, and checks what each
+// leaves; `goes_on` then starts the game again on it.
+void KillRepeatedly(const char* what,
+                    const std::function<std::vector<std::string>(const std::string&)>& args_for,
+                    const TempFolder& folder, const Reference& reference, int kills,
+                    const std::function<void(int, const std::string&, const Killed&)>& goes_on) {
     // Unkilled, the program ends on the reference's last state, and takes this long.
     const std::string whole = folder.File("whole");
     const Clock::time_point start = Clock::now();
-    ASSERT_EQ(Wait(Start({"run", script, "--data-dir", whole})), 0);
-    const Clock::duration duration = Clock::now() - start;
+    ASSERT_EQ(Wait(Start(args_for(whole))), 0);
+    const Clock::duration whole_run = Clock::now() - start;
     ASSERT_EQ(CheckKilledProfile(whole, reference).commit,
               static_cast<long>(reference.states.size() - 1))
         << "the reference run in this process is not the program's run";
+    fs::remove_all(whole);
 
-    const int kills = LongForm() ? 60 : 10;
-    std::mt19937_64 random(KillSeed("scripted play"));
-    std::uniform_real_distribution<double> share(0.05, 1.0);
+    std::mt19937_64 random(KillSeed(what));
     Tally tally;
     for (int i = 0; i < kills; ++i) {
-        const auto after = std::chrono::duration_cast<Clock::duration>(duration * share(random));
-        SCOPED_TRACE("kill " + std::to_string(i) + " after " +
-                     std::to_string(std::chrono::duration<double>(after).count()) + " s");
+        const KillPoint point = DrawKillPoint(random, i, reference.states.size() - 1);
+        SCOPED_TRACE("kill " + std::to_string(i) + " " + point.Describe());
         const std::string data = folder.File("kill" + std::to_string(i));
-        const int status = KillAfter({"run", script, "--data-dir", data}, after);
+        const int status = KillAt(args_for(data), data, point, whole_run);
         ASSERT_TRUE(status == -SIGKILL || status == 0) << "exit status " << status;
         ++(status == 0 ? tally.finished : tally.kills);
         const Killed killed = CheckKilledProfile(data, reference);
         if (killed.commit < 0) continue;
         tally.commits.insert(killed.commit);
         tally.last_commit = std::max(tally.last_commit, killed.commit);
-        CheckGameGoesOn(data, killed);
+        goes_on(i, data, killed);
         fs::remove_all(data);
     }
-    PrintTally("scripted play", tally, reference.states.size());
+    PrintTally(what, tally, reference.states.size());
     EXPECT_GT(tally.commits.size(), 1u) << "every kill left the same state";
+}
+
+// ---- the tests
+
+// The first five levels of a fresh profile played from a script, killed at random points:
+// each killed profile is one the script's play committed, and the game reloads it.
+TEST(KillTest, AScriptedPlayKilledAtRandomPointsLeavesACommittedProfile) {
+    TempFolder folder("mf_kill");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string script = std::string(MF_FIXTURES_DIR) + "/scripts/first_five_levels.txt";
+    const Reference reference = ScriptReference(script, folder.File("reference"));
+    ASSERT_GT(reference.states.size(), 10u);
+    CheckCommittedStates(reference);
+    KillRepeatedly(
+        "scripted play",
+        [&](const std::string& data) {
+            return std::vector<std::string>{"run", script, "--data-dir", data};
+        },
+        folder, reference, LongForm() ? 60 : 12,
+        [](int, const std::string& data, const Killed& killed) { CheckGameGoesOn(data, killed); });
 }
 
 struct CampaignPlan {
@@ -491,45 +553,22 @@ protected:
 TempFolder* CampaignKill::folder_ = nullptr;
 Reference* CampaignKill::reference_ = nullptr;
 
-TEST_F(CampaignKill, KilledAtRandomMomentsItLeavesACommittedProfileAndGoesOn) {
+TEST_F(CampaignKill, KilledAtRandomPointsItLeavesACommittedProfileAndGoesOn) {
     const CampaignPlan plan = Plan();
     const Reference& reference = *reference_;
     ASSERT_GT(reference.states.size(), 10u);
     CheckCommittedStates(reference);
 
-    const std::string whole = folder_->File("whole");
-    const Clock::time_point start = Clock::now();
-    ASSERT_EQ(Wait(Start(CampaignArgs(plan, whole, plan.levels))), 0);
-    const Clock::duration duration = Clock::now() - start;
-    ASSERT_EQ(CheckKilledProfile(whole, reference).commit,
-              static_cast<long>(reference.states.size() - 1))
-        << "the reference run in this process is not the program's run";
-
-    const int kills = LongForm() ? 60 : 10;
-    std::mt19937_64 random(KillSeed("campaign"));
-    std::uniform_real_distribution<double> share(0.05, 1.0);
-    Tally tally;
-    for (int i = 0; i < kills; ++i) {
-        const auto after = std::chrono::duration_cast<Clock::duration>(duration * share(random));
-        SCOPED_TRACE("kill " + std::to_string(i) + " after " +
-                     std::to_string(std::chrono::duration<double>(after).count()) + " s");
-        const std::string data = folder_->File("kill" + std::to_string(i));
-        const int status = KillAfter(CampaignArgs(plan, data, plan.levels), after);
-        ASSERT_TRUE(status == -SIGKILL || status == 0) << "exit status " << status;
-        ++(status == 0 ? tally.finished : tally.kills);
-        const Killed killed = CheckKilledProfile(data, reference);
-        if (killed.commit < 0) continue;
-        tally.commits.insert(killed.commit);
-        tally.last_commit = std::max(tally.last_commit, killed.commit);
-        // Every few kills, the campaign itself goes on; the others reload the game once.
-        if (i % 3 == 0)
-            CheckCampaignGoesOn(plan, data, killed);
-        else
-            CheckGameGoesOn(data, killed);
-        fs::remove_all(data);
-    }
-    PrintTally("campaign", tally, reference.states.size());
-    EXPECT_GT(tally.commits.size(), 1u) << "every kill left the same state";
+    KillRepeatedly(
+        "campaign", [&](const std::string& data) { return CampaignArgs(plan, data, plan.levels); },
+        *folder_, reference, LongForm() ? 60 : 12,
+        [&](int i, const std::string& data, const Killed& killed) {
+            // Every few kills the campaign itself goes on; the others reload the game once.
+            if (i % 3 == 0)
+                CheckCampaignGoesOn(plan, data, killed);
+            else
+                CheckGameGoesOn(data, killed);
+        });
 }
 
 // Killed by strace at its Nth write to the profile, for N spread over the whole campaign.
