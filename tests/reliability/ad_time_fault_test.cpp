@@ -132,9 +132,11 @@ private:
 
 // One launch of the game on a profile that outlives it, its SDK behind the fault.
 struct Launch {
-    Launch(KeyValueStore& store, Fault fault) : store(store), sdk(fault) {
+    // `no_video`: every video load fails, so a loaded interstitial stands in for the video.
+    Launch(KeyValueStore& store, Fault fault, bool no_video = false) : store(store), sdk(fault) {
         RegisterScenes(scenes);
         sdk.Attach(host.ads(), host.device());
+        if (no_video) host.ads().ScriptLoadFailures(AdRequestKind::Rewarded, 1000);
         host.world().services().Provide<KeyValueStore>(&store);
         host.world().services().Provide<SceneContent>(&test::ShippedContent());
         host.world().services().Provide<AdSdk>(&sdk);
@@ -210,33 +212,42 @@ Json Holdings(const Json& profile) {
 }
 
 // The profile a play leaves, with a well-behaved network.
-Json ProfileAfter(const std::string& script) {
+Json ProfileAfter(const std::string& script, bool no_video = false) {
     test::FreshProcess();
     MemoryStore store;
     Json profile;
     {
-        Launch launch(store, Fault::None);
+        Launch launch(store, Fault::None, no_video);
         profile = launch.Play(script + "dump\n")["profile"];
     }
     test::FreshProcess();
     return profile;
 }
 
-// A video reported as finished twice pays as one reported once.
+// A video reported as finished twice pays as one reported once, and so does the interstitial
+// that stands in when no video is loaded, its close reported twice.
 TEST(AdFaults, AVideoReportedFinishedTwicePaysOnce) {
-    for (const Offer& offer : Offers()) {
-        SCOPED_TRACE(offer.name);
-        const std::string play = offer.before + "ad rewarded complete\n" + offer.ask + offer.settle;
-        const Json once = ProfileAfter(play);
-        ASSERT_NE(Holdings(once), Holdings(ProfileAfter(offer.before + offer.settle)))
-            << "the video pays nothing to compare";
-        test::FreshProcess();
-        MemoryStore store;
-        {
-            Launch launch(store, Fault::Twice);
-            EXPECT_EQ(launch.Play(play + "dump\n")["profile"], once);
+    struct Kind {
+        const char* what;
+        bool no_video;
+        const char* outcome;
+    };
+    for (const Kind kind : {Kind{"a video", false, "ad rewarded complete\n"},
+                            Kind{"a stand-in interstitial", true, "ad interstitial shown\n"}}) {
+        for (const Offer& offer : Offers()) {
+            SCOPED_TRACE(std::string(offer.name) + ", " + kind.what);
+            const std::string play = offer.before + kind.outcome + offer.ask + offer.settle;
+            const Json once = ProfileAfter(play, kind.no_video);
+            ASSERT_NE(Holdings(once), Holdings(ProfileAfter(offer.before + offer.settle)))
+                << "the video pays nothing to compare";
+            test::FreshProcess();
+            MemoryStore store;
+            {
+                Launch launch(store, Fault::Twice, kind.no_video);
+                EXPECT_EQ(launch.Play(play + "dump\n")["profile"], once);
+            }
+            test::FreshProcess();
         }
-        test::FreshProcess();
     }
 }
 
