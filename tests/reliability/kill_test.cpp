@@ -491,26 +491,6 @@ void KillRepeatedly(const char* what,
     EXPECT_GT(tally.commits.size(), 1u) << "every kill left the same state";
 }
 
-// ---- the tests
-
-// The first five levels of a fresh profile played from a script, killed at random points:
-// each killed profile is one the script's play committed, and the game reloads it.
-TEST(KillTest, AScriptedPlayKilledAtRandomPointsLeavesACommittedProfile) {
-    TempFolder folder("mf_kill");
-    ASSERT_FALSE(folder.path().empty());
-    const std::string script = std::string(MF_FIXTURES_DIR) + "/scripts/first_five_levels.txt";
-    const Reference reference = ScriptReference(script, folder.File("reference"));
-    ASSERT_GT(reference.states.size(), 10u);
-    CheckCommittedStates(reference);
-    KillRepeatedly(
-        "scripted play",
-        [&](const std::string& data) {
-            return std::vector<std::string>{"run", script, "--data-dir", data};
-        },
-        folder, reference, LongForm() ? 60 : 12,
-        [](int, const std::string& data, const Killed& killed) { CheckGameGoesOn(data, killed); });
-}
-
 struct CampaignPlan {
     uint64_t seed = 7;
     int levels = 2;
@@ -533,6 +513,32 @@ void CheckCampaignGoesOn(const CampaignPlan& plan, const std::string& data, cons
     ASSERT_TRUE(opened.persistent) << opened.warning;
     EXPECT_GT(PlayerProfile(*opened.store).level_unlock(), IntOf(killed.rows, "level_unlock"))
         << "the campaign did not go on from level " << IntOf(killed.rows, "level_unlock") + 1;
+}
+
+// ---- the tests
+
+// The first five levels of a fresh profile played from a script, killed at random points:
+// each killed profile is one the script's play committed, and the game reloads it.
+TEST(KillTest, AScriptedPlayKilledAtRandomPointsLeavesACommittedProfile) {
+    TempFolder folder("mf_kill");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string script = std::string(MF_FIXTURES_DIR) + "/scripts/first_five_levels.txt";
+    const Reference reference = ScriptReference(script, folder.File("reference"));
+    ASSERT_GT(reference.states.size(), 10u);
+    CheckCommittedStates(reference);
+    KillRepeatedly(
+        "scripted play",
+        [&](const std::string& data) {
+            return std::vector<std::string>{"run", script, "--data-dir", data};
+        },
+        folder, reference, LongForm() ? 60 : 12,
+        [](int i, const std::string& data, const Killed& killed) {
+            // Every few kills the campaign bot plays on from there; the others reload the game.
+            if (i % 4 == 0)
+                CheckCampaignGoesOn(Plan(), data, killed);
+            else
+                CheckGameGoesOn(data, killed);
+        });
 }
 
 // The campaign bot killed at random moments, then at chosen writes of its profile.
