@@ -185,7 +185,10 @@ Routine WinPopup::ieShowBtnNext() {
 }
 
 void WinPopup::GetBonus() {
-    if (bonus_pending_ || bonus_paid_) return;
+    // Presses of one frame ask once. A later press asks again: a video the network failed to
+    // display is never answered, and the bonus stays on offer; bonus_paid_ keeps it one payment.
+    const int64_t frame = world().time().frame();
+    if (bonus_paid_ || (bonus_pending_ && bonus_asked_frame_ == frame)) return;
     const int64_t reward = bonusrw ? bonusrw->reward : 0;
     AdsFacade* ads = world().services().Find<AdsFacade>();
     if (ads == nullptr) {
@@ -193,6 +196,7 @@ void WinPopup::GetBonus() {
         return;
     }
     bonus_pending_ = true;
+    bonus_asked_frame_ = frame;
     // The answer may come after this screen or its scene is gone: it then does nothing.
     Ref<WinPopup> self(this);
     ads->ShowRewardedVideo(

@@ -79,8 +79,10 @@ private:
     void Reload();
 
     RoutineHandle next_routine_;
-    // A video asked for and not answered yet, and the bonus once paid: one payment a screen.
+    // A video asked for and not answered yet (in which frame), and the bonus once paid: one
+    // payment a screen.
     bool bonus_pending_ = false;
+    int64_t bonus_asked_frame_ = -1;
     bool bonus_paid_ = false;
 };
 
