@@ -114,14 +114,41 @@ class CollisionWorld final : public btCollisionWorld {
 public:
     using btCollisionWorld::btCollisionWorld;
 
+    // What the broad phase's setAabb does with the box a proxy already has, when its tree
+    // leaf still holds it: the leaf and every pair stay, the update is counted, and the proxy
+    // moves to the front of the current stage's list. Done here without the call and the
+    // leaf update that finds nothing to do. A proxy in the fixed set, or a leaf that no
+    // longer holds its box, is left to setAabb (false).
+    static bool KeepAabb(btDbvtBroadphase& broadphase, btDbvtProxy& proxy) {
+        if (proxy.stage == btDbvtBroadphase::STAGECOUNT) return false;
+        const btDbvtVolume box = btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax);
+        if (!proxy.leaf->volume.Contain(box)) return false;
+        ++broadphase.m_updates_call;
+        btDbvtProxy*& from = broadphase.m_stageRoots[proxy.stage];
+        if (proxy.links[0])
+            proxy.links[0]->links[1] = proxy.links[1];
+        else
+            from = proxy.links[1];
+        if (proxy.links[1]) proxy.links[1]->links[0] = proxy.links[0];
+        proxy.stage = broadphase.m_stageCurrent;
+        btDbvtProxy*& to = broadphase.m_stageRoots[broadphase.m_stageCurrent];
+        proxy.links[0] = nullptr;
+        proxy.links[1] = to;
+        if (to) to->links[0] = &proxy;
+        to = &proxy;
+        return true;
+    }
+
     void updateAabbs() override {
-        btBroadphaseInterface* broadphase = getBroadphase();
+        // The world is built on a dynamic-tree broad phase (Physics::Impl).
+        auto* broadphase = static_cast<btDbvtBroadphase*>(getBroadphase());
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
             btCollisionObject* object = m_collisionObjects[i];
             auto* body = static_cast<PhysicsBody*>(object->getUserPointer());
             // An object the library found too large to place took no box: it is asked again.
             if (body && !body->aabb_stale && object->getActivationState() != DISABLE_SIMULATION) {
                 btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+                if (KeepAabb(*broadphase, *static_cast<btDbvtProxy*>(proxy))) continue;
                 const btVector3 min = proxy->m_aabbMin;
                 const btVector3 max = proxy->m_aabbMax;
                 broadphase->setAabb(proxy, min, max, m_dispatcher1);
