@@ -87,16 +87,34 @@ private:
 
 // The component as a T, or nullptr: dynamic_cast, with the answer for each component class
 // remembered, because a cast that fails compares type names up the whole hierarchy and the
-// scene searches fail on most components they look at. Main thread only, as the scene is.
+// scene searches fail on most components they look at. The answers for the classes met last
+// sit in a small table indexed by the class's type_info address, ahead of the map, since the
+// interface walks look up the same few classes every frame. A component that is a T is cast
+// with static_cast where T has Component as a plain base (same pointer as dynamic_cast
+// gives). Main thread only, as the scene is.
 template <class T>
 T* ComponentAs(Component* component) {
+    struct Answer {
+        const std::type_info* type = nullptr;
+        bool is_a = false;
+    };
+    static Answer recent[64];
     static std::unordered_map<const std::type_info*, bool> is_a;
     if (component == nullptr) return nullptr;
     const std::type_info* type = &typeid(*component);
-    auto found = is_a.find(type);
-    if (found == is_a.end())
-        found = is_a.emplace(type, dynamic_cast<T*>(component) != nullptr).first;
-    return found->second ? dynamic_cast<T*>(component) : nullptr;
+    const auto address = reinterpret_cast<std::uintptr_t>(type);
+    Answer& slot = recent[((address >> 3) ^ (address >> 9)) & 63];
+    if (slot.type != type) {
+        auto found = is_a.find(type);
+        if (found == is_a.end())
+            found = is_a.emplace(type, dynamic_cast<T*>(component) != nullptr).first;
+        slot = {type, found->second};
+    }
+    if (!slot.is_a) return nullptr;
+    if constexpr (requires { static_cast<T*>(component); })
+        return static_cast<T*>(component);
+    else
+        return dynamic_cast<T*>(component);
 }
 
 }  // namespace mf
