@@ -257,7 +257,10 @@ private:
 template <class T>
 ComponentList<T> World::ActiveComponents() const {
     static_assert(std::is_base_of_v<Component, T>, "ActiveComponents takes a Component type");
-    auto matches = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    // Through ComponentAs, which remembers the answer per class; it only reads the component.
+    auto matches = [](const Component& c) {
+        return ComponentAs<T>(const_cast<Component*>(&c)) != nullptr;
+    };
     return ComponentList<T>(KindItems(KindId<T>(), matches));
 }
 
