@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -146,6 +147,32 @@ TEST(CampaignProcess, SeveralRunsInSeveralProcessesReportTheirSpread) {
     EXPECT_GE(r["spread"][0]["max_tries"].get<int>(), r["spread"][0]["min_tries"].get<int>());
     // Runs keep their profiles in memory: nothing lands in the data folder.
     EXPECT_FALSE(std::filesystem::exists(folder.path() + "/profile.db"));
+}
+
+// The script the command writes is the bot's whole play: the runner plays it from a fresh
+// profile to the profile the campaign left.
+TEST(CampaignProcess, ItsScriptReplaysToTheProfileItsReportEndsOn) {
+    TempFolder folder;
+    const std::string report = folder.path() + "/r.json";
+    const std::string script = folder.path() + "/bot.txt";
+    ASSERT_EQ(Play({"--seed", "3", "campaign", "--memory", "--ads", "watch", "--levels", "4",
+                    "--report", report, "--script", script, "--quiet"}),
+              0);
+    const Json r = ReadJson(report);
+    ASSERT_TRUE(r.is_object());
+    std::ofstream(script, std::ios::app) << "dump\n";
+    const std::string command =
+        std::string(MF_SIM_PATH) + " run " + script + " --memory 2>/dev/null | tail -n 1";
+    std::string last;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, pipe)) last += buffer;
+        EXPECT_EQ(pclose(pipe), 0);
+    }
+    const Json dump = Json::parse(last, nullptr, false);
+    ASSERT_TRUE(dump.is_object()) << last.substr(0, 200);
+    EXPECT_EQ(dump["profile"]["level_unlock"].get<int>(), r["levels_won"].get<int>());
+    EXPECT_EQ(dump["profile"]["coin"].get<int>(), r["levels"].back()["coins_held"].get<int>());
 }
 
 }  // namespace

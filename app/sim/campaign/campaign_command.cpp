@@ -150,8 +150,9 @@ int CampaignCommand::Run(GameHost& host, KeyValueStore& store, bool persistent,
     options.seed = seed;
     if (script) options.on_line = [&script](const std::string& line) { *script << line << "\n"; };
     CampaignBot bot(host, store, runner, options);
-    // The first frame boots the scene, which publishes the level count.
+    // The first frame boots the scene, which publishes the level count; the script plays it too.
     if (!runner.RunLine("frames 1").empty()) return kCannotPlay;
+    if (script) *script << "frames 1\n";
 
     CampaignReport report;
     report.seed = seed;
