@@ -3,7 +3,6 @@
 // with the profile in memory. Reported: game seconds simulated per CPU second (goal: at
 // least 10,000), the campaign's CPU seconds, its frames and CPU microseconds per frame.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <sstream>
 #include <string>
@@ -18,13 +17,6 @@
 #include "tests/support/fresh_process.h"
 
 namespace {
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 void Campaign(benchmark::State& state) {
     mf::SceneContent content;
@@ -47,7 +39,7 @@ void Campaign(benchmark::State& state) {
         mf::BotOptions options;
         mf::CampaignBot bot(host, store, runner, options);
         runner.RunLine("frames 1");
-        const double cpu_start = CpuSeconds();
+        const double cpu_start = mf::ProcessCpuSeconds();
         const double time_start = host.world().time().time();
         const int64_t frame_start = host.world().time().frame();
         for (int32_t i = 0; i < mf::LevelControl::levelCount; ++i) {
@@ -56,7 +48,7 @@ void Campaign(benchmark::State& state) {
             ++levels;
             if (!record.won || record.level == mf::LevelControl::levelCount - 1) break;
         }
-        cpu_seconds += CpuSeconds() - cpu_start;
+        cpu_seconds += mf::ProcessCpuSeconds() - cpu_start;
         game_seconds += host.world().time().time() - time_start;
         frames += host.world().time().frame() - frame_start;
     }

@@ -13,6 +13,7 @@
 #include "platform/text.h"
 #include "platform/world.h"
 #include "scene/scene_parts.h"
+#include "scene/screen_kit.h"
 #include "screens/bonus_rw.h"
 #include "screens/button_effect_logic.h"
 #include "screens/win_popup.h"
@@ -20,11 +21,12 @@
 namespace mf {
 namespace {
 
+using screen_kit::kBlue;
+using screen_kit::kGold;
+using screen_kit::kGreen;
+
 constexpr Color kPanel{0.12f, 0.16f, 0.28f, 0.96f};
 constexpr Color kBackdrop{0, 0, 0, 0.6f};
-constexpr Color kGold{0.95f, 0.75f, 0.2f, 1};
-constexpr Color kGreen{0.3f, 0.75f, 0.3f, 1};
-constexpr Color kBlue{0.25f, 0.55f, 0.9f, 1};
 constexpr Color kRed{0.9f, 0.3f, 0.25f, 1};
 constexpr Color kWhite{1, 1, 1, 1};
 // The bar's zones from left to right: the middle pays most.

@@ -19,12 +19,17 @@
 #include "platform/world.h"
 #include "scene/scene_content.h"
 #include "scene/scene_parts.h"
+#include "scene/screen_kit.h"
 #include "screens/button_effect_logic.h"
 #include "screens/panel_money.h"
 #include "screens/ui_controller.h"
 
 namespace mf {
 namespace {
+
+using screen_kit::kBlue;
+using screen_kit::kGold;
+using screen_kit::kGreen;
 
 constexpr int kSoundPlayers = 8;
 constexpr int kStripDots = 4;
@@ -77,35 +82,20 @@ const UiRect& Place(const Layout& layout, std::string_view name) {
     return layout.Rect(name);
 }
 
+// The layout's rectangle as the screens' builders take it.
+screen_kit::Box BoxOf(const UiRect& rect) {
+    return {rect.anchor, rect.position, rect.size};
+}
+
 SceneObject& UiObject(SceneObject& parent, const std::string& name, const UiRect& rect,
                       bool active = true) {
-    SceneObject& object = parent.world().CreateObject(name, &parent);
-    object.set_layer(LayerNames::kUi);
-    RectTransform& r = object.AddComponent<RectTransform>();
-    r.anchor_min = r.anchor_max = rect.anchor;
-    r.anchored_position = rect.position;
-    r.size_delta = rect.size;
-    object.SetActive(active);
-    return object;
+    return screen_kit::Element(parent, name, BoxOf(rect), active);
 }
 
 // A caption with its shadow as first child; captions never catch touches.
 Text& UiText(SceneObject& parent, const std::string& name, const UiRect& rect,
              const std::string& text, float font_size) {
-    SceneObject& object = UiObject(parent, name, rect);
-    Text& caption = object.AddComponent<Text>();
-    caption.set_text(text);
-    caption.font_size = font_size;
-    caption.raycast_target = false;
-    SceneObject& shadow = UiObject(object, "shadow", {{0.5f, 0.5f}, {3, -3}, rect.size, {}});
-    Text& shade = shadow.AddComponent<Text>();
-    shade.set_text(text);
-    shade.font_size = font_size;
-    shade.color = {0, 0, 0, 0.5f};
-    shade.raycast_target = false;
-    shade.behind_parent = true;
-    shadow.SetSiblingIndex(0);
-    return caption;
+    return screen_kit::Caption(parent, name, BoxOf(rect), text, font_size);
 }
 
 // A text that nothing keeps a shadow for.
@@ -150,10 +140,7 @@ std::function<void()> Call(LevelControl& level, void (LevelControl::*operation)(
     };
 }
 
-constexpr Color kGreen{0.3f, 0.75f, 0.3f, 1};
 constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
-constexpr Color kGold{0.95f, 0.75f, 0.2f, 1};
-constexpr Color kBlue{0.25f, 0.55f, 0.9f, 1};
 constexpr Color kEnemyRed{0.85f, 0.28f, 0.22f, 1};
 // A dark see-through track that reads over sky and field alike.
 constexpr Color kTrack{0.05f, 0.08f, 0.15f, 0.45f};

@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "platform/world.h"
 #include "scene/scene_parts.h"
+#include "scene/screen_kit.h"
 #include "screens/button_effect_logic.h"
 #include "screens/daily_reward.h"
 #include "screens/gift_popup.h"
@@ -21,14 +22,15 @@
 namespace mf {
 namespace {
 
-constexpr Color kDim{0, 0, 0, 0.6f};
+using screen_kit::kBlue;
+using screen_kit::kDim;
+using screen_kit::kGold;
+using screen_kit::kGreen;
+
 constexpr Color kPanel{0.16f, 0.2f, 0.33f, 0.97f};
 constexpr Color kDay{0.27f, 0.36f, 0.58f, 1};
 constexpr Color kHighlight{1, 0.8f, 0.2f, 0.55f};
-constexpr Color kGreen{0.3f, 0.75f, 0.3f, 1};
-constexpr Color kBlue{0.25f, 0.55f, 0.9f, 1};
 constexpr Color kGrey{0.45f, 0.45f, 0.5f, 1};
-constexpr Color kGold{0.95f, 0.75f, 0.2f, 1};
 
 SceneObject& Element(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size) {
     SceneObject& object = parent.world().CreateObject(name, &parent);

@@ -18,20 +18,21 @@
 namespace mf {
 namespace {
 
+using screen_kit::kBlue;
+using screen_kit::kDim;
+using screen_kit::kGold;
+using screen_kit::kGreen;
+using screen_kit::kPanel;
+using screen_kit::kRow;
+
 using screen_kit::Block;
 using screen_kit::Box;
 using screen_kit::Caption;
 using screen_kit::Element;
 using screen_kit::Press;
 
-constexpr Color kDim{0, 0, 0, 0.6f};
-constexpr Color kPanel{0.12f, 0.16f, 0.26f, 0.97f};
-constexpr Color kRow{1, 1, 1, 0.08f};
-constexpr Color kGreen{0.3f, 0.75f, 0.3f, 1};
-constexpr Color kGold{0.95f, 0.75f, 0.2f, 1};
 constexpr Color kGrey{0.35f, 0.38f, 0.45f, 1};
 constexpr Color kOff{0.55f, 0.22f, 0.2f, 1};
-constexpr Color kBlue{0.25f, 0.55f, 0.9f, 1};
 
 // One row: the setting's name and its switch, whose first two children are the on- and
 // off-icons the screen shows in turn.

@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,10 +46,9 @@
 #include "engine/store_backend.h"
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
+#include "tests/support/child_process.h"
 #include "tests/support/fresh_process.h"
 #include "tests/support/temp_folder.h"
-
-extern char** environ;
 
 namespace mf {
 namespace {
@@ -245,26 +243,11 @@ pid_t Start(std::vector<std::string> args, const std::string& out = "/dev/null",
             std::vector<std::string> wrapper = {}) {
     args.insert(args.begin(), MF_SIM_PATH);
     args.insert(args.begin(), wrapper.begin(), wrapper.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    EXPECT_EQ(posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0) << argv[0];
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    return test::StartProcess(std::move(args), out);
 }
 
-// The exit status, or minus the signal that ended it.
 int Wait(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return test::WaitForExit(pid);
 }
 
 std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,13 +28,6 @@ namespace {
 
 constexpr int kCannotSave = 1;
 constexpr int kCannotPlay = 3;
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // Whole or not at all: a campaign killed while it writes leaves the last whole report.
 bool WriteFile(const std::string& path, const std::string& text, std::string& error) {
@@ -172,7 +164,7 @@ int CampaignCommand::Run(GameHost& host, KeyValueStore& store, bool persistent,
     const int32_t to_play = levels_ > 0 ? std::min(levels_, left) : left;
 
     ProgressBar progress(stderr, to_play);
-    const double cpu_start = CpuSeconds();
+    const double cpu_start = ProcessCpuSeconds();
     const int64_t frame_start = host.world().time().frame();
     const double time_start = host.world().time().time();
     int status = 0;
@@ -188,7 +180,7 @@ int CampaignCommand::Run(GameHost& host, KeyValueStore& store, bool persistent,
         report.levels.push_back(record);
         report.frames = host.world().time().frame() - frame_start;
         report.game_seconds = host.world().time().time() - time_start;
-        report.cpu_seconds = CpuSeconds() - cpu_start;
+        report.cpu_seconds = ProcessCpuSeconds() - cpu_start;
         if (!record.won) {
             report.gave_up = true;
             break;
@@ -208,7 +200,7 @@ int CampaignCommand::Run(GameHost& host, KeyValueStore& store, bool persistent,
     bot.FlushFrames();
     report.frames = host.world().time().frame() - frame_start;
     report.game_seconds = host.world().time().time() - time_start;
-    report.cpu_seconds = CpuSeconds() - cpu_start;
+    report.cpu_seconds = ProcessCpuSeconds() - cpu_start;
     std::string write_error;
     if (!WriteReport(report, write_error)) {
         std::cerr << "mergefield-sim: campaign: " << write_error << "\n";

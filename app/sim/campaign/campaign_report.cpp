@@ -1,5 +1,7 @@
 #include "app/sim/campaign/campaign_report.h"
 
+#include <sys/resource.h>
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -18,6 +20,13 @@ int32_t CampaignReport::levels_won() const {
 int32_t CampaignReport::levels_won_within(int32_t tries) const {
     return static_cast<int32_t>(std::count_if(
         levels.begin(), levels.end(), [&](const auto& r) { return r.won && r.tries <= tries; }));
+}
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 std::vector<LevelSpread> Spread(const std::vector<CampaignReport>& runs) {

@@ -54,6 +54,10 @@ struct CampaignReport {
     int32_t levels_won_within(int32_t tries) const;
 };
 
+// The CPU time this process has used so far, user and system, in seconds: what a report's
+// cpu_seconds counts.
+double ProcessCpuSeconds();
+
 // The spread of several campaigns with different seeds, level by level.
 struct LevelSpread {
     int32_t level = 0;
