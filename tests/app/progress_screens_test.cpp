@@ -19,6 +19,7 @@
 #include "screens/popup.h"
 #include "screens/ui_controller.h"
 #include "tests/board/headless_game.h"
+#include "tests/support/scripted_launch.h"
 #include "tests/support/temp_folder.h"
 
 namespace mf {
@@ -31,30 +32,17 @@ using test::Human;
 // Frames the pop of a screen takes, and one more: its buttons are then where they rest.
 constexpr int kPopFrames = 13;
 
-// The game on a profile file in a folder of its own, played by scripts in turn.
-class ProgressGame {
-public:
-    ProgressGame() {
-        RegisterScenes(scenes_);
-        profile_ = ProfileStore::Open(folder_.path());
-        EXPECT_TRUE(profile_.persistent) << profile_.warning;
-        host_ = std::make_unique<HeadlessHost>(scenes_);
-        host_->world().services().Provide<KeyValueStore>(profile_.store.get());
-        host_->world().services().Provide<SceneContent>(&test::ShippedContent());
-        runner_ = std::make_unique<ScenarioRunner>(*host_, *profile_.store, out_);
-    }
+// The profile's folder, made before the launch opens its profile in it (bases are built in
+// order).
+struct ProgressFolder {
+    test::TempFolder folder{"mf_progress"};
+};
 
-    // Plays the script; a failing line fails the test.
-    void Play(const std::string& script) {
-        std::istringstream in(script);
-        std::ostringstream err;
-        EXPECT_EQ(runner_->Run(in, "progress.txt", err), 0) << err.str();
-    }
-    Json Dump() {
-        out_.str("");
-        Play("dump\n");
-        return Json::parse(out_.str());
-    }
+// The game on a profile file in a folder of its own, played by scripts in turn.
+class ProgressGame : private ProgressFolder, public test::ScriptedLaunch {
+public:
+    ProgressGame() : ScriptedLaunch(folder.path(), "progress.txt") {}
+
     // Opens a screen of the controller, as the game's flow would, and lets it pop.
     void Open(Ref<Popup> UIController::*screen, const PopupData& data = {}) {
         UIController* controller = UIController::instace.get();
@@ -64,16 +52,7 @@ public:
         popup->Show(data);
         Play("frames " + std::to_string(kPopFrames) + "\n");
     }
-    PlayerProfile profile() { return PlayerProfile(*profile_.store); }
-    HeadlessHost& host() { return *host_; }
-
-private:
-    test::TempFolder folder_{"mf_progress"};
-    SceneRegistry scenes_;
-    ProfileStore::Opened profile_;
-    std::unique_ptr<HeadlessHost> host_;
-    std::ostringstream out_;
-    std::unique_ptr<ScenarioRunner> runner_;
+    PlayerProfile profile() { return PlayerProfile(store()); }
 };
 
 bool Visible(const Json& dump, const std::string& name) {

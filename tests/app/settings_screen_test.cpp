@@ -16,6 +16,7 @@
 #include "engine/profile_store.h"
 #include "scene/game_scene.h"
 #include "tests/board/headless_game.h"
+#include "tests/support/scripted_launch.h"
 #include "tests/support/temp_folder.h"
 
 namespace mf {
@@ -27,37 +28,10 @@ using Json = nlohmann::json;
 const std::string kPop = "frames 13\n";
 const std::string kOpen = "click btn_setting\n" + kPop;
 
-// One launch of the game on the profile in `folder`: its own host, store and runner.
-class Launch {
+// One launch of the game on the profile in `folder`.
+class Launch : public test::ScriptedLaunch {
 public:
-    explicit Launch(const std::string& folder) {
-        RegisterScenes(scenes_);
-        profile_ = ProfileStore::Open(folder);
-        EXPECT_TRUE(profile_.persistent) << profile_.warning;
-        host_ = std::make_unique<HeadlessHost>(scenes_);
-        host_->world().services().Provide<KeyValueStore>(profile_.store.get());
-        host_->world().services().Provide<SceneContent>(&test::ShippedContent());
-        runner_ = std::make_unique<ScenarioRunner>(*host_, *profile_.store, out_);
-    }
-
-    void Play(const std::string& script) {
-        std::istringstream in(script);
-        std::ostringstream err;
-        EXPECT_EQ(runner_->Run(in, "settings.txt", err), 0) << err.str();
-    }
-    Json Dump() {
-        out_.str("");
-        Play("dump\n");
-        return Json::parse(out_.str());
-    }
-    HeadlessHost& host() { return *host_; }
-
-private:
-    SceneRegistry scenes_;
-    ProfileStore::Opened profile_;
-    std::unique_ptr<HeadlessHost> host_;
-    std::ostringstream out_;
-    std::unique_ptr<ScenarioRunner> runner_;
+    explicit Launch(const std::string& folder) : ScriptedLaunch(folder, "settings.txt") {}
 };
 
 bool Visible(const Json& dump, const std::string& name) {
