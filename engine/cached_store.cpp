@@ -93,6 +93,7 @@ bool CachedStore::Commit(std::string& error) {
     }
     if (failing_) log::Info("profile: progress is saved again");
     failing_ = false;
+    ++saved_count_;
     for (Slot* slot : changed_) slot->changed = false;
     changed_.clear();
     return true;

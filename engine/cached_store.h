@@ -31,6 +31,8 @@ public:
     bool has_pending_changes() const { return !changed_.empty(); }
     // True while the last commit failed: the newest values are in memory only.
     bool save_failing() const { return failing_; }
+    // Commits that wrote something to the backend, so a host can mirror the file after each.
+    uint64_t saved_count() const { return saved_count_; }
 
 private:
     struct Slot {
@@ -48,6 +50,7 @@ private:
     std::unique_ptr<StoreBackend> backend_;
     bool failing_ = false;
     bool failure_untold_ = false;
+    uint64_t saved_count_ = 0;
 };
 
 }  // namespace mf

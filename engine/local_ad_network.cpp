@@ -56,7 +56,7 @@ LocalAdNetwork::LocalAdNetwork(MainThreadQueue& queue, LocalAdNetworkConfig conf
       self_(this),
       display_random_(config_.seed ^ 0x9e3779b97f4a7c15ull),
       load_random_(config_.seed) {
-    worker_ = std::thread([this] { Run(); });
+    if (config_.timers == AdTimerThread::Worker) worker_ = std::thread([this] { Run(); });
 }
 
 LocalAdNetwork::~LocalAdNetwork() {
@@ -80,6 +80,7 @@ void LocalAdNetwork::AdvanceTime(double seconds) {
     {
         std::lock_guard lock(mutex_);
         now_ += seconds;
+        if (config_.timers == AdTimerThread::Inline && !shut_down_) FireDue();
     }
     work_.notify_one();
 }
@@ -91,6 +92,10 @@ double LocalAdNetwork::now() const {
 
 void LocalAdNetwork::Settle() {
     std::unique_lock lock(mutex_);
+    if (config_.timers == AdTimerThread::Inline) {
+        if (!shut_down_) FireDue();
+        return;
+    }
     idle_.wait(lock, [this] { return shut_down_ || !HasDue(); });
 }
 
@@ -99,12 +104,16 @@ void LocalAdNetwork::Run() {
     for (;;) {
         work_.wait(lock, [this] { return stopping_ || HasDue(); });
         if (stopping_) return;
-        while (HasDue()) {
-            Timer timer = std::move(timers_.begin()->second);
-            timers_.erase(timers_.begin());
-            Fire(std::move(timer));
-        }
+        FireDue();
         idle_.notify_all();
+    }
+}
+
+void LocalAdNetwork::FireDue() {
+    while (HasDue()) {
+        Timer timer = std::move(timers_.begin()->second);
+        timers_.erase(timers_.begin());
+        Fire(std::move(timer));
     }
 }
 

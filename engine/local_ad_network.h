@@ -47,6 +47,16 @@ private:
     int presented_ = 0;
 };
 
+// Where the network's load timers run: on a worker thread of its own, as a real SDK's do, or
+// inside AdvanceTime for hosts without threads (the browser build).
+enum class AdTimerThread : uint8_t { Worker, Inline };
+
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr AdTimerThread kDefaultAdTimerThread = AdTimerThread::Inline;
+#else
+inline constexpr AdTimerThread kDefaultAdTimerThread = AdTimerThread::Worker;
+#endif
+
 struct LocalAdNetworkConfig {
     // The share of loads that get an ad, 0..1.
     double fill_rate = 0.9;
@@ -71,11 +81,13 @@ struct LocalAdNetworkConfig {
     int reward_amount = 1;
     // The network's own random numbers; the game's random service never takes part.
     uint64_t seed = 1;
+    AdTimerThread timers = kDefaultAdTimerThread;
 };
 
 // A simulated ad network behind the SDK's operations. Its load timers run on a worker thread
 // of its own, which posts every answer to the main-thread queue as a real SDK's threads
-// would; nothing reaches the listener inside a call. Time is the network's own and moves
+// would (or, with AdTimerThread::Inline, inside AdvanceTime, still through the queue);
+// nothing reaches the listener inside a call. Time is the network's own and moves
 // only by AdvanceTime (the host gives it each frame's seconds), so tests step it.
 //
 // Lifetime: the queue must outlive the worker. An owner whose components may still call the
@@ -105,8 +117,9 @@ public:
     // Moves the network's clock; loads whose latency has passed are answered by the worker.
     void AdvanceTime(double seconds);
     double now() const;
-    // Blocks until the worker has answered everything that is due at the current time, so a
-    // test can drain the queue knowing what is in it. The window never waits for it.
+    // Blocks until the worker has answered everything that is due at the current time (or,
+    // inline, answers it), so a test can drain the queue knowing what is in it. The window
+    // never waits for it.
     void Settle();
     // Joins the worker and stops all posting; every later call is answered by nothing.
     void Shutdown();
@@ -152,6 +165,8 @@ private:
     using Event = std::function<void(AdSdkListener&)>;
 
     void Run();
+    // With `mutex_` held: fires every timer that is due.
+    void FireDue();
     bool HasDue() const;
     void Fire(Timer timer);
     void Schedule(double delay, Job job, std::string_view unit, uint64_t banner_showing = 0);

@@ -42,17 +42,32 @@ ProfileStore::Opened ProfileStore::Open(const std::string& data_folder) {
             opened.persistent = true;
             return opened;
         }
-        opened.warning = "cannot use the profile " + opened.path + " (" + error +
-                         "); progress will NOT be saved this session. The file was left "
-                         "untouched.";
-    } else {
-        opened.warning = error + "; progress will NOT be saved this session.";
+        return Unusable(std::move(opened.path), error);
     }
+    opened.warning = error + "; progress will NOT be saved this session.";
+    InMemoryOnly(opened, error);
+    return opened;
+}
+
+ProfileStore::Opened ProfileStore::Refused(const std::string& data_folder,
+                                           const std::string& reason) {
+    return Unusable(data_folder + "/" + kFileName, reason);
+}
+
+ProfileStore::Opened ProfileStore::Unusable(std::string path, const std::string& error) {
+    Opened opened;
+    opened.path = std::move(path);
+    opened.warning = "cannot use the profile " + opened.path + " (" + error +
+                     "); progress will NOT be saved this session. The file was left untouched.";
+    InMemoryOnly(opened, error);
+    return opened;
+}
+
+void ProfileStore::InMemoryOnly(Opened& opened, const std::string& error) {
     opened.store = std::make_unique<CachedStore>(
         std::vector<KeyValueStore::Entry>{},
         std::make_unique<Unavailable>("the profile cannot be used: " + error));
     log::Error("{}", opened.warning);
-    return opened;
 }
 
 }  // namespace mf

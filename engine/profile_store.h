@@ -22,9 +22,19 @@ public:
     };
 
     static Opened Open(const std::string& data_folder);
+    // The profile in `data_folder` refused without touching it, for a reason the host knows
+    // (another tab of the browser build holds it): the same warning and notice as a file that
+    // cannot be used.
+    static Opened Refused(const std::string& data_folder, const std::string& reason);
     // The profile file itself, its rows read into memory; nothing, with the reason, when it
     // cannot be used.
     static std::unique_ptr<CachedStore> OpenFile(const std::string& path, std::string& error);
+
+private:
+    static Opened Unusable(std::string path, const std::string& error);
+    // Gives `opened` a store in memory whose every commit fails with `error`, and logs the
+    // warning.
+    static void InMemoryOnly(Opened& opened, const std::string& error);
 };
 
 }  // namespace mf

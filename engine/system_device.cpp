@@ -1,8 +1,12 @@
 #include "engine/system_device.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#endif
 
 #include <cctype>
 #include <cstdlib>
@@ -36,6 +40,18 @@ std::string Cased(std::string_view text, bool upper) {
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// clang-format off
+EM_JS(int, mf_browser_online, (), {
+    return navigator.onLine ? 1 : 0;
+});
+// clang-format on
+
+// The page cannot list interfaces; the browser knows whether it is online.
+bool SystemDevice::network_reachable() const {
+    return mf_browser_online() != 0;
+}
+#else
 bool SystemDevice::network_reachable() const {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;
@@ -50,6 +66,7 @@ bool SystemDevice::network_reachable() const {
     freeifaddrs(list);
     return found;
 }
+#endif
 
 std::string SystemDevice::language() const {
     return LanguageFrom(std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),

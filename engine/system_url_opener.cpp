@@ -1,7 +1,11 @@
 #include "engine/system_url_opener.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -30,6 +34,32 @@ bool SystemUrlOpener::Acceptable(std::string_view address) {
     return address.find('\0') == std::string_view::npos;
 }
 
+#ifdef __EMSCRIPTEN__
+// clang-format off
+EM_JS(int, mf_browser_open, (const char* address), {
+    return window.open(UTF8ToString(address), '_blank', 'noopener') !== null ? 1 : 0;
+});
+// clang-format on
+
+// The page hands the address to the browser as a new tab; web addresses only, so that no
+// address can run script in the page's name.
+bool SystemUrlOpener::Open(std::string_view address) {
+    if (!Acceptable(address) ||
+        !(address.starts_with("https://") || address.starts_with("http://"))) {
+        log::Warning("open address: refused an address that is not a web address");
+        return false;
+    }
+    if (mf_browser_open(std::string(address).c_str()) == 0) {
+        log::Warning("open address: the browser blocked the new tab");
+        return false;
+    }
+    return true;
+}
+
+void SystemUrlOpener::WaitForAll() {}
+
+void SystemUrlOpener::ReapFinished() {}
+#else
 bool SystemUrlOpener::Open(std::string_view address) {
     ReapFinished();
     if (!Acceptable(address)) {
@@ -68,5 +98,6 @@ void SystemUrlOpener::ReapFinished() {
     };
     children_.erase(std::remove_if(children_.begin(), children_.end(), finished), children_.end());
 }
+#endif
 
 }  // namespace mf

@@ -1,5 +1,7 @@
 #include "app/record/script_recorder.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <ostream>
 
@@ -12,8 +14,14 @@ namespace {
 
 // The shortest text that reads back as the same float, as the runner reads it.
 std::string Number(float value) {
+#if defined(__cpp_lib_to_chars)
     char text[32];
     return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+#else
+    // The browser build's library has no floating to_chars; fmt's shortest form reads back
+    // the same.
+    return fmt::format("{}", value);
+#endif
 }
 
 std::string Point(Vec2 at) {

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -94,9 +96,21 @@ bool ParseSeconds(const std::string& text, double& out) {
 // True when all of `text` is one finite number: a screen coordinate in pixels. Read straight
 // into a float, as the pointer holds it, so that a recorded point replays to the same bits.
 bool ParseCoordinate(const std::string& text, float& out) {
+#if defined(__cpp_lib_to_chars)
     const char* last = text.data() + text.size();
     auto [end, error] = std::from_chars(text.data(), last, out, std::chars_format::general);
     return error == std::errc() && end == last && std::isfinite(out);
+#else
+    // The browser build's library has no floating from_chars: strtof (correctly rounded, in
+    // the "C" locale there) with from_chars's grammar: no spaces, no '+', no hex.
+    if (text.empty() || text[0] == '+' || std::isspace(static_cast<unsigned char>(text[0])) ||
+        text.find_first_of("xXpP") != std::string::npos)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtof(text.c_str(), &end);
+    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
+#endif
 }
 
 // The size cameras and canvases are made with: the headless host's screen.

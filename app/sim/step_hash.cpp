@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <bit>
+#include <cstring>
 #include <type_traits>
 
 #include "app/sim/level_units.h"
@@ -20,6 +20,13 @@ constexpr uint64_t kPrime = 0x100000001b3ull;
 // step with no units, still changes the hash.
 constexpr uint64_t kAllyMark = 0xA1;
 constexpr uint64_t kEnemyMark = 0xE1;
+
+// A float's exact bits (std::bit_cast, which the browser build's library lacks).
+uint32_t Bits(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 
 }  // namespace
 
@@ -47,9 +54,9 @@ void StepHash::FixedStep(float seconds) {
     ForEachUnit(*level, [this]<class Unit>(const Unit& unit) {
         Mix(std::is_same_v<Unit, Ally> ? kAllyMark : kEnemyMark);
         const Vec3 at = unit.object().transform().position();
-        Mix(std::bit_cast<uint32_t>(at.x));
-        Mix(std::bit_cast<uint32_t>(at.y));
-        Mix(std::bit_cast<uint32_t>(at.z));
+        Mix(Bits(at.x));
+        Mix(Bits(at.y));
+        Mix(Bits(at.z));
         Mix(static_cast<uint32_t>(CurrentHp(unit)));
     });
 }

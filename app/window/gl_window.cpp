@@ -1,6 +1,15 @@
 #include "app/window/gl_window.h"
 
 namespace mf {
+namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr const char* kContextName = "WebGL2 context";
+#else
+constexpr const char* kContextName = "OpenGL 3.3 core context";
+#endif
+
+}  // namespace
 
 std::unique_ptr<GlWindow> GlWindow::Create(const GlWindowOptions& options, std::string& error) {
     // The pointer treats fingers itself: no mouse made from touches, no touches from the mouse.
@@ -17,9 +26,16 @@ std::unique_ptr<GlWindow> GlWindow::Create(const GlWindowOptions& options, std::
         error = "no display: SDL found only its " + driver + " video driver";
         return nullptr;
     }
+#ifdef __EMSCRIPTEN__
+    // The page's WebGL2 is OpenGL ES 3.0, which the renderer's shaders keep to.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     made->window_ = SDL_CreateWindow(
@@ -31,7 +47,7 @@ std::unique_ptr<GlWindow> GlWindow::Create(const GlWindowOptions& options, std::
     }
     made->context_ = SDL_GL_CreateContext(made->window_);
     if (!made->context_) {
-        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string("no ") + kContextName + ": " + SDL_GetError();
         return nullptr;
     }
     made->SetVsync(options.vsync);

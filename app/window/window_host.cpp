@@ -108,8 +108,11 @@ void WindowHost::PlayDisplayFrame() {
     const int due = pacer_.FramesDue(Now());
     for (int i = 0; i < due && !quit_; ++i) StepGame();
     DrawAndShow();
-    // Without vsync nothing else holds the loop back from spinning between frames.
+#ifndef __EMSCRIPTEN__
+    // Without vsync nothing else holds the loop back from spinning between frames. (The page
+    // is called once per animation frame and must never block.)
     if (due == 0 && !window_->vsync()) SDL_Delay(1);
+#endif
 }
 
 void WindowHost::PumpEvents() {

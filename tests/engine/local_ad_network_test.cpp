@@ -81,10 +81,21 @@ public:
     }
 };
 
+// Every behaviour holds whether the network's timers run on its worker or inline (the
+// browser build has no threads); the fixture below runs each test both ways.
+AdTimerThread timers_under_test = kDefaultAdTimerThread;
+
+class LocalAdNetworkTest : public ::testing::TestWithParam<AdTimerThread> {
+protected:
+    void SetUp() override { timers_under_test = GetParam(); }
+    void TearDown() override { timers_under_test = kDefaultAdTimerThread; }
+};
+
 // A network on a real queue, stepped as a host steps it: the network's time, then the
 // queue drained as the next frame begins.
 struct Harness {
     explicit Harness(LocalAdNetworkConfig config = {}) {
+        config.timers = timers_under_test;
         network = std::make_unique<LocalAdNetwork>(queue, std::move(config));
         network->SetSdkKey("test-key");
         network->SetListener(&listener);
@@ -126,12 +137,13 @@ struct Harness {
 LocalAdNetworkConfig Filled(double fill = 1) {
     LocalAdNetworkConfig config;
     config.fill_rate = fill;
+    config.timers = timers_under_test;
     return config;
 }
 
 // Over many loads the share that fills follows the fill rate, exactly at its ends; the same
 // seed gives the same outcomes, and another seed others.
-TEST(LocalAdNetwork, LoadsFillAtTheConfiguredRateAndRepeatForTheSameSeed) {
+TEST_P(LocalAdNetworkTest, LoadsFillAtTheConfiguredRateAndRepeatForTheSameSeed) {
     constexpr int kLoads = 4000;
     auto outcomes = [](double fill, uint64_t seed) {
         LocalAdNetworkConfig config = Filled(fill);
@@ -161,7 +173,7 @@ TEST(LocalAdNetwork, LoadsFillAtTheConfiguredRateAndRepeatForTheSameSeed) {
 
 // A load is answered once its latency has passed in the network's time, stepped frame by
 // frame, and the ad reads as ready from the moment the listener hears it loaded.
-TEST(LocalAdNetwork, ALoadIsAnsweredWhenItsLatencyHasPassed) {
+TEST_P(LocalAdNetworkTest, ALoadIsAnsweredWhenItsLatencyHasPassed) {
     for (double latency : {0.0, 0.5, 1.0, 2.5}) {
         LocalAdNetworkConfig config = Filled();
         config.load_latency_seconds = latency;
@@ -185,7 +197,7 @@ TEST(LocalAdNetwork, ALoadIsAnsweredWhenItsLatencyHasPassed) {
 
 // No operation calls the listener inside itself: everything waits for the queue, and what
 // the listener hears, it hears on the thread that drains the queue, never on the worker.
-TEST(LocalAdNetwork, EventsArriveOnlyThroughTheQueueOnTheDrainingThread) {
+TEST_P(LocalAdNetworkTest, EventsArriveOnlyThroughTheQueueOnTheDrainingThread) {
     LocalAdNetworkConfig config = Filled();
     config.banner_impression_seconds = 1;
     Harness h(config);
@@ -229,7 +241,7 @@ TEST(LocalAdNetwork, EventsArriveOnlyThroughTheQueueOnTheDrainingThread) {
 
 // Events still queued for a listener that was replaced or cleared go nowhere; the new
 // listener hears only what happened after it came. The ad itself did load.
-TEST(LocalAdNetwork, AReplacedListenerGetsNothingQueuedForTheOldOne) {
+TEST_P(LocalAdNetworkTest, AReplacedListenerGetsNothingQueuedForTheOldOne) {
     for (bool clear : {false, true}) {
         Harness h(Filled());
         h.Start();
@@ -253,7 +265,7 @@ TEST(LocalAdNetwork, AReplacedListenerGetsNothingQueuedForTheOldOne) {
 
 // Gone with loads in flight, half answered and queued, half still on the worker's timers:
 // the worker stops, nothing queued runs, and nothing touches freed memory (ASan).
-TEST(LocalAdNetwork, DestroyedWithLoadsInFlightDeliversNothingMore) {
+TEST_P(LocalAdNetworkTest, DestroyedWithLoadsInFlightDeliversNothingMore) {
     for (int round = 0; round < 20; ++round) {
         MainThreadQueue queue;
         RecordingListener listener;
@@ -282,7 +294,7 @@ TEST(LocalAdNetwork, DestroyedWithLoadsInFlightDeliversNothingMore) {
 
 // After Shutdown (the host's first step in tearing down) every call is answered by nothing,
 // so components that still reach the SDK while the world goes post nothing into it.
-TEST(LocalAdNetwork, AfterShutdownNothingIsPosted) {
+TEST_P(LocalAdNetworkTest, AfterShutdownNothingIsPosted) {
     Harness h(Filled());
     h.Start();
     h.LoadReady(AdKind::Rewarded, "rv");
@@ -299,7 +311,7 @@ TEST(LocalAdNetwork, AfterShutdownNothingIsPosted) {
 // A rewarded ad pays its reward only when watched to the end, once, before it is hidden;
 // an interstitial is only hidden. Either way one impression is paid, with the unit, the
 // format, the network and the revenue configured for it.
-TEST(LocalAdNetwork, ARewardIsPaidOnlyWhenWatchedToTheEnd) {
+TEST_P(LocalAdNetworkTest, ARewardIsPaidOnlyWhenWatchedToTheEnd) {
     struct Case {
         AdKind kind;
         bool watched;
@@ -343,7 +355,7 @@ TEST(LocalAdNetwork, ARewardIsPaidOnlyWhenWatchedToTheEnd) {
 // A show that cannot display says why through the queue and pays nothing: nothing loaded,
 // no presenter, the presenter busy or refusing, or the network's own display failure
 // (which uses the ad up).
-TEST(LocalAdNetwork, AShowThatCannotDisplayFailsWithoutPaying) {
+TEST_P(LocalAdNetworkTest, AShowThatCannotDisplayFailsWithoutPaying) {
     enum class Setup { NotLoaded, NoPresenter, Refused, AnotherShowing, DisplayFailure };
     struct Case {
         Setup setup;
@@ -382,7 +394,7 @@ TEST(LocalAdNetwork, AShowThatCannotDisplayFailsWithoutPaying) {
 
 // The close of an ad whose network is gone finds nobody (the presenter belongs to the
 // window and may outlive it).
-TEST(LocalAdNetwork, ACloseAfterTheNetworkIsGoneDoesNothing) {
+TEST_P(LocalAdNetworkTest, ACloseAfterTheNetworkIsGoneDoesNothing) {
     Harness h(Filled());
     h.Start();
     h.LoadReady(AdKind::Rewarded, "rv");
@@ -396,7 +408,7 @@ TEST(LocalAdNetwork, ACloseAfterTheNetworkIsGoneDoesNothing) {
 // A banner loads by itself, pays an impression when shown and then at every interval while
 // shown, and nothing while hidden; a showing hidden and shown again does not double its
 // payments. An unfilled banner tries again.
-TEST(LocalAdNetwork, AShownBannerPaysAtItsIntervalAndAHiddenOneNothing) {
+TEST_P(LocalAdNetworkTest, AShownBannerPaysAtItsIntervalAndAHiddenOneNothing) {
     LocalAdNetworkConfig config = Filled();
     config.banner_impression_seconds = 10;
     Harness h(config);
@@ -451,6 +463,12 @@ TEST(LocalAdNetwork, OutOfRangeSettingsAreBroughtIntoRange) {
     h.Step(1);
     EXPECT_EQ(h.listener.Count("revenue b BANNER"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Timers, LocalAdNetworkTest,
+                         ::testing::Values(AdTimerThread::Worker, AdTimerThread::Inline),
+                         [](const ::testing::TestParamInfo<AdTimerThread>& info) {
+                             return info.param == AdTimerThread::Worker ? "Worker" : "Inline";
+                         });
 
 }  // namespace
 }  // namespace mf

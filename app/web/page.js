@@ -1,0 +1,130 @@
+// The page's side of the browser build, run before the game's main: it reads the address,
+// holds the profile for this tab, mounts it from the browser's storage, and mirrors it back
+// whenever the game has saved.
+
+(function () {
+  'use strict';
+  var query = new URLSearchParams(window.location.search);
+  var args = [];
+  ['seed', 'ad-fill', 'ad-latency'].forEach(function (name) {
+    if (query.has(name)) args.push('--' + name, query.get(name));
+  });
+  if (query.has('splash')) args.push('--splash');
+  // A scenario: a file beside the page (?script=level.txt) or commands in the address
+  // (?commands=frames 60;dump), the runner's commands either way, one per line or ';'.
+  var script = query.get('script');
+  var commands = query.get('commands');
+  if (script !== null || commands !== null) args.push('--script', '/scenario.txt');
+  Module.arguments = args;
+  Module.mfOutput = [];
+  Module.print = function (line) {
+    Module.mfOutput.push(line);
+    console.log(line);
+  };
+  Module.printErr = function (line) {
+    console.warn(line);
+  };
+  Module.canvas = document.getElementById('canvas');
+  Module.canvas.addEventListener('webglcontextlost', function (event) {
+    event.preventDefault();
+  });
+
+  var ready;
+  Module.mfStarted = new Promise(function (resolve) {
+    ready = resolve;
+  });
+  // main's status once the game is set up (and a scenario played): 0 when all went well.
+  Module.mfReady = function (status) {
+    document.body.setAttribute('data-mf-status', String(status));
+    ready(status);
+  };
+
+  var saving = false;
+  var again = false;
+  Module.mfStored = 0;
+  // The profile folder written back to the browser's storage. One write at a time; saves
+  // that come meanwhile are gathered into the next.
+  Module.mfMirrorProfile = function () {
+    if (!Module.mfProfileLockHeld) return;
+    if (saving) {
+      again = true;
+      return;
+    }
+    saving = true;
+    FS.syncfs(false, function (error) {
+      saving = false;
+      if (error) {
+        console.error('mergefield: progress cannot be stored in this browser: ' + error);
+        document.body.setAttribute('data-mf-store-error', String(error));
+      } else {
+        Module.mfStored += 1;
+      }
+      if (again) {
+        again = false;
+        Module.mfMirrorProfile();
+      }
+    });
+  };
+  Module.mfIdle = function () {
+    return !saving && !again;
+  };
+
+  function hidden() {
+    if (Module._mf_web_page_hidden) Module._mf_web_page_hidden();
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') hidden();
+  });
+  window.addEventListener('pagehide', hidden);
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    addRunDependency('mf-profile');
+    addRunDependency('mf-scenario');
+    FS.mkdir('/profile');
+    if (script !== null) {
+      fetch(script)
+        .then(function (response) {
+          if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+          return response.text();
+        })
+        .then(function (text) {
+          FS.writeFile('/scenario.txt', text);
+        })
+        .catch(function (error) {
+          // The runner then says it cannot read the script, and the game plays on.
+          console.error('mergefield: cannot fetch the script ' + script + ': ' + error);
+        })
+        .finally(function () {
+          removeRunDependency('mf-scenario');
+        });
+    } else {
+      if (commands !== null) FS.writeFile('/scenario.txt', commands.split(';').join('\n') + '\n');
+      removeRunDependency('mf-scenario');
+    }
+
+    function open(held) {
+      Module.mfProfileLockHeld = held;
+      if (!held) {
+        removeRunDependency('mf-profile');
+        return;
+      }
+      FS.mount(IDBFS, {}, '/profile');
+      FS.syncfs(true, function (error) {
+        if (error) console.error('mergefield: cannot read the stored profile: ' + error);
+        removeRunDependency('mf-profile');
+      });
+    }
+    // One tab holds the profile at a time: the lock is the browser's, across its tabs, and is
+    // let go when the tab goes. Browsers without locks have one tab's worth of safety only.
+    if (navigator.locks && navigator.locks.request) {
+      navigator.locks.request('mergefield-profile', { ifAvailable: true }, function (lock) {
+        open(lock !== null);
+        if (lock === null) return undefined;
+        return new Promise(function () {});
+      });
+    } else {
+      open(true);
+    }
+  });
+})();

@@ -1,0 +1,150 @@
+// mergefield in a browser page: the window's host on WebGL2, driven by the page's animation
+// frames, with the profile in the browser's storage (app/web/page.js mounts and mirrors it).
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/window/window_host.h"
+#include "app/window/window_options.h"
+#include "app/window/window_session.h"
+#include "engine/profile_store.h"
+#include "scene/game_scene.h"
+#include "scene/scene_content.h"
+
+namespace {
+
+// Folders of the page's file system: the content and font are packed into the download,
+// the profile folder is the browser's storage (page.js).
+constexpr const char* kContentFolder = "/content";
+constexpr const char* kProfileFolder = "/profile";
+constexpr const char* kFont = "/fonts/DejaVuSans.ttf";
+
+// clang-format off
+EM_JS(int, mf_web_profile_lock_held, (), {
+    return Module.mfProfileLockHeld ? 1 : 0;
+});
+EM_JS(void, mf_web_mirror_profile, (), {
+    Module.mfMirrorProfile();
+});
+EM_JS(void, mf_web_ready, (int status), {
+    Module.mfReady(status);
+});
+EM_JS(int, mf_web_canvas_width, (), {
+    return Math.max(1, Math.round(Module.canvas.getBoundingClientRect().width));
+});
+EM_JS(int, mf_web_canvas_height, (), {
+    return Math.max(1, Math.round(Module.canvas.getBoundingClientRect().height));
+});
+// clang-format on
+
+// Everything the page keeps between its animation frames. main returns to the browser once
+// the loop is set up, so this lives on the heap for the page's lifetime.
+struct Page {
+    mf::SceneContent content;
+    mf::SceneRegistry scenes;
+    mf::ProfileStore::Opened profile;
+    std::unique_ptr<mf::WindowHost> host;
+    uint64_t mirrored_saves = 0;
+};
+
+Page* page = nullptr;
+
+// Copies the profile to the browser's storage after every frame whose commit wrote to it.
+void MirrorNewSaves() {
+    if (!page->profile.persistent) return;
+    const uint64_t saves = page->profile.store->saved_count();
+    if (saves == page->mirrored_saves) return;
+    page->mirrored_saves = saves;
+    mf_web_mirror_profile();
+}
+
+void Frame() {
+    page->host->PlayDisplayFrame();
+    MirrorNewSaves();
+}
+
+int Start(const mf::WindowOptions& options) {
+    std::string error;
+    if (!mf::SceneContent::Load(options.content_dir, page->content, error)) {
+        std::fprintf(stderr, "mergefield: %s\n", error.c_str());
+        return 2;
+    }
+    mf::RegisterScenes(page->scenes,
+                       options.splash ? mf::StartScene::Splash : mf::StartScene::Game);
+    mf::WindowHostOptions host_options;
+    host_options.window.width = mf_web_canvas_width();
+    host_options.window.height = mf_web_canvas_height();
+    host_options.seed = options.seed;
+    host_options.sounds_folder = options.content_dir + "/sounds";
+    host_options.renderer.gles = true;
+    host_options.renderer.font_path = kFont;
+    host_options.fixed_clock = !options.script.empty();
+    host_options.scripted_ads = !options.script.empty();
+    host_options.ads.fill_rate = options.ad_fill;
+    host_options.ads.load_latency_seconds = options.ad_latency;
+    host_options.ads.seed = options.seed;
+    page->host = mf::WindowHost::Create(page->scenes, host_options, error);
+    if (!page->host) {
+        std::fprintf(stderr, "mergefield: %s\n", error.c_str());
+        return 3;
+    }
+    // A second tab of the game finds the profile held by the first, as a second process
+    // finds the file locked: it plays on without saving, and says so.
+    const std::string data_folder = options.data_dir.empty() ? kProfileFolder : options.data_dir;
+    page->profile = mf_web_profile_lock_held()
+                        ? mf::ProfileStore::Open(data_folder)
+                        : mf::ProfileStore::Refused(data_folder, "database is locked");
+    if (page->profile.persistent) {
+        page->host->WriteAnalyticsTo(data_folder);
+        page->host->KeepMessagingIn(data_folder);
+    }
+    page->mirrored_saves = page->profile.store->saved_count();
+    page->host->world().services().Provide<mf::KeyValueStore>(page->profile.store.get());
+    page->host->world().services().Provide<mf::SceneContent>(&page->content);
+
+    int status = 0;
+    if (!options.script.empty()) {
+        // The whole script plays inside this call, as fast as it goes; the page shows its
+        // last frame and play goes on from there.
+        page->host->set_real_time(false);
+        status = mf::PlayScript(*page->host, *page->profile.store, page->profile.persistent,
+                                options.script, std::cout, std::cerr);
+        std::cout.flush();
+        MirrorNewSaves();
+    }
+    page->host->ads().set_unscripted_rewarded(true);
+    if (!page->host->booted()) page->host->Boot(mf::kGameSceneIndex);
+    page->host->set_real_time(true);
+    return status;
+}
+
+}  // namespace
+
+// The page calls this when it is hidden (a switch of tab or app, or the tab closing): the
+// last changes are committed and mirrored while the page may still run.
+extern "C" EMSCRIPTEN_KEEPALIVE void mf_web_page_hidden() {
+    if (!page || !page->host) return;
+    mf::SaveAtQuit(*page->profile.store, page->profile.persistent, std::cerr);
+    MirrorNewSaves();
+}
+
+int main(int argc, char** argv) {
+    mf::WindowOptions options;
+    if (std::optional<int> done = mf::ParseWindowOptions(argc, argv, options)) {
+        mf_web_ready(*done);
+        return *done;
+    }
+    if (options.content_dir.empty()) options.content_dir = kContentFolder;
+    page = new Page();
+    const int status = Start(options);
+    mf_web_ready(status);
+    if (!page->host) return status;
+    emscripten_set_main_loop(Frame, 0, false);
+    return status;
+}
