@@ -39,6 +39,20 @@
     ready(status);
   };
 
+  // The game's state as the runner's dump gives it, and one runner command played now ('' when
+  // it ran, otherwise its message): for the console and the page's tests.
+  Module.mfDump = function () {
+    return JSON.parse(UTF8ToString(Module._mf_web_dump()));
+  };
+  Module.mfRun = function (line) {
+    var bytes = lengthBytesUTF8(line) + 1;
+    var text = _malloc(bytes);
+    stringToUTF8(line, text, bytes);
+    var answer = UTF8ToString(Module._mf_web_run(text));
+    _free(text);
+    return answer;
+  };
+
   var saving = false;
   var again = false;
   Module.mfStored = 0;

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
+#include "app/sim/scenario_runner.h"
 #include "app/window/window_host.h"
 #include "app/window/window_options.h"
 #include "app/window/window_session.h"
@@ -35,6 +37,9 @@ EM_JS(void, mf_web_mirror_profile, (), {
 EM_JS(void, mf_web_ready, (int status), {
     Module.mfReady(status);
 });
+EM_JS(void, mf_web_first_frame, (), {
+    Module.mfFirstFrameAt = performance.now();
+});
 EM_JS(int, mf_web_canvas_width, (), {
     return Math.max(1, Math.round(Module.canvas.getBoundingClientRect().width));
 });
@@ -50,7 +55,13 @@ struct Page {
     mf::SceneRegistry scenes;
     mf::ProfileStore::Opened profile;
     std::unique_ptr<mf::WindowHost> host;
+    // Answers the page's console and tests (Module.mfDump, Module.mfRun) with the runner's
+    // dump and commands, as a script would.
+    std::unique_ptr<mf::ScenarioRunner> console;
+    std::ostringstream console_out;
+    std::string answer;
     uint64_t mirrored_saves = 0;
+    bool drawn = false;
 };
 
 Page* page = nullptr;
@@ -67,6 +78,10 @@ void MirrorNewSaves() {
 void Frame() {
     page->host->PlayDisplayFrame();
     MirrorNewSaves();
+    if (!page->drawn) {
+        page->drawn = true;
+        mf_web_first_frame();
+    }
 }
 
 int Start(const mf::WindowOptions& options) {
@@ -121,6 +136,9 @@ int Start(const mf::WindowOptions& options) {
     page->host->ads().set_unscripted_rewarded(true);
     if (!page->host->booted()) page->host->Boot(mf::kGameSceneIndex);
     page->host->set_real_time(true);
+    page->console =
+        std::make_unique<mf::ScenarioRunner>(*page->host, *page->profile.store, page->console_out);
+    page->console->set_saves_must_succeed(page->profile.persistent);
     return status;
 }
 
@@ -132,6 +150,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mf_web_page_hidden() {
     if (!page || !page->host) return;
     mf::SaveAtQuit(*page->profile.store, page->profile.persistent, std::cerr);
     MirrorNewSaves();
+}
+
+// The state as the runner's dump prints it: one line of JSON.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mf_web_dump() {
+    if (!page || !page->console) return "";
+    page->answer = page->console->Dump();
+    return page->answer.c_str();
+}
+
+// One runner command played now, between two animation frames; empty when it ran, otherwise
+// the message a script would stop with. What it prints (a dump) goes to the page's output.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mf_web_run(const char* line) {
+    if (!page || !page->console) return "the game has not started";
+    page->console_out.str("");
+    page->answer = page->console->RunLine(line ? line : "");
+    MirrorNewSaves();
+    const std::string printed = page->console_out.str();
+    if (!printed.empty()) std::cout << printed << std::flush;
+    return page->answer.c_str();
 }
 
 int main(int argc, char** argv) {
