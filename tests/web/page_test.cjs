@@ -253,3 +253,25 @@ test('a second tab of the game is refused the profile, and the first keeps savin
     await browser.close();
   }
 });
+
+test('the sound starts on the first touch, as browsers ask', async () => {
+  const browser = await launch();
+  try {
+    const { page, status } = await open(browser, '?seed=1');
+    assert.equal(status, 0);
+    // Headless Chromium lets audio start unasked; a phone's browser holds it until a touch,
+    // which is the state set here.
+    const before = await page.evaluate(async () => {
+      const context = Module.SDL2 && Module.SDL2.audioContext;
+      if (!context) return 'no audio context';
+      await context.suspend();
+      return context.state;
+    });
+    assert.equal(before, 'suspended');
+    await page.touchscreen.tap(phone.width / 2, phone.height / 2);
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running',
+      { timeout: 5000, polling: 50 });
+  } finally {
+    await browser.close();
+  }
+});
