@@ -174,6 +174,14 @@ test('the page plays a scenario from the address and shows the board as the wind
       assert.ok(difference.mean < 2 && difference.far < 0.01,
         `the page differs from the window: ${JSON.stringify(difference)}`);
     }
+    // Another phone: narrower, twice the pixels. The canvas follows, and the interface
+    // re-fits to it: the start button stays on the screen, centred.
+    await page.setViewport({ ...phone, width: 400, height: 860, deviceScaleFactor: 2 });
+    await page.waitForFunction(() => Module.canvas.width === 800 && Module.canvas.height === 1720,
+      { timeout: 5000, polling: 50 });
+    await new Promise((r) => setTimeout(r, 200));
+    const start = await where(page, 'button btn_start');
+    assert.ok(Math.abs(start.x - 200) < 2 && start.y > 430 && start.y < 860, JSON.stringify(start));
     // Nothing the page asks for is missing, and nothing it runs throws.
     assert.deepEqual(lines.filter((line) => line.startsWith('pageerror') ||
       line.startsWith('Failed to load resource')), []);
