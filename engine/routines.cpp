@@ -72,25 +72,25 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
 
 // --- awaiting
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
+void Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
     promise_type& promise = finished.promise();
-    if (promise.continuation) {
-        // Back to the parent in the same task; the parent's co_await expression frees us.
-        Routines& scheduler = *promise.scheduler;
-        scheduler.tasks_[promise.task].leaf = Handle::from_address(promise.continuation.address());
-        return promise.continuation;
-    }
-    return std::noop_coroutine();
+    if (!promise.continuation) return;  // the root: its task finishes when the step returns
+    // Back to the parent in the same step; the parent's co_await expression frees this frame
+    // once it resumes, so nothing of it runs any more by then.
+    Routines::Task& task = promise.scheduler->tasks_[promise.task];
+    task.leaf = promise.continuation;
+    task.hand_over = true;
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+void Routine::await_suspend(Handle parent) noexcept {
     promise_type& child = handle_.promise();
     promise_type& outer = parent.promise();
     child.scheduler = outer.scheduler;
     child.task = outer.task;
     child.continuation = parent;
-    outer.scheduler->tasks_[outer.task].leaf = handle_;
-    return handle_;
+    Routines::Task& task = outer.scheduler->tasks_[outer.task];
+    task.leaf = handle_;
+    task.hand_over = true;
 }
 
 void NextFrame::await_suspend(Routine::Handle waiting) const noexcept {
@@ -147,10 +147,15 @@ RoutineHandle Routines::Start(Component& owner, Routine routine) {
 }
 
 void Routines::RunStep(uint32_t index) {
-    // No reference into tasks_ across the resume: the step may start routines and grow it.
+    // No reference into tasks_ across a resume: the step may start routines and grow it.
     tasks_[index].running = true;
     tasks_[index].wait = Wait::None;
-    tasks_[index].leaf.resume();
+    // A trampoline: each child awaited and each child ended returns here, and the loop resumes
+    // the next frame of the chain, so a long or deep chain never nests on the native stack.
+    do {
+        tasks_[index].hand_over = false;
+        tasks_[index].leaf.resume();
+    } while (tasks_[index].hand_over);
     Task& task = tasks_[index];
     task.running = false;
     if (task.stop_requested || task.root.done()) Finish(index);

@@ -26,6 +26,10 @@ class Routines;
 //
 // A routine does nothing until a component starts it; the first step runs inside that call.
 // `co_await` of another Routine runs it to its end before continuing.
+//
+// Every awaiter here returns void: control goes from a parent to its child and back through
+// the scheduler's step loop, not by returning the next handle. A returned handle is compiled
+// as a guaranteed tail call, which some targets (older browsers' WebAssembly) cannot run.
 class Routine {
 public:
     struct promise_type;
@@ -33,14 +37,14 @@ public:
 
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle finished) noexcept;
+        void await_suspend(Handle finished) noexcept;
         void await_resume() noexcept {}
     };
 
     struct promise_type {
         Routines* scheduler = nullptr;
         uint32_t task = 0;
-        std::coroutine_handle<> continuation;
+        Handle continuation;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -71,9 +75,9 @@ public:
     bool valid() const { return static_cast<bool>(handle_); }
     bool done() const { return !handle_ || handle_.done(); }
 
-    // Awaiting a child routine: it starts at once in the parent's task.
+    // Awaiting a child routine: it starts at once in the parent's task, in the same step.
     bool await_ready() const noexcept { return done(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    void await_suspend(Handle parent) noexcept;
     void await_resume() const noexcept {}
 
 private:
@@ -153,6 +157,9 @@ private:
         bool in_use = false;
         bool running = false;
         bool stop_requested = false;
+        // The leaf changed to a child just awaited or a parent whose child just ended: the
+        // step goes on with it.
+        bool hand_over = false;
     };
 
     void Suspend(Routine::Handle waiting, Wait wait, double seconds);
