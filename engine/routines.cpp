@@ -1,5 +1,6 @@
 #include "platform/routine.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/scene_object.h"
@@ -72,27 +73,6 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
 
 // --- awaiting
 
-void Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
-    promise_type& promise = finished.promise();
-    if (!promise.continuation) return;  // the root: its task finishes when the step returns
-    // Back to the parent in the same step; the parent's co_await expression frees this frame
-    // once it resumes, so nothing of it runs any more by then.
-    Routines::Task& task = promise.scheduler->tasks_[promise.task];
-    task.leaf = promise.continuation;
-    task.hand_over = true;
-}
-
-void Routine::await_suspend(Handle parent) noexcept {
-    promise_type& child = handle_.promise();
-    promise_type& outer = parent.promise();
-    child.scheduler = outer.scheduler;
-    child.task = outer.task;
-    child.continuation = parent;
-    Routines::Task& task = outer.scheduler->tasks_[outer.task];
-    task.leaf = handle_;
-    task.hand_over = true;
-}
-
 void NextFrame::await_suspend(Routine::Handle waiting) const noexcept {
     waiting.promise().scheduler->Suspend(waiting, Routines::Wait::Frame, 0);
 }
@@ -150,12 +130,14 @@ void Routines::RunStep(uint32_t index) {
     // No reference into tasks_ across a resume: the step may start routines and grow it.
     tasks_[index].running = true;
     tasks_[index].wait = Wait::None;
-    // A trampoline: each child awaited and each child ended returns here, and the loop resumes
-    // the next frame of the chain, so a long or deep chain never nests on the native stack.
+    // A trampoline: a child awaited past the nesting bound, and the parent of a child that had
+    // waited and now ended, come back here to be resumed, so the native stack stays bounded.
+    // The leaf is set only by a wait, the one place the step can stop.
+    Routine::Handle next = tasks_[index].leaf;
     do {
-        tasks_[index].hand_over = false;
-        tasks_[index].leaf.resume();
-    } while (tasks_[index].hand_over);
+        next.resume();
+        next = std::exchange(hand_over_, {});
+    } while (next);
     Task& task = tasks_[index];
     task.running = false;
     if (task.stop_requested || task.root.done()) Finish(index);

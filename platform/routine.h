@@ -27,9 +27,11 @@ class Routines;
 // A routine does nothing until a component starts it; the first step runs inside that call.
 // `co_await` of another Routine runs it to its end before continuing.
 //
-// Every awaiter here returns void: control goes from a parent to its child and back through
-// the scheduler's step loop, not by returning the next handle. A returned handle is compiled
-// as a guaranteed tail call, which some targets (older browsers' WebAssembly) cannot run.
+// No awaiter here returns a handle to resume next: that is compiled as a guaranteed tail
+// call, which some targets (older browsers' WebAssembly) cannot run. A child's first step
+// runs inside its parent's co_await, a few levels deep at most; deeper, and whenever a child
+// that waited ends, the step goes on through the scheduler's loop, so the native stack stays
+// bounded however long or deep the chain.
 class Routine {
 public:
     struct promise_type;
@@ -37,7 +39,7 @@ public:
 
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        void await_suspend(Handle finished) noexcept;
+        inline void await_suspend(Handle finished) noexcept;
         void await_resume() noexcept {}
     };
 
@@ -45,6 +47,8 @@ public:
         Routines* scheduler = nullptr;
         uint32_t task = 0;
         Handle continuation;
+        // Running its first step inside the parent's co_await, which goes on when it returns.
+        bool inside_parent = false;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -77,7 +81,7 @@ public:
 
     // Awaiting a child routine: it starts at once in the parent's task, in the same step.
     bool await_ready() const noexcept { return done(); }
-    void await_suspend(Handle parent) noexcept;
+    inline bool await_suspend(Handle parent) noexcept;
     void await_resume() const noexcept {}
 
 private:
@@ -157,9 +161,6 @@ private:
         bool in_use = false;
         bool running = false;
         bool stop_requested = false;
-        // The leaf changed to a child just awaited or a parent whose child just ended: the
-        // step goes on with it.
-        bool hand_over = false;
     };
 
     void Suspend(Routine::Handle waiting, Wait wait, double seconds);
@@ -170,6 +171,13 @@ private:
     std::vector<Task> tasks_;
     FreeList<Task> free_;
     std::size_t live_count_ = 0;
+    // Set by a routine that suspends to hand the running step to another frame of its chain:
+    // a child it awaits, or the parent of a child that ended. Read by the step loop as soon as
+    // the resume returns, so a step started inside another step cannot mix them up.
+    Routine::Handle hand_over_;
+    // Children running their first step inside their parents' co_await, one inside another.
+    static constexpr int kMaxNested = 32;
+    int nested_ = 0;
     // Clock of the current frame, for the waits that suspend during it.
     int64_t frame_ = 0;
     double game_time_ = 0;
@@ -183,5 +191,35 @@ public:
         real_time_ = real_time;
     }
 };
+
+// Inline so that each co_await resumes from a call site of its own, which the processor
+// predicts far better than one shared call in the scheduler's loop.
+inline bool Routine::await_suspend(Handle parent) noexcept {
+    promise_type& child = handle_.promise();
+    Routines& scheduler = *parent.promise().scheduler;
+    child.scheduler = &scheduler;
+    child.task = parent.promise().task;
+    child.continuation = parent;
+    if (scheduler.nested_ >= Routines::kMaxNested) {
+        scheduler.hand_over_ = handle_;
+        return true;
+    }
+    ++scheduler.nested_;
+    child.inside_parent = true;
+    handle_.resume();
+    child.inside_parent = false;
+    --scheduler.nested_;
+    // Ended at once: the parent goes on. Otherwise the child waits, or was handed on deeper.
+    return !handle_.done();
+}
+
+inline void Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
+    promise_type& promise = finished.promise();
+    // The root ends its task when the step returns; a child that ran inside its parent's
+    // co_await returns into it. Otherwise the parent goes on through the step loop, where its
+    // co_await frees this frame once nothing of it runs any more.
+    if (promise.continuation && !promise.inside_parent)
+        promise.scheduler->hand_over_ = promise.continuation;
+}
 
 }  // namespace mf
