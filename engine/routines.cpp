@@ -132,7 +132,7 @@ void Routines::RunStep(uint32_t index) {
     tasks_[index].wait = Wait::None;
     // A trampoline: a child awaited past the nesting bound, and the parent of a child that had
     // waited and now ended, come back here to be resumed, so the native stack stays bounded.
-    // The leaf is set only by a wait, the one place the step can stop.
+    // Between steps the leaf is the frame that waits: only a wait ends a step short of the end.
     Routine::Handle next = tasks_[index].leaf;
     do {
         next.resume();
