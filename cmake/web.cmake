@@ -13,7 +13,9 @@ endif()
 set(links "${MF_WEB_PREFIX}/include-links")
 
 # C++20 coroutines from LLVM 13's libc++, and catchable exceptions (JSON parse errors).
-add_compile_options(-isystem ${CMAKE_SOURCE_DIR}/app/web/shim -fexceptions)
+# clang 14 warns that the experimental names go away in LLVM 15; this libc++ has no others.
+add_compile_options(-isystem ${CMAKE_SOURCE_DIR}/app/web/shim -fexceptions
+  -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 
 function(mf_web_interface name)
