@@ -1,6 +1,7 @@
 // The campaign bot plays from a fresh profile through the same input path as a player.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +101,22 @@ TEST(CampaignBot, WinsTheFirstThreeLevelsOfAFreshProfileThroughThePlayersInput) 
     EXPECT_TRUE(played("click btn_next"));
 }
 
+// The runner plays a script from a fresh profile; what it stored after.
+Stored Replay(const std::string& script) {
+    test::FreshProcess();
+    SceneRegistry scenes;
+    RegisterScenes(scenes);
+    MemoryStore store;
+    HeadlessHost host(scenes, HeadlessOptions{.seed = 7});
+    host.world().services().Provide<KeyValueStore>(&store);
+    host.world().services().Provide<SceneContent>(&test::ShippedContent());
+    std::ostringstream out, err;
+    ScenarioRunner runner(host, store, out);
+    std::istringstream in("frames 1\n" + script);
+    EXPECT_EQ(runner.Run(in, "bot.txt", err), 0) << err.str();
+    return Stored::Of(store);
+}
+
 // What the bot played is a script: from a fresh profile, the runner plays it to the same
 // stored state, so its play went through nothing a script cannot do.
 TEST(CampaignBot, ItsPlayReplaysAsAScriptToTheSameProfile) {
@@ -121,22 +138,57 @@ TEST(CampaignBot, ItsPlayReplaysAsAScriptToTheSameProfile) {
         for (const std::string& line : game.lines()) script += line + "\n";
         played = Stored::Of(game.store());
     }
-    test::FreshProcess();
-    SceneRegistry scenes;
-    RegisterScenes(scenes);
-    MemoryStore store;
-    HeadlessHost host(scenes, HeadlessOptions{.seed = 7});
-    host.world().services().Provide<KeyValueStore>(&store);
-    host.world().services().Provide<SceneContent>(&test::ShippedContent());
-    std::ostringstream out, err;
-    ScenarioRunner runner(host, store, out);
-    std::istringstream in("frames 1\n" + script);
-    ASSERT_EQ(runner.Run(in, "bot.txt", err), 0) << err.str();
-    const Stored replayed = Stored::Of(store);
+    const Stored replayed = Replay(script);
     EXPECT_EQ(replayed.level, played.level);
     EXPECT_EQ(replayed.coin, played.coin);
     EXPECT_EQ(replayed.team, played.team);
     EXPECT_GE(played.level, 3);
+}
+
+// A designer's what-if: the first level, which this seed loses on its first try, is passed over.
+// The stored level moves on through the same checked write a script makes, the end screen's own
+// button reloads the scene, and the next level is played from what the bot holds.
+TEST(CampaignBot, PassesOverALostLevelAndPlaysTheNextAsAScriptReplays) {
+    BotOptions options;
+    options.seed = 7;
+    options.retries = 1;
+    std::string script;
+    Stored played;
+    {
+        BotGame game(options);
+        LevelRecord first;
+        std::string error;
+        ASSERT_TRUE(game.bot().PlayLevel(first, error)) << error;
+        ASSERT_EQ(first.level, 0);
+        ASSERT_FALSE(first.won) << "seed 7 loses the first level's first try";
+        EXPECT_FALSE(first.lacked.empty());
+        EXPECT_EQ(game.bot().stored_level(), 0);
+        const int32_t coins = PlayerProfile(game.store()).coin();
+
+        ASSERT_TRUE(game.bot().PassOver(first.level, error)) << error << game.Tail();
+        EXPECT_EQ(game.bot().stored_level(), 1);
+        // Nothing paid for the level passed over.
+        EXPECT_EQ(PlayerProfile(game.store()).coin(), coins);
+        EXPECT_NE(std::find(game.lines().begin(), game.lines().end(), "store int level_unlock 1"),
+                  game.lines().end());
+
+        LevelRecord second;
+        ASSERT_TRUE(game.bot().PlayLevel(second, error)) << error << game.Tail();
+        EXPECT_EQ(second.level, 1);
+        EXPECT_GE(second.tries, 1);
+        EXPECT_GT(second.battle_seconds, 0);
+        // Won from what the bot held: its reload stores the level after it.
+        EXPECT_TRUE(second.won) << second.lacked;
+        ASSERT_TRUE(game.bot().WaitForReload(error)) << error;
+        EXPECT_EQ(game.bot().stored_level(), 2);
+        game.bot().FlushFrames();
+        for (const std::string& line : game.lines()) script += line + "\n";
+        played = Stored::Of(game.store());
+    }
+    const Stored replayed = Replay(script);
+    EXPECT_EQ(replayed.level, played.level);
+    EXPECT_EQ(replayed.coin, played.coin);
+    EXPECT_EQ(replayed.team, played.team);
 }
 
 }  // namespace

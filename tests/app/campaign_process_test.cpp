@@ -75,43 +75,109 @@ TEST(CampaignProcess, TheReportsTotalsAgreeWithTheStoredProfile) {
     EXPECT_TRUE(std::filesystem::exists(folder.path() + "/r.svg"));
 }
 
+// Killed wherever it is, by default and going on past lost levels (seed 7 loses the first at
+// one try): started again on the folder, it goes on from the stored level with its report.
 TEST(CampaignProcess, AKilledCampaignGoesOnFromTheStoredLevelWithItsReport) {
-    TempFolder folder;
-    const std::string report = folder.path() + "/r.json";
-    const pid_t pid = Start(
-        {"--seed", "7", "campaign", "--data-dir", folder.path(), "--report", report, "--quiet"});
-    // Killed once its report holds two levels, wherever it is in the third.
-    std::size_t recorded = 0;
-    for (int i = 0; i < 600 && recorded < 2; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const Json r = ReadJson(report);
-        if (r.is_object()) recorded = r["levels"].size();
-    }
-    kill(pid, SIGKILL);
-    EXPECT_EQ(Wait(pid), -SIGKILL);
-    ASSERT_GE(recorded, 2u) << "the campaign wrote no report of two levels";
-    const Json before = ReadJson(report);
-    ASSERT_TRUE(before.is_object()) << "the report a kill leaves is whole";
-    const Stored at_kill = ReadProfile(folder.path());
-    // The report is written before the profile moves on: the profile holds every level the
-    // report says was won but perhaps the last, which is then played again.
-    const int won = before["levels_won"].get<int>();
-    EXPECT_GE(at_kill.level, won - 1);
-    EXPECT_LE(at_kill.level, won);
+    const std::vector<std::string> cases[] = {{}, {"--go-on", "--retries", "1"}};
+    for (const std::vector<std::string>& flags : cases) {
+        SCOPED_TRACE(flags.empty() ? "by default" : "going on");
+        TempFolder folder;
+        const std::string report = folder.path() + "/r.json";
+        auto args = [&](std::vector<std::string> more) {
+            std::vector<std::string> all{"--seed",      "7",        "campaign", "--data-dir",
+                                         folder.path(), "--report", report,     "--quiet"};
+            all.insert(all.end(), flags.begin(), flags.end());
+            all.insert(all.end(), more.begin(), more.end());
+            return all;
+        };
+        const pid_t pid = Start(args({}));
+        // Killed once its report holds two levels, wherever it is in the third.
+        std::size_t recorded = 0;
+        for (int i = 0; i < 600 && recorded < 2; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            const Json r = ReadJson(report);
+            if (r.is_object()) recorded = r["levels"].size();
+        }
+        kill(pid, SIGKILL);
+        EXPECT_EQ(Wait(pid), -SIGKILL);
+        ASSERT_GE(recorded, 2u) << "the campaign wrote no report of two levels";
+        const Json before = ReadJson(report);
+        ASSERT_TRUE(before.is_object()) << "the report a kill leaves is whole";
+        const Stored at_kill = ReadProfile(folder.path());
+        // The report is written before the profile moves on: the profile holds every level
+        // the report says was won or passed over but perhaps the last, which is then played
+        // again.
+        const int moved_on =
+            before["levels_won"].get<int>() + static_cast<int>(before["passed_over"].size());
+        EXPECT_GE(at_kill.level, moved_on - 1);
+        EXPECT_LE(at_kill.level, moved_on);
 
-    ASSERT_EQ(Play({"--seed", "7", "campaign", "--data-dir", folder.path(), "--levels", "1",
-                    "--report", report, "--quiet"}),
-              0);
-    const Json after = ReadJson(report);
-    ASSERT_TRUE(after.is_object());
-    EXPECT_EQ(after["first_level"].get<int>(), at_kill.level);
-    // The levels played before the kill are kept, then the one played now.
-    ASSERT_EQ(after["levels"].size(), static_cast<std::size_t>(at_kill.level) + 1);
-    for (int i = 0; i < at_kill.level; ++i)
-        EXPECT_EQ(after["levels"][i], before["levels"][i]) << "level " << i + 1;
-    EXPECT_EQ(after["levels"].back()["level"].get<int>(), at_kill.level);
-    const Stored now = ReadProfile(folder.path());
-    EXPECT_EQ(now.coin, after["levels"].back()["coins_held"].get<int>());
+        ASSERT_EQ(Play(args({"--levels", "1"})), 0);
+        const Json after = ReadJson(report);
+        ASSERT_TRUE(after.is_object());
+        EXPECT_EQ(after["first_level"].get<int>(), at_kill.level);
+        // The levels played before the kill are kept, then the one played now.
+        ASSERT_EQ(after["levels"].size(), static_cast<std::size_t>(at_kill.level) + 1);
+        Json kept_passed_over = Json::array();
+        for (int i = 0; i < at_kill.level; ++i) {
+            EXPECT_EQ(after["levels"][i], before["levels"][i]) << "level " << i + 1;
+            if (before["levels"][i]["passed_over"] == true) kept_passed_over.push_back(i + 1);
+        }
+        EXPECT_EQ(after["levels"].back()["level"].get<int>(), at_kill.level);
+        // The levels passed over before the kill are still listed, and perhaps the one now.
+        Json listed = after["passed_over"];
+        if (after["levels"].back()["passed_over"] == true) listed.erase(listed.size() - 1);
+        EXPECT_EQ(listed, kept_passed_over);
+        if (!flags.empty()) {
+            EXPECT_EQ(after["passed_over"][0], 1);
+        }
+        const Stored now = ReadProfile(folder.path());
+        EXPECT_EQ(now.coin, after["levels"].back()["coins_held"].get<int>());
+    }
+}
+
+// Seed 7 loses the first level on its first try. By default the campaign stops there,
+// as a player would have to; with --go-on the stored level moves past it, the report lists it
+// and the next level is played.
+TEST(CampaignProcess, ALevelGivenUpOnEndsTheRunUnlessTheBotGoesOn) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> flags;
+        std::size_t levels;
+        bool gave_up;
+        Json passed_over;
+        int stored_level;
+    };
+    const Case cases[] = {
+        {"by default", {}, 1, true, Json::array(), 0},
+        {"going on", {"--go-on"}, 2, false, Json::array({1}), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string report = folder.path() + "/r.json";
+        std::vector<std::string> args{"--seed",      "7",         "campaign", "--data-dir",
+                                      folder.path(), "--retries", "1",        "--levels",
+                                      "2",           "--report",  report,     "--quiet"};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        ASSERT_EQ(Play(args), 0);
+        const Json r = ReadJson(report);
+        ASSERT_TRUE(r.is_object());
+        ASSERT_EQ(r["levels"].size(), c.levels);
+        EXPECT_EQ(r["gave_up"], c.gave_up);
+        EXPECT_EQ(r["passed_over"], c.passed_over);
+        // The lost level keeps its record: not won, what it lacked.
+        EXPECT_EQ(r["levels"][0]["level"], 0);
+        EXPECT_EQ(r["levels"][0]["won"], false);
+        EXPECT_NE(r["levels"][0]["lacked"], "");
+        EXPECT_EQ(r["levels"][0]["passed_over"], !c.gave_up);
+        if (c.levels > 1) {
+            EXPECT_EQ(r["levels"][1]["level"], 1);
+        }
+        const Stored stored = ReadProfile(folder.path());
+        EXPECT_EQ(stored.level, c.stored_level);
+        EXPECT_EQ(stored.coin, r["levels"].back()["coins_held"].get<int>());
+    }
 }
 
 TEST(CampaignProcess, SeveralRunsInSeveralProcessesReportTheirSpread) {
@@ -131,30 +197,63 @@ TEST(CampaignProcess, SeveralRunsInSeveralProcessesReportTheirSpread) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() + "/profile.db"));
 }
 
-// The script the command writes is the bot's whole play: the runner plays it from a fresh
-// profile to the profile the campaign left.
-TEST(CampaignProcess, ItsScriptReplaysToTheProfileItsReportEndsOn) {
+// Each run goes on past a level it lost, as one campaign would (seed 7 loses the first at
+// one try, seed 8 wins it), and the spread counts it as tried and not won.
+TEST(CampaignProcess, SeveralRunsGoOnWhenAskedAndTheSpreadCountsTheLevelsPassedOver) {
     TempFolder folder;
-    const std::string report = folder.path() + "/r.json";
-    const std::string script = folder.path() + "/bot.txt";
-    ASSERT_EQ(Play({"--seed", "3", "campaign", "--memory", "--ads", "watch", "--levels", "4",
-                    "--report", report, "--script", script, "--quiet"}),
+    const std::string report = folder.path() + "/runs.json";
+    ASSERT_EQ(Play({"--seed", "7", "campaign", "--runs", "2", "--jobs", "2", "--levels", "2",
+                    "--retries", "1", "--go-on", "--report", report, "--quiet"}),
               0);
     const Json r = ReadJson(report);
     ASSERT_TRUE(r.is_object());
-    std::ofstream(script, std::ios::app) << "dump\n";
-    const std::string command =
-        std::string(MF_SIM_PATH) + " run " + script + " --memory 2>/dev/null | tail -n 1";
-    std::string last;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (std::fgets(buffer, sizeof buffer, pipe)) last += buffer;
-        EXPECT_EQ(pclose(pipe), 0);
+    ASSERT_EQ(r["runs"].size(), 2u);
+    for (const Json& run : r["runs"]) {
+        EXPECT_EQ(run["go_on"], true);
+        EXPECT_EQ(run["gave_up"], false);
+        EXPECT_EQ(run["levels"].size(), 2u);
     }
-    const Json dump = Json::parse(last, nullptr, false);
-    ASSERT_TRUE(dump.is_object()) << last.substr(0, 200);
-    EXPECT_EQ(dump["profile"]["level_unlock"].get<int>(), r["levels_won"].get<int>());
-    EXPECT_EQ(dump["profile"]["coin"].get<int>(), r["levels"].back()["coins_held"].get<int>());
+    EXPECT_EQ(r["runs"][0]["passed_over"][0], 1);
+    ASSERT_EQ(r["spread"].size(), 2u);
+    EXPECT_EQ(r["spread"][0], Json::parse(R"({"level": 0, "shown": 1, "runs": 2, "wins": 1,
+        "min_tries": 1, "median_tries": 1, "max_tries": 1, "passed_over": 1})"));
+    EXPECT_EQ(r["spread"][1]["runs"], 2);
+}
+
+// The script the command writes is the bot's whole play, the stored level written past a
+// lost level included: the runner plays it from a fresh profile to the profile the campaign
+// left.
+TEST(CampaignProcess, ItsScriptReplaysToTheProfileItsReportEndsOn) {
+    const std::vector<std::string> cases[] = {
+        {"--seed", "3", "campaign", "--ads", "watch", "--levels", "4"},
+        {"--seed", "7", "campaign", "--retries", "1", "--go-on", "--levels", "3"},
+    };
+    for (std::vector<std::string> args : cases) {
+        SCOPED_TRACE(args[1]);
+        TempFolder folder;
+        const std::string report = folder.path() + "/r.json";
+        const std::string script = folder.path() + "/bot.txt";
+        for (std::string word :
+             {"--memory", "--report", report.c_str(), "--script", script.c_str(), "--quiet"})
+            args.push_back(std::move(word));
+        ASSERT_EQ(Play(args), 0);
+        const Json r = ReadJson(report);
+        ASSERT_TRUE(r.is_object());
+        std::ofstream(script, std::ios::app) << "dump\n";
+        const std::string command =
+            std::string(MF_SIM_PATH) + " run " + script + " --memory 2>/dev/null | tail -n 1";
+        std::string last;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[4096];
+            while (std::fgets(buffer, sizeof buffer, pipe)) last += buffer;
+            EXPECT_EQ(pclose(pipe), 0);
+        }
+        const Json dump = Json::parse(last, nullptr, false);
+        ASSERT_TRUE(dump.is_object()) << last.substr(0, 200);
+        EXPECT_EQ(dump["profile"]["level_unlock"].get<int>(),
+                  r["levels_won"].get<int>() + static_cast<int>(r["passed_over"].size()));
+        EXPECT_EQ(dump["profile"]["coin"].get<int>(), r["levels"].back()["coins_held"].get<int>());
+    }
 }
 
 }  // namespace

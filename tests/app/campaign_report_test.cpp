@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -112,7 +113,21 @@ void ExpectSameLevels(const std::vector<LevelRecord>& a, const std::vector<Level
         EXPECT_EQ(a[i].units_bought, b[i].units_bought);
         EXPECT_EQ(a[i].videos, b[i].videos);
         EXPECT_EQ(a[i].lacked, b[i].lacked);
+        EXPECT_EQ(a[i].passed_over, b[i].passed_over);
     }
+}
+
+// The small campaign run with --go-on: the second level lost and passed over, the third too.
+CampaignReport GoingOnReport() {
+    CampaignReport report = SmallReport();
+    report.go_on = true;
+    report.gave_up = false;
+    report.levels[1].won = false;
+    report.levels[1].tries = 3;
+    report.levels[1].lacked = "tiers: best e2 against e3";
+    report.levels[1].passed_over = true;
+    report.levels[2].passed_over = true;
+    return report;
 }
 
 TEST(CampaignReportJson, ReadsBackWhatItWrote) {
@@ -129,6 +144,33 @@ TEST(CampaignReportJson, ReadsBackWhatItWrote) {
     EXPECT_EQ(read.game_seconds, written.game_seconds);
     EXPECT_EQ(read.cpu_seconds, written.cpu_seconds);
     ExpectSameLevels(read.levels, written.levels);
+}
+
+TEST(CampaignReportJson, TheLevelsPassedOverReadBackAndAreListed) {
+    const CampaignReport written = GoingOnReport();
+    const Json json = Json::parse(ReportJson(written));
+    EXPECT_EQ(json["go_on"], true);
+    EXPECT_EQ(json["gave_up"], false);
+    // Numbered as players see them, as the table shows them.
+    EXPECT_EQ(json["passed_over"], Json::array({2, 3}));
+    EXPECT_EQ(json["levels"][1]["passed_over"], true);
+    EXPECT_EQ(json["levels"][0]["passed_over"], false);
+    EXPECT_EQ(json["levels_won"], 1);
+    CampaignReport read;
+    std::string error;
+    ASSERT_TRUE(ParseReport(json.dump(), read, error)) << error;
+    EXPECT_TRUE(read.go_on);
+    EXPECT_FALSE(read.gave_up);
+    ExpectSameLevels(read.levels, written.levels);
+
+    // A report written before the bot could go on has none of these keys: nothing passed over.
+    Json older = json;
+    older.erase("go_on");
+    older.erase("passed_over");
+    for (Json& level : older["levels"]) level.erase("passed_over");
+    ASSERT_TRUE(ParseReport(older.dump(), read, error)) << error;
+    EXPECT_FALSE(read.go_on);
+    EXPECT_TRUE(read.passed_over().empty());
 }
 
 TEST(CampaignReportJson, HoldsTheFiguresAToolReads) {
@@ -178,6 +220,13 @@ TEST(CampaignReportJson, ABadReportNamesTheKeyAndLeavesTheTargetAlone) {
         {"missing lacked", [](Json& j) { j["levels"][2].erase("lacked"); }, "\"levels[2].lacked\""},
         {"won as a number", [](Json& j) { j["levels"][0]["won"] = 1; }, "\"levels[0].won\""},
         {"missing totals", [](Json& j) { j.erase("totals"); }, "\"totals\""},
+        {"passed over as text", [](Json& j) { j["levels"][2]["passed_over"] = "yes"; },
+         "\"levels[2].passed_over\""},
+        {"the list passed over as text", [](Json& j) { j["passed_over"] = "3"; },
+         "\"passed_over\""},
+        {"a level passed over as text", [](Json& j) { j["passed_over"] = {"3"}; },
+         "\"passed_over\""},
+        {"go_on as a number", [](Json& j) { j["go_on"] = 1; }, "\"go_on\""},
         {"totals without seconds", [](Json& j) { j["totals"].erase("battle_seconds"); },
          "\"totals.battle_seconds\""},
     };
@@ -248,7 +297,7 @@ TEST(CampaignSpread, CountsEachLevelOverTheRunsThatReachedIt) {
     ASSERT_EQ(runs["runs"].size(), 3u);
     EXPECT_EQ(runs["runs"][2]["first_level"], 1);
     EXPECT_EQ(runs["spread"][2], Json::parse(R"({"level": 2, "shown": 3, "runs": 2, "wins": 1,
-        "min_tries": 3, "median_tries": 4.5, "max_tries": 6})"));
+        "min_tries": 3, "median_tries": 4.5, "max_tries": 6, "passed_over": 0})"));
     EXPECT_TRUE(Spread({}).empty());
 }
 
@@ -316,6 +365,42 @@ TEST(CampaignReportTable, ALongReasonWrapsIndentedWithinTheWidth) {
     EXPECT_EQ(rejoined, "lacked: " + reason);
 }
 
+TEST(CampaignReportTable, MarksTheLevelsPassedOverAndListsThem) {
+    const std::vector<std::string> lines = Lines(ReportTable(GoingOnReport()));
+    for (const std::string& line : lines) EXPECT_LE(Columns(line), 80u) << line;
+    size_t row = 0;
+    while (row < lines.size() && (Words(lines[row]).empty() || Words(lines[row])[0] != "2")) ++row;
+    ASSERT_LT(row + 2, lines.size());
+    EXPECT_EQ(Words(lines[row])[2], "LOST");
+    EXPECT_EQ(lines[row + 1], "      lost, passed over: level 3 played next");
+    EXPECT_EQ(lines[row + 2].rfind("      lacked: tiers: best e2 against e3", 0), 0u);
+    auto has = [&](const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    EXPECT_TRUE(has("passed over:      2, 3"));
+    EXPECT_TRUE(has("won 1 of 3 levels, 1 within 3 tries"));
+    for (const std::string& line : lines) EXPECT_EQ(line.rfind("gave up", 0), std::string::npos);
+
+    // The bot that did not go on shows no such marks.
+    for (const std::string& line : Lines(ReportTable(SmallReport())))
+        EXPECT_EQ(line.find("passed over"), std::string::npos) << line;
+
+    // Fifty levels passed over wrap within the width.
+    CampaignReport many;
+    for (int32_t i = 0; i < 50; ++i) {
+        many.levels.push_back(Level(i, 3, false, 0, 0));
+        many.levels.back().passed_over = true;
+    }
+    std::string listed;
+    for (const std::string& line : Lines(ReportTable(many))) {
+        EXPECT_LE(Columns(line), 80u) << line;
+        if (line.rfind("passed over:", 0) == 0 || line.rfind("                  ", 0) == 0)
+            listed += line.substr(18) + " ";
+    }
+    EXPECT_EQ(listed.substr(0, 9), "1, 2, 3, ");
+    EXPECT_NE(listed.find("49, 50 "), std::string::npos) << listed;
+}
+
 TEST(CampaignReportTable, TheSpreadShowsTriesPerLevel) {
     CampaignReport a, b;
     a.levels = {Level(0, 1, true, 0, 0), Level(1, 2, true, 0, 0)};
@@ -325,6 +410,18 @@ TEST(CampaignReportTable, TheSpreadShowsTriesPerLevel) {
     EXPECT_EQ(Words(lines[0]), (std::vector<std::string>{"level", "runs", "wins", "min", "tries",
                                                          "median", "max", "tries"}));
     EXPECT_EQ(Words(lines[2]), (std::vector<std::string>{"2", "2", "1", "2", "3.5", "5"}));
+
+    // Runs that went on past a level: counted in its tries, not its wins, and in a column.
+    b.levels[1].passed_over = true;
+    const std::vector<LevelSpread> spread = Spread({a, b});
+    EXPECT_EQ(spread[1].wins, 1);
+    EXPECT_EQ(spread[1].passed_over, 1);
+    EXPECT_EQ(spread[0].passed_over, 0);
+    const std::vector<std::string> marked = Lines(SpreadTable(spread));
+    ASSERT_EQ(marked.size(), 3u);
+    EXPECT_EQ(Words(marked[0]).back(), "over");
+    EXPECT_EQ(Words(marked[1]), (std::vector<std::string>{"1", "2", "2", "1", "1.5", "2", "0"}));
+    EXPECT_EQ(Words(marked[2]), (std::vector<std::string>{"2", "2", "1", "2", "3.5", "5", "1"}));
 }
 
 // A small XML reader for the chart: it refuses unbalanced or misnamed tags, unquoted
@@ -573,6 +670,33 @@ TEST(CampaignChart, IsAStandaloneDocumentWithOneBarPerLevelAndTheLostOnesMarked)
         EXPECT_EQ(marks, c.lost);
         EXPECT_EQ(titled, 1);
     }
+}
+
+TEST(CampaignChart, MarksTheLevelsPassedOver) {
+    const std::vector<Element> elements = ReadChart(GoingOnReport());
+    ExpectOnTheCanvas(elements);
+    int32_t arrows = 0, crosses = 0;
+    std::vector<std::string> tooltips;
+    for (const Element& e : elements) {
+        const auto it = e.attributes.find("class");
+        if (e.name == "path" && it != e.attributes.end()) {
+            arrows += it->second == "passed-mark";
+            crosses += it->second == "lost-mark";
+        }
+        if (e.name == "title" && e.parent == "rect") tooltips.push_back(e.text);
+        if (e.name == "text" && e.text.rfind("seed ", 0) == 0) {
+            EXPECT_NE(e.text.find("2 lost and passed over"), std::string::npos) << e.text;
+        }
+    }
+    EXPECT_EQ(arrows, 2);
+    EXPECT_EQ(crosses, 2);
+    ASSERT_EQ(tooltips.size(), 3u);
+    EXPECT_EQ(tooltips[0].find("passed over"), std::string::npos);
+    EXPECT_NE(tooltips[1].find("lost after 3 tries"), std::string::npos) << tooltips[1];
+    EXPECT_NE(tooltips[1].find("; passed over; lacked tiers"), std::string::npos) << tooltips[1];
+    // Without going on, no arrows.
+    for (const Element& e : ReadChart(SmallReport()))
+        EXPECT_FALSE(e.attributes.count("class") && e.attributes.at("class") == "passed-mark");
 }
 
 TEST(CampaignChart, TheLostLevelsReasonIsInItsBarsTooltipAsWritten) {

@@ -224,6 +224,19 @@ bool CampaignBot::PlayLevel(LevelRecord& record, std::string& error) {
     return true;
 }
 
+bool CampaignBot::PassOver(int32_t level, std::string& error) {
+    // The runner's checked write, committed at once: the profile is past the level before
+    // the reload that loads the next one.
+    if (!Run("store int level_unlock " + std::to_string(int64_t{level} + 1))) {
+        error = "the stored level would not move past level " + std::to_string(int64_t{level} + 1) +
+                ": " + last_error_;
+        return false;
+    }
+    // The lost level's own button reloads the scene without moving the level on; the stored
+    // level it loads is now the next one.
+    return LeaveEndScreen(false, true, error);
+}
+
 CampaignBot::Outcome CampaignBot::PlayTry(LevelRecord& record, std::string& error) {
     if (!WaitForLevel(error)) return Outcome::Stuck;
     LevelControl& level = *LevelControl::instance.get();

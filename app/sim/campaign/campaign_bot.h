@@ -51,6 +51,11 @@ public:
     // False when the game could not be played on (a screen the bot cannot leave, a level
     // that never loads): `error` says what happened.
     bool PlayLevel(LevelRecord& record, std::string& error);
+    // After the last try of a level lost: writes the stored level past it, as a script
+    // would, and takes the end screen's button that reloads the scene, so that the next level
+    // is played from the coins and units the bot has. A designer's what-if: a player cannot
+    // pass a lost level.
+    bool PassOver(int32_t level, std::string& error);
     // After the last level played: steps until the reload its end screen asked for is done,
     // so that the stored profile holds what the report says. False after a long wait.
     bool WaitForReload(std::string& error);

@@ -102,6 +102,10 @@ CampaignCommand::CampaignCommand(CLI::App& app) {
     command_->add_flag("--memory", memory_,
                        "keep the profile in memory; the data folder is untouched");
     command_->add_flag("--quiet", quiet_, "print no table and no progress bar");
+    command_->add_flag("--go-on", go_on_,
+                       "after a level the bot gave up on, move the stored level past it and "
+                       "play on, as a designer's what-if, so that every level gets its row "
+                       "(a player cannot pass a lost level)");
 }
 
 std::string CampaignCommand::ChartPath() const {
@@ -150,6 +154,7 @@ int CampaignCommand::Run(GameHost& host, KeyValueStore& store, bool persistent,
     report.seed = seed;
     report.ads = ads_;
     report.retries = retries_;
+    report.go_on = go_on_;
     report.first_level = bot.stored_level();
     // A campaign started again on its folder goes on with the levels its report holds.
     if (!report_.empty() && std::filesystem::exists(report_)) {
@@ -177,22 +182,33 @@ int CampaignCommand::Run(GameHost& host, KeyValueStore& store, bool persistent,
             status = kCannotPlay;
             break;
         }
+        // The last level has no next one to go on to: lost, it ends the run.
+        record.passed_over = !record.won && go_on_ && record.level < count - 1;
         report.levels.push_back(record);
         report.frames = host.world().time().frame() - frame_start;
         report.game_seconds = host.world().time().time() - time_start;
         report.cpu_seconds = ProcessCpuSeconds() - cpu_start;
-        if (!record.won) {
+        if (!record.won && !record.passed_over) {
             report.gave_up = true;
             break;
         }
         std::string write_error;
         if (!WriteReport(report, write_error))
             std::cerr << "\nmergefield-sim: campaign: " << write_error << "\n";
+        // Written before the stored level moves past the lost one, as for a won level: a run
+        // killed before the write plays the level again.
+        if (record.passed_over && !bot.PassOver(record.level, error)) {
+            std::cerr << "\nmergefield-sim: campaign: " << error << "\n";
+            report.levels.back().passed_over = false;
+            status = kCannotPlay;
+            break;
+        }
         // The last level won stays the stored one: there is no level after it.
         if (record.level == count - 1) break;
     }
     if (!quiet_) progress.Finish();
-    // A level given up on leaves its end screen up; a won one has its reload to come.
+    // A level given up on leaves its end screen up; a won or passed over one has its reload
+    // to come.
     if (status == 0 && !report.gave_up && !report.levels.empty() && !bot.WaitForReload(error)) {
         std::cerr << "mergefield-sim: campaign: " << error << "\n";
         status = kCannotPlay;
@@ -248,6 +264,7 @@ int CampaignCommand::RunParallel(const std::string& program, uint64_t seed,
               std::to_string(video_units_), std::string("--levels"), std::to_string(levels_),
               std::string("--report"), report})
             args.push_back(std::move(word));
+        if (go_on_) args.emplace_back("--go-on");
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);

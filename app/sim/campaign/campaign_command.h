@@ -51,6 +51,8 @@ private:
     int32_t jobs_ = 1;
     bool memory_ = false;
     bool quiet_ = false;
+    // Past a level lost within the retries: move the stored level on and play the next.
+    bool go_on_ = false;
 };
 
 }  // namespace mf

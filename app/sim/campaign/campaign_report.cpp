@@ -22,6 +22,13 @@ int32_t CampaignReport::levels_won_within(int32_t tries) const {
         levels.begin(), levels.end(), [&](const auto& r) { return r.won && r.tries <= tries; }));
 }
 
+std::vector<int64_t> CampaignReport::passed_over() const {
+    std::vector<int64_t> shown;
+    for (const LevelRecord& r : levels)
+        if (r.passed_over) shown.push_back(static_cast<int64_t>(r.level) + 1);
+    return shown;
+}
+
 double ProcessCpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -40,6 +47,7 @@ std::vector<LevelSpread> Spread(const std::vector<CampaignReport>& runs) {
         for (const LevelRecord* record : records) {
             tries.push_back(record->tries);
             if (record->won) ++row.wins;
+            if (record->passed_over) ++row.passed_over;
         }
         std::sort(tries.begin(), tries.end());
         const size_t mid = tries.size() / 2;
@@ -76,7 +84,8 @@ Json LevelObject(const LevelRecord& r) {
                 {"enemy_top_tier", r.enemy_top_tier},
                 {"units_bought", r.units_bought},
                 {"videos", r.videos},
-                {"lacked", r.lacked}};
+                {"lacked", r.lacked},
+                {"passed_over", r.passed_over}};
 }
 
 struct Totals {
@@ -114,6 +123,8 @@ Json ReportObject(const CampaignReport& report) {
                 {"retries", report.retries},
                 {"first_level", report.first_level},
                 {"gave_up", report.gave_up},
+                {"go_on", report.go_on},
+                {"passed_over", report.passed_over()},
                 {"frames", report.frames},
                 {"game_seconds", Round3(report.game_seconds)},
                 {"cpu_seconds", Round3(report.cpu_seconds)},
@@ -144,7 +155,8 @@ public:
         if (!json.is_object()) return Fail("", "a report object");
         return Unsigned(json, "seed", out.seed) && String(json, "ads", out.ads) &&
                Int(json, "retries", out.retries) && Int(json, "first_level", out.first_level) &&
-               Bool(json, "gave_up", out.gave_up) && Int(json, "frames", out.frames) &&
+               Bool(json, "gave_up", out.gave_up) && OptionalBool(json, "go_on", out.go_on) &&
+               PassedOverShape(json) && Int(json, "frames", out.frames) &&
                Number(json, "game_seconds", out.game_seconds) &&
                Number(json, "cpu_seconds", out.cpu_seconds) && NumberOrNull(json) &&
                Derived(json, "levels_won") && Derived(json, "levels_won_within_3") &&
@@ -225,6 +237,23 @@ private:
         return value;
     }
 
+    // Keys a report written before the bot could go on lacks: false when absent.
+    bool OptionalBool(const Json& object, const std::string& key, bool& out) {
+        out = false;
+        if (!object.contains(key)) return true;
+        return Bool(object, key, out);
+    }
+
+    // Derived from the levels' own marks; checked for shape when present.
+    bool PassedOverShape(const Json& object) {
+        const auto it = object.find("passed_over");
+        if (it == object.end()) return true;
+        if (!it->is_array()) return Fail("passed_over", "an array");
+        for (const Json& level : *it)
+            if (!level.is_number_integer()) return Fail("passed_over", "an array of levels");
+        return true;
+    }
+
     // Figures the writer derives from the rest: checked for shape, recomputed on use.
     bool Derived(const Json& object, const std::string& key) {
         int64_t ignored = 0;
@@ -259,7 +288,8 @@ private:
                   Int(item, "top_human_tier", r.top_human_tier) &&
                   Int(item, "enemy_top_tier", r.enemy_top_tier) &&
                   Int(item, "units_bought", r.units_bought) && Int(item, "videos", r.videos) &&
-                  String(item, "lacked", r.lacked)))
+                  String(item, "lacked", r.lacked) &&
+                  OptionalBool(item, "passed_over", r.passed_over)))
                 return false;
             records.push_back(std::move(r));
         }
@@ -320,7 +350,8 @@ std::string RunsJson(const std::vector<CampaignReport>& runs) {
                               {"wins", s.wins},
                               {"min_tries", s.min_tries},
                               {"median_tries", s.median_tries},
-                              {"max_tries", s.max_tries}});
+                              {"max_tries", s.max_tries},
+                              {"passed_over", s.passed_over}});
     return Dump(Json{{"runs", std::move(reports)}, {"spread", std::move(spread)}});
 }
 
@@ -421,6 +452,10 @@ std::string ReportTable(const CampaignReport& report) {
                    fmt::format("{:.1f}", Seconds(r.battle_seconds)), r.coins_earned, r.coins_held,
                    Tier(r.top_animal_tier) + "/" + Tier(r.top_human_tier), Tier(r.enemy_top_tier),
                    bought(r.units_bought, r.videos));
+        // A level passed over was lost all the same; the line says the bot went on.
+        if (r.passed_over)
+            out += fmt::format("      lost, passed over: level {} played next\n",
+                               static_cast<int64_t>(r.level) + 2);
         if (r.won || r.lacked.empty()) continue;
         // Wrapped under the row, past the level and tries columns.
         const std::vector<std::string> lines = Wrap(Printable(r.lacked), 79 - 14);
@@ -435,6 +470,15 @@ std::string ReportTable(const CampaignReport& report) {
     out +=
         fmt::format("won {} of {} levels, {} within {} tries\n", report.levels_won(),
                     report.levels.size(), report.levels_won_within(kTriesCounted), kTriesCounted);
+    if (const std::vector<int64_t> passed = report.passed_over(); !passed.empty()) {
+        // A long list wraps under its heading, as a lacked line does.
+        std::string list;
+        for (size_t i = 0; i < passed.size(); ++i)
+            list += fmt::format("{}{}", i ? ", " : "", passed[i]);
+        const std::vector<std::string> lines = Wrap(list, 79 - 18);
+        for (size_t i = 0; i < lines.size(); ++i)
+            out += fmt::format("{:<18}{}\n", i == 0 ? "passed over:" : "", lines[i]);
+    }
     if (report.gave_up && !report.levels.empty() && !report.levels.back().won)
         out += fmt::format("gave up on level {} after {} tries\n",
                            static_cast<int64_t>(report.levels.back().level) + 1,
@@ -451,12 +495,18 @@ std::string ReportTable(const CampaignReport& report) {
 }
 
 std::string SpreadTable(const std::vector<LevelSpread>& spread) {
-    std::string out = fmt::format("{:>5}  {:>4}  {:>4}  {:>9}  {:>6}  {:>9}\n", "level", "runs",
+    // The runs that lost a level and went on get a column once any did.
+    const bool passed = std::any_of(spread.begin(), spread.end(),
+                                    [](const LevelSpread& s) { return s.passed_over > 0; });
+    std::string out = fmt::format("{:>5}  {:>4}  {:>4}  {:>9}  {:>6}  {:>9}", "level", "runs",
                                   "wins", "min tries", "median", "max tries");
-    for (const LevelSpread& s : spread)
-        out += fmt::format("{:>5}  {:>4}  {:>4}  {:>9}  {:>6.1f}  {:>9}\n",
+    out += passed ? fmt::format("  {:>11}\n", "passed over") : "\n";
+    for (const LevelSpread& s : spread) {
+        out += fmt::format("{:>5}  {:>4}  {:>4}  {:>9}  {:>6.1f}  {:>9}",
                            static_cast<int64_t>(s.level) + 1, s.runs, s.wins, s.min_tries,
                            s.median_tries, s.max_tries);
+        out += passed ? fmt::format("  {:>11}\n", s.passed_over) : "\n";
+    }
     return out;
 }
 
@@ -614,9 +664,9 @@ private:
     void Heading() {
         Text(kLeft, 28, kTitle, "font-size=\"18\" font-weight=\"bold\" fill=\"#222222\"");
         Text(kLeft, 48,
-             fmt::format("seed {}, ads {}: {} of {} levels won, {} within {} tries", report_.seed,
+             fmt::format("seed {}, ads {}: {} of {} levels won, {} within {} tries{}", report_.seed,
                          report_.ads, report_.levels_won(), report_.levels.size(),
-                         report_.levels_won_within(kTriesCounted), kTriesCounted),
+                         report_.levels_won_within(kTriesCounted), kTriesCounted, PassedOverNote()),
              "fill=\"#666666\"");
         struct Entry {
             double x;
@@ -642,6 +692,11 @@ private:
             Text(e.x + 20, kLegendY, e.text, "fill=\"#333333\"");
         }
         out_ += "</g>\n";
+    }
+
+    std::string PassedOverNote() const {
+        const size_t passed = report_.passed_over().size();
+        return passed == 0 ? std::string() : fmt::format(", {} lost and passed over", passed);
     }
 
     double Y(double fraction) const { return kBottom - fraction * (kBottom - kTop); }
@@ -698,6 +753,7 @@ private:
                         static_cast<int64_t>(r.level) + 1, r.won ? "won" : "lost", r.tries,
                         r.tries == 1 ? "try" : "tries", r.coins_held, r.coins_earned,
                         Seconds(r.battle_seconds));
+        if (r.passed_over) text += "; passed over";
         if (!r.won && !r.lacked.empty()) text += "; lacked " + r.lacked;
         return text;
     }
@@ -746,6 +802,12 @@ private:
                     "stroke=\"{}\" "
                     "stroke-width=\"2\"/>\n",
                     Coord(X(i) - 4), Coord(kBottom + 26), kLostColour);
+            // The bot went on: an arrow to the next level under the cross.
+            if (r.passed_over)
+                out_ += fmt::format(
+                    "<path class=\"passed-mark\" d=\"M{} {} l4 3 l-4 3\" fill=\"none\" "
+                    "stroke=\"{}\" stroke-width=\"1.5\"/>\n",
+                    Coord(X(i) - 2), Coord(kBottom + 38), kLostColour);
         }
         Text((kLeft + kRight) / 2, kHeight - 12, "level",
              "text-anchor=\"middle\" fill=\"#333333\" font-size=\"13\"");

@@ -32,6 +32,9 @@ struct LevelRecord {
     // For a level given up on: what the bot lacked, e.g. "tiers: e5 against e7; coins: 340
     // short of the next animal". Empty for a won level.
     std::string lacked;
+    // Lost, and the bot went on to the next level all the same (`--go-on`): the stored level
+    // was moved past it.
+    bool passed_over = false;
 };
 
 // One campaign: the levels in the order played, and what the run cost.
@@ -45,6 +48,8 @@ struct CampaignReport {
     std::vector<LevelRecord> levels;
     // True when the bot stopped on a level it could not win within its retries.
     bool gave_up = false;
+    // Whether the bot went on past the levels it could not win (`--go-on`).
+    bool go_on = false;
     int64_t frames = 0;
     double game_seconds = 0;
     double cpu_seconds = 0;
@@ -52,6 +57,8 @@ struct CampaignReport {
     int32_t levels_won() const;
     // Levels won within this many tries.
     int32_t levels_won_within(int32_t tries) const;
+    // The levels passed over, as players number them (index + 1), in the order played.
+    std::vector<int64_t> passed_over() const;
 };
 
 // The CPU time this process has used so far, user and system, in seconds: what a report's
@@ -67,6 +74,8 @@ struct LevelSpread {
     int32_t min_tries = 0;
     double median_tries = 0;
     int32_t max_tries = 0;
+    // Of those runs, the ones that lost it and went on (counted in the tries, not the wins).
+    int32_t passed_over = 0;
 };
 std::vector<LevelSpread> Spread(const std::vector<CampaignReport>& runs);
 
