@@ -114,14 +114,14 @@ PhysicsBody::~PhysicsBody() {
     DestroyShape();
 }
 
-void PhysicsBody::Sync() {
+bool PhysicsBody::Sync() {
     const Transform& t = collider->transform();
     layer = collider->object().layer();
     // Bit for bit: a field written back with the value it holds changes nothing.
     const std::array<float, 8> shape = ShapeFields(*collider);
     if (synced_ && t.world_version() == synced_version_ &&
         std::memcmp(shape.data(), synced_shape_.data(), sizeof(float) * shape.size()) == 0)
-        return;
+        return false;
     aabb_stale = true;
     Vec3 position = t.position();
     Quat rotation = t.rotation();
@@ -137,8 +137,9 @@ void PhysicsBody::Sync() {
     // A broken transform must not reach the broad phase: the collider stays where it was.
     if (!std::isfinite(center.x + center.y + center.z) ||
         !std::isfinite(rotation.w + rotation.x + rotation.y + rotation.z))
-        return;
+        return true;
     object.setWorldTransform(btTransform(ToBt(rotation * place.turn), ToBt(center)));
+    return true;
 }
 
 void PhysicsBody::BuildShape(ColliderKind kind, const btVector3& dimensions) {

@@ -21,8 +21,8 @@ struct PhysicsBody {
     PhysicsBody& operator=(const PhysicsBody&) = delete;
 
     // Places the collision object where the collider's transform and shape say; nothing to
-    // do when neither changed since the last time. Forced after joining.
-    void Sync();
+    // do when neither changed since the last time (false). Forced after joining.
+    bool Sync();
     void ForceSync() {
         synced_ = false;
         Sync();
@@ -41,6 +41,8 @@ struct PhysicsBody {
     // The broad phase's box may be out of date: the collision object moved, was reshaped or
     // (re)entered the world since the box was last worked out. See CollisionWorld.
     bool aabb_stale = true;
+    // On the collision world's list of stale bodies.
+    bool stale_listed = false;
     int layer = 0;
     btCollisionObject object;
 

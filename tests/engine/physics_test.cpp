@@ -406,6 +406,42 @@ TEST_F(PhysicsTest, RaycastsSeeCollidersWhereTheyAreNowAndNotDisabledOnes) {
     EXPECT_FALSE(host_.physics().Raycast({0, 0, 0}, {0, 0, 0}, 100));  // no direction
 }
 
+// An arrow's round: shot, switched off where it hit, moved while off, switched on elsewhere.
+// The broad phase hears only of boxes that changed, so each change must reach it, whether a
+// ray cast or a fixed step comes first.
+TEST_F(PhysicsTest, CollidersMovedWhileOffOrBetweenRaysTouchWhereTheyAreNow) {
+    SceneObject& left = Sphere("left", {-10, 0, 0});
+    SceneObject& right = Sphere("right", {10, 0, 0});
+    SceneObject& arrow = Sphere("arrow", {-10.6f, 0, 0}, 0.25f);
+    Log(left);
+    Log(right);
+    StepFixed(3);
+    auto& collider = *arrow.GetComponent<SphereCollider>();
+    collider.set_enabled(false);
+    arrow.transform().set_position({10.6f, 0, 0});
+    StepFixed(3);
+    collider.set_enabled(true);
+    StepFixed();
+    // Rays down beside the spheres meet only the arrow. It moves back between two of them.
+    const Vec3 down{0, -1, 0};
+    auto hit = host_.physics().Raycast({10.7f, 5, 0}, down, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &arrow);
+    arrow.transform().set_position({-10.6f, 0, 0});
+    EXPECT_FALSE(host_.physics().Raycast({10.7f, 5, 0}, down, 10));
+    hit = host_.physics().Raycast({-10.7f, 5, 0}, down, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &arrow);
+    StepFixed();
+
+    std::vector<Report> expected = {
+        {'b', "left", "arrow", 1}, {'s', "left", "arrow", 2},  {'s', "left", "arrow", 3},
+        {'e', "left", "arrow", 4}, {'b', "right", "arrow", 7}, {'e', "right", "arrow", 8},
+        {'b', "left", "arrow", 8},
+    };
+    EXPECT_EQ(log_, expected);
+}
+
 // Static colliders (the board's cells and ground) are never tested against each other, but
 // everything else meets them exactly as before.
 TEST_F(PhysicsTest, AWalkerMeetsStaticCollidersThatNeverMeetEachOther) {
