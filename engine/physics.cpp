@@ -71,9 +71,10 @@ bool MayTouch(const btCollisionObject& object0, const btCollisionObject& object1
     auto* body0 = static_cast<const PhysicsBody*>(object0.getUserPointer());
     auto* body1 = static_cast<const PhysicsBody*>(object1.getUserPointer());
     if (!body0 || !body1 || !body0->joined() || !body1->joined()) return false;
+    // The layers first: most pairs (units on the ground and the cells) end there.
+    if ((layer_masks[body0->layer & 31] & LayerMask(body1->layer)) == 0) return false;
     // Joined bodies have live colliders, so their objects are what the owner handles hold.
-    if (&body0->collider->object() == &body1->collider->object()) return false;
-    return (layer_masks[body0->layer & 31] & LayerMask(body1->layer)) != 0;
+    return &body0->collider->object() != &body1->collider->object();
 }
 
 // The dispatcher that knows the layer masks, for the near callback below.
