@@ -142,10 +142,10 @@ void PhysicsContacts::Tell(const Pair& pair, bool side_a, Kind kind) {
     for (int i = point_count; i < contact.point_count; ++i) contact.points[i] = {};
     contact.point_count = point_count;
     // Indices and a fresh count: a listener may add components to its object.
-    for (std::size_t i = 0; i < object->component_count(); ++i) {
-        Component& component = object->component(i);
+    for (std::size_t i = 0; i < object->contact_listener_count(); ++i) {
+        Component& component = object->contact_listener(i);
         ContactListener* listener = component.contact_listener();
-        if (!listener || component.destroying() || !component.active_and_enabled()) continue;
+        if (component.destroying() || !component.active_and_enabled()) continue;
         if (kind == Kind::End) {
             listener->OnContactEnd(contact);
             continue;

@@ -323,6 +323,32 @@ TEST_F(PhysicsTest, AListenerThatDisablesItsOwnColliderStopsTheOthersOnItsObject
     EXPECT_EQ(log_, expected);
 }
 
+// Listeners sit among other components; one added by a listener during a report hears that
+// same report, and one destroyed hears nothing more, while the listener after it goes on
+// hearing, before and after the destroyed one is gone.
+TEST_F(PhysicsTest, ListenersAddedOrDestroyedAmongOtherComponentsHearFromThenOn) {
+    SceneObject& a = Sphere("a", {0, 0, 0});
+    SceneObject& b = Sphere("b", {0.5f, 0, 0});
+    a.AddComponent<Walker>(Vec3{});  // not a listener
+    ContactLog& first = Log(a);
+    ContactLog* added = nullptr;
+    first.on_begin = [&](const Contact&) { added = &Log(a); };
+    Log(b);
+    StepFixed();
+    ASSERT_NE(added, nullptr);
+    added->on_begin = [](const Contact&) {};
+    world().Destroy(first);
+    StepFixed();
+    StepFixed();  // first is gone from its object by now
+
+    std::vector<Report> expected = {
+        {'b', "a", "b", 1}, {'b', "a", "b", 1},  // the added listener hears the begin too
+        {'b', "b", "a", 1}, {'s', "a", "b", 2}, {'s', "b", "a", 2},
+        {'s', "a", "b", 3}, {'s', "b", "a", 3},
+    };
+    EXPECT_EQ(log_, expected);
+}
+
 TEST_F(PhysicsTest, ReportsComeInJoinOrderWithEndsFirst) {
     SceneObject& a = Sphere("a", {0, 0, 0});
     SceneObject& b = Sphere("b", {0.5f, 0, 0});
