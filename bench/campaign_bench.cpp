@@ -2,6 +2,10 @@
 // level it can win within three tries, headless, at the game's frame duration of 1/60 s,
 // with the profile in memory. Reported: game seconds simulated per CPU second (goal: at
 // least 10,000), the campaign's CPU seconds, its frames and CPU microseconds per frame.
+// Measured on the release build (best of four, on a shared machine): about 4.1 us a frame and
+// 4,100 times real time, then 3.8 us and 4,360 times once the broad phase hears only of the
+// boxes that changed, contact pairs are small records, the sync compares the shape field by
+// field and contact reports walk each object's listeners only.
 #include <benchmark/benchmark.h>
 
 #include <sstream>

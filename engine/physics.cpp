@@ -71,9 +71,10 @@ bool MayTouch(const btCollisionObject& object0, const btCollisionObject& object1
     auto* body0 = static_cast<const PhysicsBody*>(object0.getUserPointer());
     auto* body1 = static_cast<const PhysicsBody*>(object1.getUserPointer());
     if (!body0 || !body1 || !body0->joined() || !body1->joined()) return false;
+    // The layers first: most pairs (units on the ground and the cells) end there.
+    if ((layer_masks[body0->layer & 31] & LayerMask(body1->layer)) == 0) return false;
     // Joined bodies have live colliders, so their objects are what the owner handles hold.
-    if (&body0->collider->object() == &body1->collider->object()) return false;
-    return (layer_masks[body0->layer & 31] & LayerMask(body1->layer)) != 0;
+    return &body0->collider->object() != &body1->collider->object();
 }
 
 // The dispatcher that knows the layer masks, for the near callback below.
@@ -110,9 +111,76 @@ private:
 // most (cells, ground, parked bodies, units standing) have not moved. Those get the box they
 // have, handed to the broad phase in the same order and with the same values as before, so
 // that its bookkeeping, and with it every pair and contact, stays the same.
+//
+// What the broad phase does with an unchanged box is to move its proxy to the current stage's
+// list, and the order inside a stage list is never read: the lists only say which proxies go
+// to the fixed set when their stage comes round. After every full pass all proxies share one
+// list. So while that holds, the pass can leave the unchanged proxies where they are, make
+// their list the current one, and hand the broad phase only the boxes that changed: the trees
+// and pairs come out exactly as from the full pass.
 class CollisionWorld final : public btCollisionWorld {
 public:
     using btCollisionWorld::btCollisionWorld;
+
+    // The body's box must be worked out again at the next pass.
+    void MarkStale(PhysicsBody& body) {
+        body.aabb_stale = true;
+        if (body.stale_listed) return;
+        body.stale_listed = true;
+        stale_.push_back(&body);
+    }
+
+    void updateAabbs() override {
+        // The world is built on a dynamic-tree broad phase (Physics::Impl).
+        auto& broadphase = *static_cast<btDbvtBroadphase*>(getBroadphase());
+        if (ShareOneStage(broadphase))
+            UpdateStale(broadphase);
+        else
+            UpdateAll(broadphase);
+        for (PhysicsBody* body : stale_) body->stale_listed = false;
+        stale_.clear();
+    }
+
+private:
+    static_assert(btDbvtBroadphase::STAGECOUNT == 2);
+
+    static PhysicsBody* BodyOf(const btDbvtProxy& proxy) {
+        return static_cast<PhysicsBody*>(
+            static_cast<const btCollisionObject*>(proxy.m_clientObject)->getUserPointer());
+    }
+
+    // Whether every proxy is in one stage list, or will be once the stale ones are placed,
+    // with none in the fixed set; if so, that list is made the current one.
+    static bool ShareOneStage(btDbvtBroadphase& broadphase) {
+        if (broadphase.m_stageRoots[btDbvtBroadphase::STAGECOUNT] != nullptr) return false;
+        const int current = broadphase.m_stageCurrent;
+        const int other = 1 - current;
+        if (broadphase.m_stageRoots[other] == nullptr) return true;
+        // Proxies added since the last pass are in the current list, and stale.
+        for (const btDbvtProxy* proxy = broadphase.m_stageRoots[current]; proxy;
+             proxy = proxy->links[1]) {
+            const PhysicsBody* body = BodyOf(*proxy);
+            if (!body || !body->stale_listed) return false;
+        }
+        broadphase.m_stageCurrent = other;
+        return true;
+    }
+
+    // The stale boxes in the order of the object list, as the full pass meets them; the
+    // others only count as updates, as setAabb counts them.
+    void UpdateStale(btDbvtBroadphase& broadphase) {
+        std::sort(stale_.begin(), stale_.end(), [](const PhysicsBody* a, const PhysicsBody* b) {
+            return a->object.getWorldArrayIndex() < b->object.getWorldArrayIndex();
+        });
+        int updated = 0;
+        for (PhysicsBody* body : stale_) {
+            if (body->object.getWorldArrayIndex() < 0) continue;  // left the world since
+            updateSingleAabb(&body->object);
+            body->aabb_stale = false;
+            ++updated;
+        }
+        broadphase.m_updates_call += static_cast<unsigned>(m_collisionObjects.size() - updated);
+    }
 
     // What the broad phase's setAabb does with the box a proxy already has, when its tree
     // leaf still holds it: the leaf and every pair stay, the update is counted, and the proxy
@@ -139,25 +207,26 @@ public:
         return true;
     }
 
-    void updateAabbs() override {
-        // The world is built on a dynamic-tree broad phase (Physics::Impl).
-        auto* broadphase = static_cast<btDbvtBroadphase*>(getBroadphase());
+    void UpdateAll(btDbvtBroadphase& broadphase) {
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
             btCollisionObject* object = m_collisionObjects[i];
             auto* body = static_cast<PhysicsBody*>(object->getUserPointer());
             // An object the library found too large to place took no box: it is asked again.
             if (body && !body->aabb_stale && object->getActivationState() != DISABLE_SIMULATION) {
                 btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-                if (KeepAabb(*broadphase, *static_cast<btDbvtProxy*>(proxy))) continue;
+                if (KeepAabb(broadphase, *static_cast<btDbvtProxy*>(proxy))) continue;
                 const btVector3 min = proxy->m_aabbMin;
                 const btVector3 max = proxy->m_aabbMax;
-                broadphase->setAabb(proxy, min, max, m_dispatcher1);
+                broadphase.setAabb(proxy, min, max, m_dispatcher1);
                 continue;
             }
             updateSingleAabb(object);
             if (body) body->aabb_stale = false;
         }
     }
+
+    // Bodies whose box changed since the last pass, each once.
+    std::vector<PhysicsBody*> stale_;
 };
 
 }  // namespace
@@ -192,6 +261,7 @@ public:
         body->collider_ref = collider;
         body->owner = collider.object();
         body->ForceSync();
+        collision_world_.MarkStale(*body);
         if (body->in_world) {
             btBroadphaseProxy* proxy = body->object.getBroadphaseHandle();
             proxy->m_collisionFilterGroup = FilterGroup(collider);
@@ -200,7 +270,6 @@ public:
             collision_world_.addCollisionObject(&body->object, FilterGroup(collider),
                                                 FilterMask(collider));
             body->in_world = true;
-            body->aabb_stale = true;
         }
         joined_.push_back(body);
     }
@@ -213,7 +282,7 @@ public:
         collision_world_.removeCollisionObject(&body->object);
         collision_world_.addCollisionObject(&body->object, FilterGroup(collider),
                                             FilterMask(collider));
-        body->aabb_stale = true;
+        collision_world_.MarkStale(*body);
     }
 
     // The body stays in the collision world, parked: its filter meets nothing, its pairs are
@@ -229,7 +298,7 @@ public:
         btTransform away = body.object.getWorldTransform();
         away.setOrigin(btVector3(1e6f + 16.0f * static_cast<float>(++parked_count_), -1e6f, 0));
         body.object.setWorldTransform(away);
-        body.aabb_stale = true;
+        collision_world_.MarkStale(body);
         body.serial = 0;
         std::erase(joined_, &body);
     }
@@ -263,8 +332,8 @@ public:
             PhysicsBody* body = joined_[i];
             if (body->collider->destroying())
                 Leave(*body);
-            else
-                body->Sync();
+            else if (body->Sync())
+                collision_world_.MarkStale(*body);
         }
     }
 

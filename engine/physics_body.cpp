@@ -1,8 +1,8 @@
 #include "engine/physics_body.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <new>
 
 #include "platform/scene_object.h"
@@ -104,6 +104,14 @@ std::array<float, 8> ShapeFields(const Collider& collider) {
     return fields;
 }
 
+// Bit for bit, one field at a time: a field written back with the value it holds changes
+// nothing. (A compare of the whole block reads it back before its stores have landed.)
+bool SameBits(const std::array<float, 8>& a, const std::array<float, 8>& b) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) return false;
+    return true;
+}
+
 }  // namespace
 
 PhysicsBody::PhysicsBody() {
@@ -114,14 +122,12 @@ PhysicsBody::~PhysicsBody() {
     DestroyShape();
 }
 
-void PhysicsBody::Sync() {
+bool PhysicsBody::Sync() {
     const Transform& t = collider->transform();
     layer = collider->object().layer();
-    // Bit for bit: a field written back with the value it holds changes nothing.
     const std::array<float, 8> shape = ShapeFields(*collider);
-    if (synced_ && t.world_version() == synced_version_ &&
-        std::memcmp(shape.data(), synced_shape_.data(), sizeof(float) * shape.size()) == 0)
-        return;
+    if (synced_ && t.world_version() == synced_version_ && SameBits(shape, synced_shape_))
+        return false;
     aabb_stale = true;
     Vec3 position = t.position();
     Quat rotation = t.rotation();
@@ -137,8 +143,9 @@ void PhysicsBody::Sync() {
     // A broken transform must not reach the broad phase: the collider stays where it was.
     if (!std::isfinite(center.x + center.y + center.z) ||
         !std::isfinite(rotation.w + rotation.x + rotation.y + rotation.z))
-        return;
+        return true;
     object.setWorldTransform(btTransform(ToBt(rotation * place.turn), ToBt(center)));
+    return true;
 }
 
 void PhysicsBody::BuildShape(ColliderKind kind, const btVector3& dimensions) {

@@ -14,15 +14,17 @@ namespace mf {
 // that reshaping (a tweened scale) never allocates. Bodies are pooled by the physics world
 // and outlive their colliders, so that pair records may point at them safely; the serial
 // tells whether a body still stands for the collider a record was made for.
-struct PhysicsBody {
+// What a sync that finds nothing changed reads of the body comes first and fills one cache
+// line, the most touched of it: every joined body is synced at every fixed step and ray cast.
+struct alignas(64) PhysicsBody {
     PhysicsBody();
     ~PhysicsBody();
     PhysicsBody(const PhysicsBody&) = delete;
     PhysicsBody& operator=(const PhysicsBody&) = delete;
 
     // Places the collision object where the collider's transform and shape say; nothing to
-    // do when neither changed since the last time. Forced after joining.
-    void Sync();
+    // do when neither changed since the last time (false). Forced after joining.
+    bool Sync();
     void ForceSync() {
         synced_ = false;
         Sync();
@@ -31,8 +33,6 @@ struct PhysicsBody {
     bool joined() const { return serial != 0; }
 
     Collider* collider = nullptr;  // null while pooled
-    Ref<Collider> collider_ref;
-    Ref<SceneObject> owner;
     // Order of joining, never reused; 0 while not in the collision world.
     uint32_t serial = 0;
     // In the collision world: joined, or parked there while its collider is off, so that
@@ -41,7 +41,23 @@ struct PhysicsBody {
     // The broad phase's box may be out of date: the collision object moved, was reshaped or
     // (re)entered the world since the box was last worked out. See CollisionWorld.
     bool aabb_stale = true;
+    // On the collision world's list of stale bodies.
+    bool stale_listed = false;
+
+private:
+    bool synced_ = false;
+
+public:
     int layer = 0;
+
+private:
+    // What the last sync read: the transform's world version and the shape's fields.
+    uint64_t synced_version_ = 0;
+    std::array<float, 8> synced_shape_{};
+
+public:
+    Ref<Collider> collider_ref;
+    Ref<SceneObject> owner;
     btCollisionObject object;
 
 private:
@@ -56,10 +72,6 @@ private:
                                                             : sizeof(btBoxShape));
     alignas(16) unsigned char shape_storage_[kShapeStorage];
     btCollisionShape* shape_ = nullptr;
-    // What the last sync read: the transform's world version and the shape's fields.
-    bool synced_ = false;
-    uint64_t synced_version_ = 0;
-    std::array<float, 8> synced_shape_{};
     ColliderKind shape_kind_ = ColliderKind::Sphere;
     btVector3 dimensions_{-1, -1, -1};
 };

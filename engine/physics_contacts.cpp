@@ -18,11 +18,13 @@ PhysicsContacts::PhysicsContacts(btCollisionWorld& world) : world_(world) {
     current_.reserve(64);
     previous_.reserve(64);
     ended_.reserve(64);
+    points_.reserve(64 * Contact::kMaxPoints);
 }
 
 void PhysicsContacts::Gather(const uint32_t (&layer_masks)[32]) {
     previous_.swap(current_);
     current_.clear();
+    points_.clear();
     btDispatcher& dispatcher = *world_.getDispatcher();
     int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i)
@@ -36,33 +38,40 @@ void PhysicsContacts::AddManifold(const btPersistentManifold& manifold,
     auto* body0 = static_cast<PhysicsBody*>(manifold.getBody0()->getUserPointer());
     auto* body1 = static_cast<PhysicsBody*>(manifold.getBody1()->getUserPointer());
     if (!body0 || !body1 || !body0->joined() || !body1->joined()) return;
+    if ((layer_masks[body0->layer & 31] & LayerMask(body1->layer)) == 0) return;
     // Parts of one object never touch each other. Joined bodies have live colliders, so
     // their objects are what the owner handles hold.
     if (&body0->collider->object() == &body1->collider->object()) return;
-    if ((layer_masks[body0->layer & 31] & LayerMask(body1->layer)) == 0) return;
 
-    bool swapped = body0->serial > body1->serial;
-    // Built in place; taken back if no point overlaps.
-    Pair& pair = current_.emplace_back();
-    for (int i = 0; i < manifold.getNumContacts() && pair.point_count < Contact::kMaxPoints; ++i) {
+    const bool swapped = body0->serial > body1->serial;
+    const auto first = static_cast<uint32_t>(points_.size());
+    int count = 0;
+    for (int i = 0; i < manifold.getNumContacts() && count < Contact::kMaxPoints; ++i) {
         const btManifoldPoint& point = manifold.getContactPoint(i);
         // The manifold keeps points a little apart too; only overlap counts as touching.
         if (point.getDistance() > 0) continue;
         // Bullet's normal points from body 1 toward body 0.
         Vec3 normal = FromBt(point.m_normalWorldOnB);
-        pair.points[pair.point_count++] = {
-            FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f),
-            swapped ? -normal : normal, point.getDistance()};
+        points_.push_back(
+            {FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f),
+             swapped ? -normal : normal, point.getDistance()});
+        ++count;
     }
-    if (pair.point_count == 0) {
-        current_.pop_back();
-        return;
-    }
+    if (count == 0) return;
     PhysicsBody* a = swapped ? body1 : body0;
     PhysicsBody* b = swapped ? body0 : body1;
+    Pair& pair = current_.emplace_back();
     pair.key = (static_cast<uint64_t>(a->serial) << 32) | b->serial;
-    pair.a = {a, a->serial, a->collider_ref, a->owner, false};
-    pair.b = {b, b->serial, b->collider_ref, b->owner, false};
+    pair.a.body = a;
+    pair.a.serial = a->serial;
+    pair.a.collider = a->collider_ref;
+    pair.a.object = a->owner;
+    pair.b.body = b;
+    pair.b.serial = b->serial;
+    pair.b.collider = b->collider_ref;
+    pair.b.object = b->owner;
+    pair.first_point = first;
+    pair.point_count = count;
 }
 
 void PhysicsContacts::Report() {
@@ -125,17 +134,18 @@ void PhysicsContacts::Tell(const Pair& pair, bool side_a, Kind kind) {
     contact.other_collider = other.collider.get();
     contact.other = contact.other_collider ? other.object.get() : nullptr;
     const int point_count = kind != Kind::End ? pair.point_count : 0;
+    const ContactPoint* points = points_.data() + pair.first_point;
     for (int i = 0; i < point_count; ++i) {
-        contact.points[i] = pair.points[i];
-        if (!side_a) contact.points[i].normal = -pair.points[i].normal;
+        contact.points[i] = points[i];
+        if (!side_a) contact.points[i].normal = -points[i].normal;
     }
     for (int i = point_count; i < contact.point_count; ++i) contact.points[i] = {};
     contact.point_count = point_count;
     // Indices and a fresh count: a listener may add components to its object.
-    for (std::size_t i = 0; i < object->component_count(); ++i) {
-        Component& component = object->component(i);
+    for (std::size_t i = 0; i < object->contact_listener_count(); ++i) {
+        Component& component = object->contact_listener(i);
         ContactListener* listener = component.contact_listener();
-        if (!listener || component.destroying() || !component.active_and_enabled()) continue;
+        if (component.destroying() || !component.active_and_enabled()) continue;
         if (kind == Kind::End) {
             listener->OnContactEnd(contact);
             continue;

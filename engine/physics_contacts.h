@@ -36,9 +36,9 @@ private:
         uint64_t key = 0;
         Side a, b;  // a joined first
         bool fresh = true;
+        // This step's points, in points_; normals point from b toward a.
+        uint32_t first_point = 0;
         int point_count = 0;
-        // Normals point from b toward a.
-        std::array<ContactPoint, Contact::kMaxPoints> points{};
     };
     enum class Kind : uint8_t { Begin, Stay, End };
 
@@ -54,6 +54,8 @@ private:
     std::vector<Pair> current_;
     std::vector<Pair> previous_;
     std::vector<Pair> ended_;
+    // The points of current_'s pairs, kept apart so that sorting moves small records.
+    std::vector<ContactPoint> points_;
     // What a listener is told; listeners do not keep it past the call.
     Contact contact_;
 };

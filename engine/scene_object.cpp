@@ -104,6 +104,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     Component& added = *component;
     components_.push_back(std::move(component));
+    if (added.contact_listener()) contact_listeners_.push_back(&added);
     world_->ComponentAttached(added);
 }
 

@@ -364,6 +364,7 @@ void World::FlushDestroyed() {
         for (Component* c : components) {
             SceneObject& owner = *c->object_;
             if (owner.deleting_) continue;  // goes with its object below
+            if (c->contact_listener_) std::erase(owner.contact_listeners_, c);
             std::erase_if(owner.components_, [c](const auto& held) { return held.get() == c; });
         }
         for (SceneObject* root : objects)

@@ -93,6 +93,9 @@ public:
     }
     std::size_t component_count() const { return components_.size(); }
     Component& component(std::size_t index) const { return *components_[index]; }
+    // The components that listen to this object's contacts, in component order.
+    std::size_t contact_listener_count() const { return contact_listeners_.size(); }
+    Component& contact_listener(std::size_t index) const { return *contact_listeners_[index]; }
 
     // Destroyed at the end of this frame, with its children and components.
     void Destroy();
@@ -122,6 +125,9 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // Those of components_ that are contact listeners, so that the contact reports do not
+    // look through every component of a unit for the one that listens.
+    std::vector<Component*> contact_listeners_;
 };
 
 }  // namespace mf

@@ -323,6 +323,32 @@ TEST_F(PhysicsTest, AListenerThatDisablesItsOwnColliderStopsTheOthersOnItsObject
     EXPECT_EQ(log_, expected);
 }
 
+// Listeners sit among other components; one added by a listener during a report hears that
+// same report, and one destroyed hears nothing more, while the listener after it goes on
+// hearing, before and after the destroyed one is gone.
+TEST_F(PhysicsTest, ListenersAddedOrDestroyedAmongOtherComponentsHearFromThenOn) {
+    SceneObject& a = Sphere("a", {0, 0, 0});
+    SceneObject& b = Sphere("b", {0.5f, 0, 0});
+    a.AddComponent<Walker>(Vec3{});  // not a listener
+    ContactLog& first = Log(a);
+    ContactLog* added = nullptr;
+    first.on_begin = [&](const Contact&) { added = &Log(a); };
+    Log(b);
+    StepFixed();
+    ASSERT_NE(added, nullptr);
+    added->on_begin = [](const Contact&) {};
+    world().Destroy(first);
+    StepFixed();
+    StepFixed();  // first is gone from its object by now
+
+    std::vector<Report> expected = {
+        {'b', "a", "b", 1}, {'b', "a", "b", 1},  // the added listener hears the begin too
+        {'b', "b", "a", 1}, {'s', "a", "b", 2}, {'s', "b", "a", 2},
+        {'s', "a", "b", 3}, {'s', "b", "a", 3},
+    };
+    EXPECT_EQ(log_, expected);
+}
+
 TEST_F(PhysicsTest, ReportsComeInJoinOrderWithEndsFirst) {
     SceneObject& a = Sphere("a", {0, 0, 0});
     SceneObject& b = Sphere("b", {0.5f, 0, 0});
@@ -404,6 +430,42 @@ TEST_F(PhysicsTest, RaycastsSeeCollidersWhereTheyAreNowAndNotDisabledOnes) {
     target.GetComponent<SphereCollider>()->set_enabled(false);
     EXPECT_FALSE(host_.physics().Raycast({0, 0, 0}, {0, 0, 1}, 100));
     EXPECT_FALSE(host_.physics().Raycast({0, 0, 0}, {0, 0, 0}, 100));  // no direction
+}
+
+// An arrow's round: shot, switched off where it hit, moved while off, switched on elsewhere.
+// The broad phase hears only of boxes that changed, so each change must reach it, whether a
+// ray cast or a fixed step comes first.
+TEST_F(PhysicsTest, CollidersMovedWhileOffOrBetweenRaysTouchWhereTheyAreNow) {
+    SceneObject& left = Sphere("left", {-10, 0, 0});
+    SceneObject& right = Sphere("right", {10, 0, 0});
+    SceneObject& arrow = Sphere("arrow", {-10.6f, 0, 0}, 0.25f);
+    Log(left);
+    Log(right);
+    StepFixed(3);
+    auto& collider = *arrow.GetComponent<SphereCollider>();
+    collider.set_enabled(false);
+    arrow.transform().set_position({10.6f, 0, 0});
+    StepFixed(3);
+    collider.set_enabled(true);
+    StepFixed();
+    // Rays down beside the spheres meet only the arrow. It moves back between two of them.
+    const Vec3 down{0, -1, 0};
+    auto hit = host_.physics().Raycast({10.7f, 5, 0}, down, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &arrow);
+    arrow.transform().set_position({-10.6f, 0, 0});
+    EXPECT_FALSE(host_.physics().Raycast({10.7f, 5, 0}, down, 10));
+    hit = host_.physics().Raycast({-10.7f, 5, 0}, down, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, &arrow);
+    StepFixed();
+
+    std::vector<Report> expected = {
+        {'b', "left", "arrow", 1}, {'s', "left", "arrow", 2},  {'s', "left", "arrow", 3},
+        {'e', "left", "arrow", 4}, {'b', "right", "arrow", 7}, {'e', "right", "arrow", 8},
+        {'b', "left", "arrow", 8},
+    };
+    EXPECT_EQ(log_, expected);
 }
 
 // Static colliders (the board's cells and ground) are never tested against each other, but
