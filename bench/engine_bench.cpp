@@ -26,6 +26,16 @@ public:
     static Routine Forever() {
         while (true) co_await NextFrame{};
     }
+    // Each frame a child that awaits a grandchild, both ending at once, then a wait: a frame
+    // of a size used before and two hand-overs each way.
+    static Routine Grandchild() { co_return; }
+    static Routine Child() { co_await Grandchild(); }
+    static Routine ForeverWithChildren() {
+        while (true) {
+            co_await Child();
+            co_await NextFrame{};
+        }
+    }
 };
 
 void WarmUp(World& world) {
@@ -68,6 +78,20 @@ void BM_ResumedRoutines(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_ResumedRoutines)->Arg(1000);
+
+void BM_ResumedRoutinesWithChildren(benchmark::State& state) {
+    World world;
+    auto count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        auto& looper = world.CreateObject("looper").AddComponent<Looper>();
+        looper.StartRoutine(Looper::ForeverWithChildren());
+    }
+    WarmUp(world);
+    bench::AllocationReport report(state);
+    for (auto _ : state) world.Step(kFrame);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ResumedRoutinesWithChildren)->Arg(1000);
 
 void BM_PendingTimers(benchmark::State& state) {
     World world;

@@ -1,5 +1,6 @@
 #include "platform/routine.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/scene_object.h"
@@ -72,27 +73,6 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
 
 // --- awaiting
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
-    promise_type& promise = finished.promise();
-    if (promise.continuation) {
-        // Back to the parent in the same task; the parent's co_await expression frees us.
-        Routines& scheduler = *promise.scheduler;
-        scheduler.tasks_[promise.task].leaf = Handle::from_address(promise.continuation.address());
-        return promise.continuation;
-    }
-    return std::noop_coroutine();
-}
-
-std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
-    promise_type& child = handle_.promise();
-    promise_type& outer = parent.promise();
-    child.scheduler = outer.scheduler;
-    child.task = outer.task;
-    child.continuation = parent;
-    outer.scheduler->tasks_[outer.task].leaf = handle_;
-    return handle_;
-}
-
 void NextFrame::await_suspend(Routine::Handle waiting) const noexcept {
     waiting.promise().scheduler->Suspend(waiting, Routines::Wait::Frame, 0);
 }
@@ -147,10 +127,17 @@ RoutineHandle Routines::Start(Component& owner, Routine routine) {
 }
 
 void Routines::RunStep(uint32_t index) {
-    // No reference into tasks_ across the resume: the step may start routines and grow it.
+    // No reference into tasks_ across a resume: the step may start routines and grow it.
     tasks_[index].running = true;
     tasks_[index].wait = Wait::None;
-    tasks_[index].leaf.resume();
+    // A trampoline: a child awaited past the nesting bound, and the parent of a child that had
+    // waited and now ended, come back here to be resumed, so the native stack stays bounded.
+    // Between steps the leaf is the frame that waits: only a wait ends a step short of the end.
+    Routine::Handle next = tasks_[index].leaf;
+    do {
+        next.resume();
+        next = std::exchange(hand_over_, {});
+    } while (next);
     Task& task = tasks_[index];
     task.running = false;
     if (task.stop_requested || task.root.done()) Finish(index);

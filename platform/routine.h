@@ -26,6 +26,12 @@ class Routines;
 //
 // A routine does nothing until a component starts it; the first step runs inside that call.
 // `co_await` of another Routine runs it to its end before continuing.
+//
+// No awaiter here returns a handle to resume next: that is compiled as a guaranteed tail
+// call, which some targets (older browsers' WebAssembly) cannot run. A child's first step
+// runs inside its parent's co_await, a few levels deep at most; deeper, and whenever a child
+// that waited ends, the step goes on through the scheduler's loop, so the native stack stays
+// bounded however long or deep the chain.
 class Routine {
 public:
     struct promise_type;
@@ -33,14 +39,16 @@ public:
 
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle finished) noexcept;
+        inline void await_suspend(Handle finished) noexcept;
         void await_resume() noexcept {}
     };
 
     struct promise_type {
         Routines* scheduler = nullptr;
         uint32_t task = 0;
-        std::coroutine_handle<> continuation;
+        Handle continuation;
+        // Running its first step inside the parent's co_await, which goes on when it returns.
+        bool inside_parent = false;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -71,9 +79,9 @@ public:
     bool valid() const { return static_cast<bool>(handle_); }
     bool done() const { return !handle_ || handle_.done(); }
 
-    // Awaiting a child routine: it starts at once in the parent's task.
+    // Awaiting a child routine: it starts at once in the parent's task, in the same step.
     bool await_ready() const noexcept { return done(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    inline bool await_suspend(Handle parent) noexcept;
     void await_resume() const noexcept {}
 
 private:
@@ -163,6 +171,13 @@ private:
     std::vector<Task> tasks_;
     FreeList<Task> free_;
     std::size_t live_count_ = 0;
+    // Set by a routine that suspends to hand the running step to another frame of its chain:
+    // a child it awaits, or the parent of a child that ended. Read by the step loop as soon as
+    // the resume returns, so a step started inside another step cannot mix them up.
+    Routine::Handle hand_over_;
+    // Children running their first step inside their parents' co_await, one inside another.
+    static constexpr int kMaxNested = 32;
+    int nested_ = 0;
     // Clock of the current frame, for the waits that suspend during it.
     int64_t frame_ = 0;
     double game_time_ = 0;
@@ -176,5 +191,35 @@ public:
         real_time_ = real_time;
     }
 };
+
+// Inline so that each co_await resumes from a call site of its own, which the processor
+// predicts far better than one shared call in the scheduler's loop.
+inline bool Routine::await_suspend(Handle parent) noexcept {
+    promise_type& child = handle_.promise();
+    Routines& scheduler = *parent.promise().scheduler;
+    child.scheduler = &scheduler;
+    child.task = parent.promise().task;
+    child.continuation = parent;
+    if (scheduler.nested_ >= Routines::kMaxNested) {
+        scheduler.hand_over_ = handle_;
+        return true;
+    }
+    ++scheduler.nested_;
+    child.inside_parent = true;
+    handle_.resume();
+    child.inside_parent = false;
+    --scheduler.nested_;
+    // Ended at once: the parent goes on. Otherwise the child waits, or was handed on deeper.
+    return !handle_.done();
+}
+
+inline void Routine::FinalAwaiter::await_suspend(Handle finished) noexcept {
+    promise_type& promise = finished.promise();
+    // The root ends its task when the step returns; a child that ran inside its parent's
+    // co_await returns into it. Otherwise the parent goes on through the step loop, where its
+    // co_await frees this frame once nothing of it runs any more.
+    if (promise.continuation && !promise.inside_parent)
+        promise.scheduler->hand_over_ = promise.continuation;
+}
 
 }  // namespace mf

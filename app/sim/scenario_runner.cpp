@@ -351,6 +351,14 @@ Json TutorialJson(World& world) {
                 {"complete", tutorial->CompleteTutorial()}};
 }
 
+Ally* AllyOnCell(LevelControl& level, int cell) {
+    Ally* found = nullptr;
+    ForEachAlly(level, [&](Ally& ally) {
+        if (!found && CellOf(level, ally) == cell) found = &ally;
+    });
+    return found;
+}
+
 // Where a drag presses on a unit: the centre of the collider a touch picks it with. The unit's
 // feet can lie behind a taller unit on the cell in front; its middle rarely does.
 Vec3 PressPoint(const Ally& unit) {
@@ -565,15 +573,12 @@ std::string ScenarioRunner::Screen(const std::vector<std::string>& words) {
     return {};
 }
 
-std::string ScenarioRunner::Click(std::string_view name) {
-    if (std::string held = PointerHeld("click"); !held.empty()) return held;
-    if (std::string limit = CheckFrameLimit(2); !limit.empty()) return limit;
+std::optional<Vec2> ScenarioRunner::ButtonPoint(std::string_view name) {
     if (!host_.booted()) StepFrames(0);
     // The topmost of the visible buttons of that name: the one the event system hits first
     // at its own centre.
     std::vector<UiHit> hits;
-    Vec2 target{};
-    bool found = false;
+    std::optional<Vec2> target;
     for (Button* button : host_.world().FindComponents<Button>()) {
         if (button->object().name() != name) continue;
         auto* rect = button->object().GetComponent<RectTransform>();
@@ -582,15 +587,38 @@ std::string ScenarioRunner::Click(std::string_view name) {
         Vec2 centre = (screen.min + screen.max) * 0.5f;
         host_.event_system().RaycastAll(centre, hits);
         bool on_top = !hits.empty() && hits.front().object.get() == &button->object();
-        if (!found || on_top) {
-            target = centre;
-            found = true;
-        }
+        if (!target || on_top) target = centre;
         if (on_top) break;
     }
-    if (!found) return "no visible button named " + Quoted(name);
+    return target;
+}
+
+std::optional<Vec2> ScenarioRunner::BoardPoint(int cell, bool unit) {
+    if (cell < 0 || cell >= kBoardCellCount) return std::nullopt;
+    if (!host_.booted()) StepFrames(0);
+    LevelControl* level = LevelControl::instance.get();
+    GridSelection* board = level ? level->grid.get() : nullptr;
+    Camera* camera = Camera::main(host_.world());
+    if (!board || !camera) return std::nullopt;
+    Vec3 world{};
+    if (unit) {
+        Ally* found = AllyOnCell(*level, cell);
+        if (!found) return std::nullopt;
+        world = PressPoint(*found);
+    } else {
+        world = DropPoint(*board, cell);
+    }
+    const Vec3 p = camera->WorldToScreenPoint(world);
+    return Vec2{p.x, p.y};
+}
+
+std::string ScenarioRunner::Click(std::string_view name) {
+    if (std::string held = PointerHeld("click"); !held.empty()) return held;
+    if (std::string limit = CheckFrameLimit(2); !limit.empty()) return limit;
+    const std::optional<Vec2> target = ButtonPoint(name);
+    if (!target) return "no visible button named " + Quoted(name);
     int64_t next = host_.world().time().frame() + 1;
-    host_.input().ScriptTap(next, target, 1);
+    host_.input().ScriptTap(next, *target, 1);
     StepFrames(2);
     return {};
 }
@@ -624,10 +652,7 @@ std::string ScenarioRunner::Drag(const std::string& from_word, const std::string
     GridSelection* board = level ? level->grid.get() : nullptr;
     Camera* camera = Camera::main(host_.world());
     if (!board || !camera) return "drag: the scene has no board to drag on";
-    Ally* unit = nullptr;
-    ForEachAlly(*level, [&](Ally& ally) {
-        if (!unit && CellOf(*level, ally) == from) unit = &ally;
-    });
+    Ally* unit = AllyOnCell(*level, from);
     if (!unit) return "drag: no unit stands on cell " + std::to_string(from);
 
     const Vec3 start_world = PressPoint(*unit);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,13 @@ public:
 
     // The state as one line of JSON.
     std::string Dump();
+
+    // Where a player touches, in screen pixels (y up), as `click` and `drag` do: the centre of
+    // the topmost visible button named `name`; the point a drag presses on the unit standing
+    // on `cell` (`unit`), or lets go over the cell. Nothing when there is no such button, unit
+    // or board. Boots the scene first.
+    std::optional<Vec2> ButtonPoint(std::string_view name);
+    std::optional<Vec2> BoardPoint(int cell, bool unit);
 
     // One line of a script, for a program that plays through the runner's commands (the
     // campaign bot): empty when it ran, otherwise the message a script would stop with.

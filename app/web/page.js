@@ -44,13 +44,26 @@
   Module.mfDump = function () {
     return JSON.parse(UTF8ToString(Module._mf_web_dump()));
   };
-  Module.mfRun = function (line) {
-    var bytes = lengthBytesUTF8(line) + 1;
-    var text = _malloc(bytes);
-    stringToUTF8(line, text, bytes);
-    var answer = UTF8ToString(Module._mf_web_run(text));
-    _free(text);
+  // Calls one of the game's text functions with `text`, and returns its answer.
+  function ask(call, text) {
+    var bytes = lengthBytesUTF8(text) + 1;
+    var copy = _malloc(bytes);
+    stringToUTF8(text, copy, bytes);
+    var answer = UTF8ToString(call(copy));
+    _free(copy);
     return answer;
+  }
+  Module.mfRun = function (line) {
+    return ask(Module._mf_web_run, line);
+  };
+
+  // Where a finger would touch 'button NAME', 'unit CELL' or 'cell CELL': {x, y} in the
+  // canvas's CSS pixels, or null.
+  Module.mfWhere = function (target) {
+    var answer = ask(Module._mf_web_where, target);
+    if (!answer) return null;
+    var xy = answer.split(' ').map(Number);
+    return { x: xy[0], y: xy[1] };
   };
 
   var saving = false;

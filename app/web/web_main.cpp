@@ -171,6 +171,32 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mf_web_run(const char* line) {
     return page->answer.c_str();
 }
 
+// Where a finger would touch `target` ("button NAME", "unit CELL" or "cell CELL"), in the
+// page's CSS pixels from the canvas's top left: x, y as "X Y", or empty when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mf_web_where(const char* target) {
+    if (!page || !page->console || !target) return "";
+    page->answer.clear();
+    std::istringstream words(target);
+    std::string kind, name;
+    words >> kind >> name;
+    std::optional<mf::Vec2> at;
+    if (kind == "button") {
+        at = page->console->ButtonPoint(name);
+    } else if (kind == "unit" || kind == "cell") {
+        int cell = -1;
+        std::istringstream(name) >> cell;
+        at = page->console->BoardPoint(cell, kind == "unit");
+    }
+    if (!at) return "";
+    // Screen pixels run up from the bottom; the page's run down from the top, in CSS pixels.
+    const mf::Vec2 drawable = page->host->drawable_size();
+    const mf::Vec2 window = page->host->window().window_size();
+    const float scale = window.x / drawable.x;
+    page->answer =
+        std::to_string(at->x * scale) + " " + std::to_string((drawable.y - at->y) * scale);
+    return page->answer.c_str();
+}
+
 int main(int argc, char** argv) {
     mf::WindowOptions options;
     if (std::optional<int> done = mf::ParseWindowOptions(argc, argv, options)) {

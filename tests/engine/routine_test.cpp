@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/world.h"
@@ -19,6 +20,33 @@ Routine CountFrames(int& steps) {
         ++steps;
         co_await NextFrame{};
     }
+}
+
+// Held in a routine's frame: counts the frames still alive.
+class FrameToken {
+public:
+    explicit FrameToken(int& alive) : alive_(alive) { ++alive_; }
+    ~FrameToken() { --alive_; }
+    FrameToken(const FrameToken&) = delete;
+    FrameToken& operator=(const FrameToken&) = delete;
+
+private:
+    int& alive_;
+};
+
+Routine EndAtOnce(int& ran) {
+    ++ran;
+    co_return;
+}
+
+// A chain `depth` routines deep below this one; the innermost waits a frame if asked.
+Routine Nested(int depth, bool bottom_waits, int& unwound) {
+    if (depth == 0) {
+        if (bottom_waits) co_await NextFrame{};
+    } else {
+        co_await Nested(depth - 1, bottom_waits, unwound);
+    }
+    ++unwound;
 }
 
 class RoutineTest : public ::testing::Test {
@@ -174,6 +202,117 @@ TEST_F(RoutineTest, ARoutineMayStartOthersDuringItsStep) {
     EXPECT_EQ(spawned, 100);
     world.Step(kFrame);
     EXPECT_EQ(spawned, 200);
+}
+
+// Long chains run on a constant native stack: a chain that nested one resume per child
+// would overflow it well before these lengths.
+constexpr int kLongChain = 100000;
+
+TEST_F(RoutineTest, ManyChildrenInARowThatEndAtOnceRunInsideOneStep) {
+    int ran = 0;
+    bool after = false;
+    owner.StartRoutine([](int& out, bool& done) -> Routine {
+        for (int i = 0; i < kLongChain; ++i) co_await EndAtOnce(out);
+        done = true;
+    }(ran, after));
+    EXPECT_EQ(ran, kLongChain);
+    EXPECT_TRUE(after);
+    EXPECT_EQ(world.routines().running_count(), 0u);
+}
+
+TEST_F(RoutineTest, ADeepChainGoesDownAndBackUpInOneStep) {
+    struct Case {
+        bool bottom_waits;
+        int unwound_at_start;
+        std::size_t running_at_start;
+    };
+    for (Case c : {Case{false, kLongChain + 1, 0}, Case{true, 0, 1}}) {
+        SCOPED_TRACE(c.bottom_waits ? "the innermost waits a frame" : "every level ends at once");
+        int unwound = 0;
+        owner.StartRoutine(Nested(kLongChain, c.bottom_waits, unwound));
+        EXPECT_EQ(unwound, c.unwound_at_start);
+        EXPECT_EQ(world.routines().running_count(), c.running_at_start);
+        // The innermost's resume carries every parent above it to its end in that same frame.
+        world.Step(kFrame);
+        EXPECT_EQ(unwound, kLongChain + 1);
+        EXPECT_EQ(world.routines().running_count(), 0u);
+    }
+}
+
+TEST_F(RoutineTest, AParentGoesOnInTheFrameItsChildEnds) {
+    using Entry = std::pair<std::string, int64_t>;
+    std::vector<Entry> log;
+    int ran = 0;
+    // Named lambdas: a coroutine lambda's captures live in the lambda, which must outlast it.
+    auto note = [&](const char* what) { log.emplace_back(what, world.time().frame()); };
+    auto waits_twice = [&]() -> Routine {
+        co_await NextFrame{};
+        co_await WaitSeconds{2 * kFrame};
+        note("child ends");
+    };
+    auto middle = [&]() -> Routine {
+        co_await EndAtOnce(ran);
+        co_await waits_twice();
+        note("middle ends");
+    };
+    auto parent = [&]() -> Routine {
+        note("start");
+        co_await middle();
+        note("parent after middle");
+        co_await NextFrame{};
+        note("parent ends");
+    };
+    owner.StartRoutine(parent());
+    for (int i = 0; i < 6; ++i) world.Step(kFrame);
+    EXPECT_EQ(log, (std::vector<Entry>{{"start", 0},
+                                       {"child ends", 3},
+                                       {"middle ends", 3},
+                                       {"parent after middle", 3},
+                                       {"parent ends", 4}}));
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(RoutineTest, StoppingMidChainFreesEveryFrameAndNothingResumes) {
+    enum class Stop { ByHandle, FromInsideTheInnermost, OwnerDestroyed, OwnerDeactivated };
+    for (Stop how : {Stop::ByHandle, Stop::FromInsideTheInnermost, Stop::OwnerDestroyed,
+                     Stop::OwnerDeactivated}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        int alive = 0, steps = 0, after_child = 0;
+        RoutineHandle handle;
+        World w;
+        SceneObject& holder = w.CreateObject("owner");
+        Owner& o = holder.AddComponent<Owner>();
+        auto innermost = [&]() -> Routine {
+            FrameToken token(alive);
+            while (true) {
+                ++steps;
+                if (how == Stop::FromInsideTheInnermost && steps == 2) o.StopRoutine(handle);
+                co_await NextFrame{};
+            }
+        };
+        auto middle = [&]() -> Routine {
+            FrameToken token(alive);
+            co_await innermost();
+            ++after_child;
+        };
+        auto root = [&]() -> Routine {
+            FrameToken token(alive);
+            co_await middle();
+            ++after_child;
+        };
+        handle = o.StartRoutine(root());
+        EXPECT_EQ(alive, 3);
+        w.Step(kFrame);
+        EXPECT_EQ(steps, 2);
+        if (how == Stop::ByHandle) o.StopRoutine(handle);
+        if (how == Stop::OwnerDestroyed) holder.Destroy();
+        if (how == Stop::OwnerDeactivated) holder.SetActive(false);
+        for (int i = 0; i < 3; ++i) w.Step(kFrame);
+        EXPECT_EQ(steps, 2);
+        EXPECT_EQ(after_child, 0);
+        EXPECT_EQ(alive, 0);
+        EXPECT_EQ(w.routines().running_count(), 0u);
+    }
 }
 
 }  // namespace
