@@ -65,3 +65,8 @@ set_target_properties(SDL2_mixer::SDL2_mixer PROPERTIES
 function(mf_web_node_program target)
   target_link_options(${target} PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 endfunction()
+
+# Programs of the build (the test suites above all) run under node; without its own fetch,
+# which cannot read the module from a local path.
+find_program(MF_NODE NAMES node nodejs REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR "${MF_NODE};--no-experimental-fetch")

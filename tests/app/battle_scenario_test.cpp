@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -209,9 +210,14 @@ private:
     // The shortest text that reads back as the same float.
     static std::string Point(Vec2 at) {
         char text[64];
+#if defined(__cpp_lib_to_chars)
         char* end = std::to_chars(text, text + sizeof text, at.x).ptr;
         *end++ = ' ';
         end = std::to_chars(end, text + sizeof text, at.y).ptr;
+#else
+        // The browser build's library has no floating to_chars: nine digits read back the same.
+        char* end = text + std::snprintf(text, sizeof text, "%.9g %.9g", at.x, at.y);
+#endif
         return std::string(text, end);
     }
 };

@@ -780,6 +780,10 @@ TEST(ProgressBarOutput, DrawsNothingWhenTheOutputIsNotATerminal) {
 
 // On a pseudo-terminal: the line is drawn, the last update always shows, Finish clears it.
 TEST(ProgressBarOutput, DrawsOnATerminalAndClearsTheLineWhenFinished) {
+#ifdef __EMSCRIPTEN__
+    // Unlocking the pseudo-terminal aborts there (an ioctl it does not know).
+    GTEST_SKIP() << "no pseudo-terminals under node";
+#endif
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
         GTEST_SKIP() << "no pseudo-terminal here";

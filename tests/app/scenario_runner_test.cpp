@@ -527,6 +527,9 @@ TEST(ScenarioRunnerBounds, OneCommandStepsAtMostADayOfGameTime) {
 }
 
 TEST_F(ScenarioRunnerTest, AScriptThatFailsToReadIsAnError) {
+#ifdef _LIBCPP_VERSION
+    GTEST_SKIP() << "libc++'s file streams take a failed read for the end of the file: no badbit";
+#endif
     // A folder opens as a stream; its first read fails.
     std::ifstream folder(testing::TempDir());
     ASSERT_TRUE(folder.is_open());

@@ -13,6 +13,7 @@
 #include "feedback/save_notice.h"
 #include "headless_game.h"
 #include "platform/text.h"
+#include "tests/support/captured_stderr.h"
 
 namespace mf::test {
 namespace {
@@ -200,9 +201,9 @@ TEST(SaveFailure, IsToldOnceWhileTheGamePlaysOnFromMemory) {
                     [](AtomicAction& g) { g.level().BuyAnimal(); }};
     const Rows before = game.StartOn(purchase);
     int transactions = 0;
-    testing::internal::CaptureStderr();
+    test::CaptureStderr();
     Rows stored = game.Play(purchase, before, 0, false, transactions);
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = test::GetCapturedStderr();
     EXPECT_EQ(stored, before);
     EXPECT_NE(log.find("disk I/O error"), std::string::npos) << log;
     EXPECT_EQ(game.level().noti_popup->txtNoti->text, SaveNotice::kText);

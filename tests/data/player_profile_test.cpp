@@ -6,6 +6,7 @@
 
 #include "data/team_text.h"
 #include "engine/memory_store.h"
+#include "tests/support/captured_stderr.h"
 
 namespace mf {
 namespace {
@@ -138,9 +139,9 @@ TEST(PlayerProfile, ADamagedTeamIsRepairedWithABackupAndOneWarning) {
         profile.set_level_unlock(17);
         store.SetString("current_team", c.stored);
 
-        testing::internal::CaptureStderr();
+        test::CaptureStderr();
         std::optional<current_team> team = profile.LoadTeam();
-        std::string log = testing::internal::GetCapturedStderr();
+        std::string log = test::GetCapturedStderr();
 
         EXPECT_EQ(team.has_value(), c.has_team);
         EXPECT_EQ(profile.current_team(), c.written_back);
@@ -149,9 +150,9 @@ TEST(PlayerProfile, ADamagedTeamIsRepairedWithABackupAndOneWarning) {
         EXPECT_EQ(profile.coin(), 1234);
         EXPECT_EQ(profile.level_unlock(), 17);
         // Once repaired, the next load is clean and quiet.
-        testing::internal::CaptureStderr();
+        test::CaptureStderr();
         EXPECT_EQ(profile.LoadTeam().has_value(), c.has_team);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(test::GetCapturedStderr(), "");
     }
 }
 

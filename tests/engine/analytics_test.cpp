@@ -18,6 +18,7 @@
 #include "platform/component.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
+#include "tests/support/captured_stderr.h"
 #include "tests/support/temp_folder.h"
 
 namespace mf {
@@ -187,9 +188,9 @@ TEST(HostAnalytics, AFileThatCannotBeWrittenIsReportedOnceAndTheGamePlaysOn) {
         TempFolder folder;
         c.spoil(folder.path());
         HostOnFolder run(folder.path());
-        testing::internal::CaptureStderr();
+        test::CaptureStderr();
         run.host.StepFrames(5);
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = test::GetCapturedStderr();
         ::chmod(folder.path().c_str(), 0755);
         EXPECT_EQ(run.host.world().time().frame(), 5);
         // The dump still sees every event.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/captured_stderr.h"
+
 namespace mf {
 namespace {
 
@@ -74,13 +76,13 @@ TEST(CachedStore, AFailedCommitKeepsItsChangesAndTellsOncePerFailingSpell) {
     Fixture f;
     f.disk->healthy = false;
     f.store->SetInt("coin", 20);
-    testing::internal::CaptureStderr();
+    test::CaptureStderr();
     std::string error;
     EXPECT_FALSE(f.store->Commit(error));
     EXPECT_EQ(error, "database or disk is full");
     f.store->SetString("current_team", "x");
     EXPECT_FALSE(f.Commit());
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = test::GetCapturedStderr();
     EXPECT_NE(log.find("database or disk is full"), std::string::npos) << log;
     EXPECT_EQ(log.find("cannot be saved"), log.rfind("cannot be saved"));  // logged once
     EXPECT_TRUE(f.store->save_failing());

@@ -87,8 +87,16 @@ AdTimerThread timers_under_test = kDefaultAdTimerThread;
 
 class LocalAdNetworkTest : public ::testing::TestWithParam<AdTimerThread> {
 protected:
-    void SetUp() override { timers_under_test = GetParam(); }
-    void TearDown() override { timers_under_test = kDefaultAdTimerThread; }
+    void SetUp() override {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        if (GetParam() == AdTimerThread::Worker)
+            GTEST_SKIP() << "a worker thread; the browser build runs the timers inline";
+#endif
+        timers_under_test = GetParam();
+    }
+    void TearDown() override {
+        timers_under_test = kDefaultAdTimerThread;
+    }
 };
 
 // A network on a real queue, stepped as a host steps it: the network's time, then the

@@ -11,6 +11,7 @@
 #include "engine/local_messaging_client.h"
 #include "engine/scripted_device.h"
 #include "platform/main_thread_queue.h"
+#include "tests/support/captured_stderr.h"
 #include "tests/support/temp_folder.h"
 
 namespace mf {
@@ -122,9 +123,9 @@ TEST_F(LocalMessaging, AMissingOrSpoiltFileIsNoSubscriptionsAndTheNextJoinRewrit
         test::TempFolder folder;
         const std::string path = folder.File(LocalMessagingClient::kFileName);
         if (c.text) Write(path, *c.text);
-        testing::internal::CaptureStderr();
+        test::CaptureStderr();
         auto client = Launch(folder.path());
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = test::GetCapturedStderr();
         EXPECT_TRUE(client->topics().empty());
         EXPECT_EQ(log.find("messaging.json") != std::string::npos, c.warns) << log;
         EXPECT_EQ(Join(*client, "all-de").kind, MessagingOutcome::Kind::Completed);
@@ -164,12 +165,12 @@ TEST_F(LocalMessaging, AJoinThatCannotBeKeptFailsAndIsNotCounted) {
 TEST_F(LocalMessaging, TheTokenIsRaisedToEachHandlerAfterItIsAddedAndNeverLogged) {
     auto client = Launch(folder_.path() + "/no-such-folder");  // the token cannot be kept
     std::vector<std::string> heard;
-    testing::internal::CaptureStderr();
+    test::CaptureStderr();
     const auto id = client->AddTokenHandler([&](const std::string& t) { heard.push_back(t); });
     EXPECT_NE(id, 0u);
     EXPECT_TRUE(heard.empty());
     queue_.Drain();
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = test::GetCapturedStderr();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_FALSE(heard[0].empty());
     EXPECT_EQ(log.find(heard[0]), std::string::npos) << log;

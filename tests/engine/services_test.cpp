@@ -113,7 +113,7 @@ TEST(Services, HostProvidesAndGameGetsByInterface) {
     MemoryStore store;
     services.Provide<Store>(&store);
     EXPECT_EQ(&services.Get<Store>(), &store);
-    EXPECT_DEATH(services.Get<MemoryStore>(), "Provide");
+    EXPECT_DEATH_IF_SUPPORTED(services.Get<MemoryStore>(), "Provide");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "data/player_profile.h"
 #include "engine/profile_store.h"
+#include "tests/support/captured_stderr.h"
 #include "tests/support/temp_folder.h"
 
 namespace mf {
@@ -137,6 +138,9 @@ int InChild(const std::function<int()>& body) {
 // A full disk, stood for by a file-size limit: the commit fails with the reason, every change
 // stays pending, and the next commit once there is room stores them all.
 TEST(SqliteStore, AFailedCommitKeepsItsChangesForTheNextOne) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs a child process, which node's WebAssembly has not";
+#endif
     TempFolder folder;
     std::string path = folder.File("profile.db");
     int status = InChild([&] {
@@ -170,6 +174,9 @@ TEST(SqliteStore, AFailedCommitKeepsItsChangesForTheNextOne) {
 // -shm files beside it (which would keep the profile unwritable for good); once the owner
 // makes it writable again it opens and saves.
 TEST(SqliteStore, AReadOnlyProfileIsRefusedAndLeftAsItWas) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs a child process, which node's WebAssembly has not";
+#endif
     TempFolder folder;
     std::string path = folder.File("profile.db");
     Committed(path, [](KeyValueStore& store) { store.SetInt("coin", 7); });
@@ -262,9 +269,9 @@ TEST(ProfileStore, ADamagedFileFallsBackToMemoryAndIsLeftUntouched) {
         TempFolder folder;
         std::string path = folder.File("profile.db");
         std::ofstream(path, std::ios::binary) << c.contents;
-        testing::internal::CaptureStderr();
+        test::CaptureStderr();
         ProfileStore::Opened opened = ProfileStore::Open(folder.path());
-        std::string log = testing::internal::GetCapturedStderr();
+        std::string log = test::GetCapturedStderr();
         EXPECT_FALSE(opened.persistent);
         ASSERT_NE(opened.store, nullptr);
         opened.store->SetInt("coin", 5);  // the session still plays
@@ -284,9 +291,9 @@ TEST(ProfileStore, AFolderThatCannotBeMadeFallsBackToMemory) {
     TempFolder folder;
     std::string blocker = folder.File("a_file");
     std::ofstream(blocker) << "x";
-    testing::internal::CaptureStderr();
+    test::CaptureStderr();
     ProfileStore::Opened opened = ProfileStore::Open(blocker + "/mergefield");
-    testing::internal::GetCapturedStderr();
+    test::GetCapturedStderr();
     EXPECT_FALSE(opened.persistent);
     ASSERT_NE(opened.store, nullptr);
     EXPECT_NE(opened.warning.find("will NOT be saved"), std::string::npos);
@@ -295,6 +302,9 @@ TEST(ProfileStore, AFolderThatCannotBeMadeFallsBackToMemory) {
 // The child commits keys one by one and reports each commit that returned; the parent kills it
 // mid-stream. Every reported write must be in the file, and the file must be sound.
 TEST(SqliteStore, AKilledWriterLosesNoReturnedWrite) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs a child process, which node's WebAssembly has not";
+#endif
     TempFolder folder;
     std::string path = folder.File("profile.db");
     int report[2];

@@ -48,6 +48,9 @@ private:
 };
 
 TEST(SystemUrlOpener, AnAddressWithShellMetacharactersReachesTheOpenerAsOneArgument) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the desktop's opener starts a program; the browser build opens a tab";
+#endif
     FakeOpener fake;
     const std::string marker = fake.folder().File("ran_a_shell");
     const std::string address = "https://example.com/p?a=1&b=2;touch " + marker + " $(touch " +
@@ -71,6 +74,9 @@ TEST(SystemUrlOpener, RefusesAnAddressThatReadsAsAnOptionOrIsEmpty) {
 }
 
 TEST(SystemUrlOpener, AMissingOpenerProgramIsReportedNotThrown) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the desktop's opener starts a program; the browser build opens a tab";
+#endif
     SystemUrlOpener opener("mergefield-no-such-opener-program");
     EXPECT_FALSE(opener.Open("https://example.com"));
 }

@@ -194,6 +194,9 @@ TEST(Timers, CancelStopsOneAndCancelAllStopsAnOwnersCalls) {
 }
 
 TEST(MainThreadQueue, CallsPostedFromOtherThreadsRunOnTheNextFrameInOrder) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "posts from other threads; the browser build has one";
+#endif
     World world;
     SceneObject& owner = world.CreateObject("owner");
     SceneObject& doomed = world.CreateObject("gone");

@@ -536,12 +536,12 @@ using WorldDeathTest = ::testing::Test;
 
 TEST(WorldDeathTest, ProgrammerErrorsSayHowToFixThem) {
     World world;
-    EXPECT_DEATH(world.LoadScene(3), "register it in the SceneRegistry");
+    EXPECT_DEATH_IF_SUPPORTED(world.LoadScene(3), "register it in the SceneRegistry");
     Ref<SceneObject> empty;
-    EXPECT_DEATH(empty->name(), "test the Ref");
+    EXPECT_DEATH_IF_SUPPORTED(empty->name(), "test the Ref");
     SceneObject& a = world.CreateObject("a");
     SceneObject& b = world.CreateObject("b", &a);
-    EXPECT_DEATH(a.SetParent(&b), "cycle");
+    EXPECT_DEATH_IF_SUPPORTED(a.SetParent(&b), "cycle");
 }
 
 }  // namespace

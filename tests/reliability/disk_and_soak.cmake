@@ -5,11 +5,14 @@ target_link_libraries(mf_soak_tests PRIVATE mf_sim nlohmann_json::nlohmann_json 
 target_compile_definitions(mf_soak_tests PRIVATE MF_CONTENT_DIR="${MF_CONTENT_DIR}")
 gtest_discover_tests(mf_soak_tests DISCOVERY_TIMEOUT 60)
 
-# Mounts file systems of its own (tmpfs, an ext4 image on a loop device): skips without root.
-add_executable(mf_disk_fault_tests reliability/disk_fault_test.cpp)
-target_link_libraries(mf_disk_fault_tests PRIVATE mf_sim GTest::gtest_main)
-target_compile_definitions(mf_disk_fault_tests PRIVATE MF_CONTENT_DIR="${MF_CONTENT_DIR}")
-gtest_discover_tests(mf_disk_fault_tests DISCOVERY_TIMEOUT 60)
+# Mounts file systems of its own (tmpfs, an ext4 image on a loop device): skips without root,
+# and is left out under node, which has no mounts.
+if(NOT EMSCRIPTEN)
+  add_executable(mf_disk_fault_tests reliability/disk_fault_test.cpp)
+  target_link_libraries(mf_disk_fault_tests PRIVATE mf_sim GTest::gtest_main)
+  target_compile_definitions(mf_disk_fault_tests PRIVATE MF_CONTENT_DIR="${MF_CONTENT_DIR}")
+  gtest_discover_tests(mf_disk_fault_tests DISCOVERY_TIMEOUT 60)
+endif()
 
 # LeakSanitizer is on for the whole run (the default of AddressSanitizer on x86-64 Linux):
 # a program that leaks must be reported.

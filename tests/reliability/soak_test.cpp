@@ -23,6 +23,9 @@
 // From the sanitizer runtime's allocator interface (GCC ships the function, not its header).
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
+#if defined(__EMSCRIPTEN__)
+#include <malloc.h>
+#endif
 
 #include "data/player_profile.h"
 #include "tests/reliability/bot_session.h"
@@ -46,17 +49,26 @@ int EnvInt(const char* name, int fallback) {
 }
 
 long ResidentKilobytes() {
+#if defined(__EMSCRIPTEN__)
+    // Under node /proc/self is node's, engine and compiler included: the module's own memory
+    // is its linear memory, which grows and never shrinks, as a process's resident set.
+    return static_cast<long>(__builtin_wasm_memory_size(0) * 64);
+#else
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
     statm >> size >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
+#endif
 }
 
-// The bytes the program holds on the heap, where the allocator can say (AddressSanitizer's
-// can): resident memory also counts freed pages the allocator keeps, this only what is live.
+// The bytes the program holds on the heap, where the allocator can say (AddressSanitizer's and
+// the browser build's can): resident memory also counts freed pages the allocator keeps, this
+// only what is live.
 long HeapKilobytes() {
 #if defined(__SANITIZE_ADDRESS__)
     return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#elif defined(__EMSCRIPTEN__)
+    return static_cast<long>(mallinfo().uordblks / 1024);
 #else
     return 0;
 #endif

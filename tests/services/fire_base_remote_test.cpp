@@ -14,6 +14,7 @@
 #include "services/fire_base_remote.h"
 #include "services/tsdk_notification.h"
 #include "services/tsdk_singleton.h"
+#include "tests/support/captured_stderr.h"
 
 namespace mf {
 namespace {
@@ -81,9 +82,9 @@ TEST_F(PushScene, AnUnavailableClientIsLoggedWithTheStatusNameAndGetsNoTopics) {
         world.BootScene(0);
         client_.TakeCalls();
         client_.set_dependency_status(status);
-        testing::internal::CaptureStderr();
+        test::CaptureStderr();
         client_.AnswerDependencyChecks();
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = test::GetCapturedStderr();
         EXPECT_NE(log.find("Could not resolve all Firebase dependencies: " + name),
                   std::string::npos)
             << log;
