@@ -1,10 +1,10 @@
 #include "engine/physics_body.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <new>
 
+#include "platform/math.h"
 #include "platform/scene_object.h"
 
 namespace mf {
@@ -108,7 +108,7 @@ std::array<float, 8> ShapeFields(const Collider& collider) {
 // nothing. (A compare of the whole block reads it back before its stores have landed.)
 bool SameBits(const std::array<float, 8>& a, const std::array<float, 8>& b) {
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i])) return false;
+        if (FloatBits(a[i]) != FloatBits(b[i])) return false;
     return true;
 }
 

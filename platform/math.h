@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 // Small value types shared by the game and the engine. Rotations use degrees at the surface
 // (Euler angles applied Z, then X, then Y) and unit quaternions inside.
@@ -50,6 +52,14 @@ constexpr float Dot(Vec3 a, Vec3 b) {
 constexpr Vec3 Cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
+// A float's exact bits: what std::bit_cast gives, in a form every standard library we build
+// with has (the browser build's lacks bit_cast). Compiles to a plain move.
+inline uint32_t FloatBits(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 inline float Distance(Vec3 a, Vec3 b) {
     return (a - b).Length();
 }

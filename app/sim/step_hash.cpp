@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include <cstring>
 #include <type_traits>
 
 #include "app/sim/level_units.h"
+#include "platform/math.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
 
@@ -20,13 +20,6 @@ constexpr uint64_t kPrime = 0x100000001b3ull;
 // step with no units, still changes the hash.
 constexpr uint64_t kAllyMark = 0xA1;
 constexpr uint64_t kEnemyMark = 0xE1;
-
-// A float's exact bits (std::bit_cast, which the browser build's library lacks).
-uint32_t Bits(float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 }  // namespace
 
@@ -54,9 +47,9 @@ void StepHash::FixedStep(float seconds) {
     ForEachUnit(*level, [this]<class Unit>(const Unit& unit) {
         Mix(std::is_same_v<Unit, Ally> ? kAllyMark : kEnemyMark);
         const Vec3 at = unit.object().transform().position();
-        Mix(Bits(at.x));
-        Mix(Bits(at.y));
-        Mix(Bits(at.z));
+        Mix(FloatBits(at.x));
+        Mix(FloatBits(at.y));
+        Mix(FloatBits(at.z));
         Mix(static_cast<uint32_t>(CurrentHp(unit)));
     });
 }
