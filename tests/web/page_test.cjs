@@ -182,6 +182,10 @@ test('the page plays a scenario from the address and shows the board as the wind
     await new Promise((r) => setTimeout(r, 200));
     const start = await where(page, 'button btn_start');
     assert.ok(Math.abs(start.x - 200) < 2 && start.y > 430 && start.y < 860, JSON.stringify(start));
+    // The mouse reaches the same pointer as touch: a click opens the settings.
+    const settings = await where(page, 'button btn_setting');
+    await page.mouse.click(settings.x, settings.y);
+    await until(page, 'the settings open', (s) => s.ui.visible.includes('txt_title_setting_popup'), 10);
     // Nothing the page asks for is missing, and nothing it runs throws.
     assert.deepEqual(lines.filter((line) => line.startsWith('pageerror') ||
       line.startsWith('Failed to load resource')), []);
