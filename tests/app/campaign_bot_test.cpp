@@ -169,15 +169,20 @@ TEST(CampaignBot, WatchingAdsItsPlayReplaysStepByStep) {
             options.seed = seed;
             options.watch_ads = true;
             BotGame game(options, seed);
+            int32_t videos = 0;
             for (int i = 0; i < 8; ++i) {
                 LevelRecord record;
                 std::string error;
                 ASSERT_TRUE(game.bot().PlayLevel(record, error)) << error << game.Tail();
                 ASSERT_TRUE(record.won) << "level " << record.level + 1 << ": " << record.lacked;
+                videos += record.videos;
             }
             std::string error;
             ASSERT_TRUE(game.bot().WaitForReload(error)) << error;
             game.bot().FlushFrames();
+            // The report counts the videos watched to the end: the ones a show took.
+            EXPECT_EQ(videos, std::count(game.lines().begin(), game.lines().end(),
+                                         std::string("ad rewarded complete")));
             for (const std::string& line : game.lines()) script += line + "\n";
             played = Stored::Of(game.store());
             hash = game.Hash();

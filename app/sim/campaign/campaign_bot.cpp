@@ -191,8 +191,9 @@ bool CampaignBot::ScriptVideo() {
     // The frames before it belong before the hold.
     WriteFrames();
     holding_ = true;
+    // Counted once a show has taken it: a video the game never asked for was not watched.
+    held_video_ = filled;
     Run(filled ? "ad rewarded complete" : "ad rewarded fail");
-    if (filled && record_) ++record_->videos;
     return filled;
 }
 
@@ -208,6 +209,8 @@ void CampaignBot::AfterVideo() {
     const bool unused = host_.ads().DropUnusedOutcomes() > 0;
     if (!holding_) return;
     holding_ = false;
+    if (held_video_ && !unused && record_) ++record_->videos;
+    held_video_ = false;
     std::vector<std::string> held = std::move(held_);
     held_.clear();
     // The bot holds one outcome at a time, its `ad` line first: unused, it is left out.

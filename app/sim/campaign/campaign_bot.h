@@ -126,6 +126,8 @@ private:
     // From a scripted outcome to AfterVideo: the lines played since, its own `ad` line first.
     bool holding_ = false;
     std::vector<std::string> held_;
+    // Whether the held outcome is a rewarded video watched to the end.
+    bool held_video_ = false;
     LevelRecord* record_ = nullptr;
 };
 
