@@ -8,6 +8,7 @@
 
 #include "app/sim/campaign/campaign_bot.h"
 #include "app/sim/scenario_runner.h"
+#include "app/sim/step_hash.h"
 #include "data/player_profile.h"
 #include "engine/memory_store.h"
 #include "scene/game_scene.h"
@@ -21,7 +22,8 @@ namespace {
 
 class BotGame {
 public:
-    explicit BotGame(BotOptions options) {
+    // `host_seed` seeds the game's random numbers, as a script's `seed` line does.
+    explicit BotGame(BotOptions options, uint64_t host_seed = 7) : host_seed_(host_seed) {
         test::FreshProcess();
         RegisterScenes(scenes_);
         host_.world().services().Provide<KeyValueStore>(&store_);
@@ -31,6 +33,8 @@ public:
         EXPECT_EQ(runner_.RunLine("frames 1"), "");
     }
     ~BotGame() { test::FreshProcess(); }
+    // The run's fingerprint so far, from before the first frame.
+    std::string Hash() const { return hash_.Line(); }
     CampaignBot& bot() { return *bot_; }
     KeyValueStore& store() { return store_; }
     const std::vector<std::string>& lines() const { return lines_; }
@@ -44,9 +48,11 @@ public:
     }
 
 private:
+    uint64_t host_seed_;
     SceneRegistry scenes_;
     MemoryStore store_;
-    HeadlessHost host_{scenes_, HeadlessOptions{.seed = 7}};
+    HeadlessHost host_{scenes_, HeadlessOptions{.seed = host_seed_}};
+    StepHash hash_{host_.world()};
     std::ostringstream dumps_;
     ScenarioRunner runner_{host_, store_, dumps_};
     std::vector<std::string> lines_;
@@ -101,19 +107,22 @@ TEST(CampaignBot, WinsTheFirstThreeLevelsOfAFreshProfileThroughThePlayersInput) 
     EXPECT_TRUE(played("click btn_next"));
 }
 
-// The runner plays a script from a fresh profile; what it stored after.
-Stored Replay(const std::string& script) {
+// The runner plays a script from a fresh profile; what it stored after, and (when asked) the
+// run's fingerprint.
+Stored Replay(const std::string& script, uint64_t host_seed = 7, std::string* hash = nullptr) {
     test::FreshProcess();
     SceneRegistry scenes;
     RegisterScenes(scenes);
     MemoryStore store;
-    HeadlessHost host(scenes, HeadlessOptions{.seed = 7});
+    HeadlessHost host(scenes, HeadlessOptions{.seed = host_seed});
     host.world().services().Provide<KeyValueStore>(&store);
     host.world().services().Provide<SceneContent>(&test::ShippedContent());
+    StepHash steps(host.world());
     std::ostringstream out, err;
     ScenarioRunner runner(host, store, out);
     std::istringstream in("frames 1\n" + script);
     EXPECT_EQ(runner.Run(in, "bot.txt", err), 0) << err.str();
+    if (hash) *hash = steps.Line();
     return Stored::Of(store);
 }
 
@@ -143,6 +152,48 @@ TEST(CampaignBot, ItsPlayReplaysAsAScriptToTheSameProfile) {
     EXPECT_EQ(replayed.coin, played.coin);
     EXPECT_EQ(replayed.team, played.team);
     EXPECT_GE(played.level, 3);
+}
+
+// Watching ads, the bot scripts each video's and interstitial's outcome before the press that
+// asks for it, and drops the ones no show took (no video loaded yet, an interstitial before
+// the fourth level): its script must not hand those to a later request. Over these seeds the
+// free units, the gifts and the interstitials from the fourth level on all come up; a replay
+// goes the same way step by step.
+TEST(CampaignBot, WatchingAdsItsPlayReplaysStepByStep) {
+    for (uint64_t seed : {2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::string script, hash;
+        Stored played;
+        {
+            BotOptions options;
+            options.seed = seed;
+            options.watch_ads = true;
+            BotGame game(options, seed);
+            int32_t videos = 0;
+            for (int i = 0; i < 8; ++i) {
+                LevelRecord record;
+                std::string error;
+                ASSERT_TRUE(game.bot().PlayLevel(record, error)) << error << game.Tail();
+                ASSERT_TRUE(record.won) << "level " << record.level + 1 << ": " << record.lacked;
+                videos += record.videos;
+            }
+            std::string error;
+            ASSERT_TRUE(game.bot().WaitForReload(error)) << error;
+            game.bot().FlushFrames();
+            // The report counts the videos watched to the end: the ones a show took.
+            EXPECT_EQ(videos, std::count(game.lines().begin(), game.lines().end(),
+                                         std::string("ad rewarded complete")));
+            for (const std::string& line : game.lines()) script += line + "\n";
+            played = Stored::Of(game.store());
+            hash = game.Hash();
+        }
+        std::string replayed_hash;
+        const Stored replayed = Replay(script, seed, &replayed_hash);
+        EXPECT_EQ(replayed.level, played.level);
+        EXPECT_EQ(replayed.coin, played.coin);
+        EXPECT_EQ(replayed.team, played.team);
+        EXPECT_EQ(replayed_hash, hash);
+    }
 }
 
 // A designer's what-if: the first level, which this seed loses on its first try, is passed over.

@@ -118,11 +118,19 @@ int32_t CampaignBot::level_count() const {
 }
 
 bool CampaignBot::Run(const std::string& line) {
-    FlushFrames();
+    WriteFrames();
     last_error_ = runner_.RunLine(line);
     if (!last_error_.empty()) return false;
-    if (options_.on_line) options_.on_line(line);
+    Write(line);
     return true;
+}
+
+void CampaignBot::Write(const std::string& line) {
+    if (!options_.on_line) return;
+    if (holding_)
+        held_.push_back(line);
+    else
+        options_.on_line(line);
 }
 
 bool CampaignBot::Click(const std::string& button) {
@@ -166,23 +174,47 @@ void CampaignBot::Frames(int64_t frames) {
 }
 
 void CampaignBot::FlushFrames() {
+    if (holding_) AfterVideo();
+    WriteFrames();
+}
+
+void CampaignBot::WriteFrames() {
     if (unwritten_frames_ == 0) return;
-    if (options_.on_line) options_.on_line("frames " + std::to_string(unwritten_frames_));
+    const int64_t frames = unwritten_frames_;
     unwritten_frames_ = 0;
+    Write("frames " + std::to_string(frames));
 }
 
 bool CampaignBot::ScriptVideo() {
     std::bernoulli_distribution fill(options_.ad_fill);
     const bool filled = fill(fill_random_);
+    // The frames before it belong before the hold.
+    WriteFrames();
+    holding_ = true;
+    // Counted once a show has taken it: a video the game never asked for was not watched.
+    held_video_ = filled;
     Run(filled ? "ad rewarded complete" : "ad rewarded fail");
-    if (filled && record_) ++record_->videos;
     return filled;
 }
 
+void CampaignBot::ScriptInterstitial(bool shown) {
+    WriteFrames();
+    holding_ = true;
+    Run(shown ? "ad interstitial shown" : "ad interstitial none");
+}
+
 void CampaignBot::AfterVideo() {
-    // An outcome no show took (the offer was refused before it asked) must not answer a
-    // later, unrelated request.
-    host_.ads().DropUnusedOutcomes();
+    // An outcome no show took (the offer was refused before it asked, no ad was loaded yet,
+    // the level asks for no interstitial) must not answer a later, unrelated request.
+    const bool unused = host_.ads().DropUnusedOutcomes() > 0;
+    if (!holding_) return;
+    holding_ = false;
+    if (held_video_ && !unused && record_) ++record_->videos;
+    held_video_ = false;
+    std::vector<std::string> held = std::move(held_);
+    held_.clear();
+    // The bot holds one outcome at a time, its `ad` line first: unused, it is left out.
+    for (std::size_t i = unused ? 1 : 0; i < held.size(); ++i) Write(held[i]);
 }
 
 bool CampaignBot::Visible(const char* button_name) const {
@@ -304,6 +336,7 @@ bool CampaignBot::HandleScreens(std::string& error) {
         if (options_.watch_ads) ScriptVideo();
         if (!Click(options_.watch_ads ? "btn_gift_claim" : "btn_close_gift")) {
             error = "the gift screen would not close: " + last_error_;
+            AfterVideo();
             return false;
         }
         Frames(kSettleFrames);
@@ -561,7 +594,7 @@ bool CampaignBot::LeaveEndScreen(bool won, bool retry, std::string& error) {
             // From the fourth level on the button asks for an interstitial, which the
             // network fills as often as it fills videos; the player only closes it.
             std::bernoulli_distribution fill(options_.ad_fill);
-            Run(fill(fill_random_) ? "ad interstitial shown" : "ad interstitial none");
+            ScriptInterstitial(fill(fill_random_));
             pressed = Click(next);
             Frames(kSettleFrames);
             AfterVideo();

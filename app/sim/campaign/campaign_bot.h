@@ -59,7 +59,8 @@ public:
     // After the last level played: steps until the reload its end screen asked for is done,
     // so that the stored profile holds what the report says. False after a long wait.
     bool WaitForReload(std::string& error);
-    // Writes the frames stepped since the last command to the script.
+    // Writes what the script still lacks: the lines held back for a video whose outcome is
+    // not yet known to have been used, and the frames stepped since the last command.
     void FlushFrames();
 
 private:
@@ -93,9 +94,16 @@ private:
     // Steps the game; the frames reach the script as one `frames N` line before the next
     // command, so that waiting frame by frame parses nothing.
     void Frames(int64_t frames);
+    void WriteFrames();
+    // A line for the script, held back while an ad outcome waits to be used or dropped.
+    void Write(const std::string& line);
     // Scripts the next rewarded video: filled and watched, or no ad for it.
     // True when the video will be filled.
     bool ScriptVideo();
+    // Scripts the next interstitial: shown, or none to show.
+    void ScriptInterstitial(bool shown);
+    // Drops the outcome no show took. The script then leaves it out, so that a replay, which
+    // has no such drop, does not hand it to a later request.
     void AfterVideo();
     // Whether an object of that name shows (a screen's button, found by name as a script
     // names it); the shop's buttons are read from the level directly.
@@ -115,6 +123,11 @@ private:
     std::vector<int> refused_;
     int32_t video_units_left_ = 0;
     int64_t unwritten_frames_ = 0;
+    // From a scripted outcome to AfterVideo: the lines played since, its own `ad` line first.
+    bool holding_ = false;
+    std::vector<std::string> held_;
+    // Whether the held outcome is a rewarded video watched to the end.
+    bool held_video_ = false;
     LevelRecord* record_ = nullptr;
 };
 
