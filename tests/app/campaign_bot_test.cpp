@@ -126,6 +126,14 @@ Stored Replay(const std::string& script, uint64_t host_seed = 7, std::string* ha
     return Stored::Of(store);
 }
 
+// The script replays to the level, coins and team the bot's play stored.
+void ExpectReplaysTo(const std::string& script, const Stored& played) {
+    const Stored replayed = Replay(script);
+    EXPECT_EQ(replayed.level, played.level);
+    EXPECT_EQ(replayed.coin, played.coin);
+    EXPECT_EQ(replayed.team, played.team);
+}
+
 // What the bot played is a script: from a fresh profile, the runner plays it to the same
 // stored state, so its play went through nothing a script cannot do.
 TEST(CampaignBot, ItsPlayReplaysAsAScriptToTheSameProfile) {
@@ -147,10 +155,7 @@ TEST(CampaignBot, ItsPlayReplaysAsAScriptToTheSameProfile) {
         for (const std::string& line : game.lines()) script += line + "\n";
         played = Stored::Of(game.store());
     }
-    const Stored replayed = Replay(script);
-    EXPECT_EQ(replayed.level, played.level);
-    EXPECT_EQ(replayed.coin, played.coin);
-    EXPECT_EQ(replayed.team, played.team);
+    ExpectReplaysTo(script, played);
     EXPECT_GE(played.level, 3);
 }
 
@@ -236,10 +241,7 @@ TEST(CampaignBot, PassesOverALostLevelAndPlaysTheNextAsAScriptReplays) {
         for (const std::string& line : game.lines()) script += line + "\n";
         played = Stored::Of(game.store());
     }
-    const Stored replayed = Replay(script);
-    EXPECT_EQ(replayed.level, played.level);
-    EXPECT_EQ(replayed.coin, played.coin);
-    EXPECT_EQ(replayed.team, played.team);
+    ExpectReplaysTo(script, played);
 }
 
 }  // namespace
