@@ -99,6 +99,22 @@ bool CachedStore::Commit(std::string& error) {
     return true;
 }
 
+void CachedStore::ReportLastingWrite(bool ok, std::string_view reason) {
+    if (ok) {
+        if (copy_failing_) log::Info("profile: progress is stored again");
+        copy_failing_ = false;
+        return;
+    }
+    if (!copy_failing_) {
+        log::Error(
+            "profile: progress cannot be stored ({}); the game goes on and tries again at "
+            "the next save",
+            reason);
+        failure_untold_ = true;
+    }
+    copy_failing_ = true;
+}
+
 bool CachedStore::TakeNewSaveFailure() {
     return std::exchange(failure_untold_, false);
 }

@@ -33,6 +33,11 @@ public:
     bool save_failing() const { return failing_; }
     // Commits that wrote something to the backend, so a host can mirror the file after each.
     uint64_t saved_count() const { return saved_count_; }
+    // For a host whose backend writes land somewhere that lasts only once it copies them on
+    // (the browser build's storage): how the last copy went. A failed copy is told as a
+    // failed commit is, once per failing spell; commits that reach the backend meanwhile do
+    // not end the spell, only a copy that lands does.
+    void ReportLastingWrite(bool ok, std::string_view reason);
 
 private:
     struct Slot {
@@ -51,6 +56,7 @@ private:
     bool failing_ = false;
     bool failure_untold_ = false;
     uint64_t saved_count_ = 0;
+    bool copy_failing_ = false;
 };
 
 }  // namespace mf

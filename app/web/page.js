@@ -44,14 +44,22 @@
   Module.mfDump = function () {
     return JSON.parse(UTF8ToString(Module._mf_web_dump()));
   };
-  // Calls one of the game's text functions with `text`, and returns its answer.
-  function ask(call, text) {
+  // `use` gets `text` as a C string, for the call it makes.
+  function withText(text, use) {
     var bytes = lengthBytesUTF8(text) + 1;
     var copy = _malloc(bytes);
     stringToUTF8(text, copy, bytes);
-    var answer = UTF8ToString(call(copy));
-    _free(copy);
-    return answer;
+    try {
+      return use(copy);
+    } finally {
+      _free(copy);
+    }
+  }
+  // Calls one of the game's text functions with `text`, and returns its answer.
+  function ask(call, text) {
+    return withText(text, function (copy) {
+      return UTF8ToString(call(copy));
+    });
   }
   Module.mfRun = function (line) {
     return ask(Module._mf_web_run, line);
@@ -81,11 +89,14 @@
     FS.syncfs(false, function (error) {
       saving = false;
       if (error) {
-        console.error('mergefield: progress cannot be stored in this browser: ' + error);
         document.body.setAttribute('data-mf-store-error', String(error));
       } else {
         Module.mfStored += 1;
       }
+      // The game tells the player (and the log) as it tells a failed save.
+      withText(error ? String(error) : '', function (reason) {
+        Module._mf_web_stored(error ? 0 : 1, reason);
+      });
       if (again) {
         again = false;
         Module.mfMirrorProfile();

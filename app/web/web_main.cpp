@@ -152,6 +152,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mf_web_page_hidden() {
     MirrorNewSaves();
 }
 
+// How the page's last copy of the profile to the browser's storage went: a failed one is told
+// to the player as a failed save is ("Progress cannot be saved"), once per failing spell.
+extern "C" EMSCRIPTEN_KEEPALIVE void mf_web_stored(int ok, const char* reason) {
+    if (!page || !page->profile.persistent) return;
+    page->profile.store->ReportLastingWrite(ok != 0, reason ? reason : "");
+}
+
 // The state as the runner's dump prints it: one line of JSON.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mf_web_dump() {
     if (!page || !page->console) return "";

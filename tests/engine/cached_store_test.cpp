@@ -103,6 +103,28 @@ TEST(CachedStore, AFailedCommitKeepsItsChangesAndTellsOncePerFailingSpell) {
     EXPECT_TRUE(f.store->TakeNewSaveFailure());
 }
 
+// A host that copies the file on (the browser's storage) reports each copy: a failed one is
+// told once however many commits and failed copies follow, until a copy lands.
+TEST(CachedStore, AFailedLastingCopyIsToldOncePerSpellAndCommitsDoNotEndIt) {
+    Fixture f;
+    test::CaptureStderr();
+    f.store->SetInt("coin", 20);
+    ASSERT_TRUE(f.Commit());
+    f.store->ReportLastingWrite(false, "QuotaExceededError");
+    EXPECT_TRUE(f.store->TakeNewSaveFailure());
+    f.store->SetInt("coin", 21);
+    ASSERT_TRUE(f.Commit());
+    f.store->ReportLastingWrite(false, "QuotaExceededError");
+    EXPECT_FALSE(f.store->TakeNewSaveFailure()) << "the same spell";
+    f.store->ReportLastingWrite(true, "");
+    f.store->ReportLastingWrite(false, "QuotaExceededError");
+    EXPECT_TRUE(f.store->TakeNewSaveFailure()) << "a new spell";
+    const std::string log = test::GetCapturedStderr();
+    EXPECT_NE(log.find("cannot be stored (QuotaExceededError)"), std::string::npos) << log;
+    EXPECT_NE(log.find("stored again"), std::string::npos) << log;
+    EXPECT_EQ(f.store->GetInt("coin", 0), 21);
+}
+
 TEST(CachedStore, WithoutABackendItIsAStoreInMemory) {
     CachedStore store;
     store.SetInt("level_unlock", 4);

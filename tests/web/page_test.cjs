@@ -287,3 +287,34 @@ test('the sound starts on the first touch, as browsers ask', async () => {
     await browser.close();
   }
 });
+
+test('a save the browser\'s storage refuses is told to the player, and the next one that lands ends it', async () => {
+  const browser = await launch();
+  try {
+    const { page, status, lines } = await open(browser, '?seed=1');
+    assert.equal(status, 0);
+    await until(page, 'the level is set up', (s) => s.level !== null, 20);
+    // The storage fails every write from now on, as a full disk or a denied quota would.
+    await page.evaluate(() => {
+      Module.mfRealSyncfs = FS.syncfs;
+      FS.syncfs = (populate, done) => (populate ? Module.mfRealSyncfs(populate, done)
+        : setTimeout(() => done(new Error('QuotaExceededError')), 0));
+    });
+    assert.equal(await page.evaluate(() => Module.mfRun('store int rate_use 1')), '');
+    const state = await until(page, 'the notice', (s) => s.ui.toast !== null, 10);
+    assert.equal(state.ui.toast.text, 'Progress cannot be saved');
+    assert.ok(lines.some((line) => line.includes('progress cannot be stored (Error: QuotaExceededError)')),
+      lines.filter((line) => !line.startsWith('{')).join('\n'));
+    assert.equal(await page.evaluate(() => document.body.getAttribute('data-mf-store-error')),
+      'Error: QuotaExceededError');
+
+    await page.evaluate(() => { FS.syncfs = Module.mfRealSyncfs; });
+    const stored = await page.evaluate(() => Module.mfStored);
+    assert.equal(await page.evaluate(() => Module.mfRun('store int rate_use 2')), '');
+    await page.waitForFunction((n) => Module.mfIdle() && Module.mfStored > n,
+      { timeout: 20000, polling: 100 }, stored);
+    assert.ok(lines.some((line) => line.includes('progress is stored again')));
+  } finally {
+    await browser.close();
+  }
+});
