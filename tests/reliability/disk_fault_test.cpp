@@ -206,13 +206,22 @@ BotOptions Options(NoticeWatch& watch) {
     return options;
 }
 
-TEST(DiskFull, TheGamePlaysOnSaysSoOnceAndSavesWhenSpaceReturns) {
-    TempFolder folder("mf_disk_full");
-    ASSERT_FALSE(folder.path().empty());
-    Mount mount(folder.path());
-    if (std::string why = mount.Tmpfs("8m"); !why.empty())
-        GTEST_SKIP() << "cannot mount a small tmpfs for a full disk (" << why
-                     << "): needs root with CAP_SYS_ADMIN";
+// A profile folder on a tmpfs of 8 MB of its own, which a test fills up; unmounted before the
+// folder goes.
+class DiskFull : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(folder.path().empty());
+        if (std::string why = mount.Tmpfs("8m"); !why.empty())
+            GTEST_SKIP() << "cannot mount a small tmpfs for a full disk (" << why
+                         << "): needs root with CAP_SYS_ADMIN";
+    }
+
+    TempFolder folder{"mf_disk_full"};
+    Mount mount{folder.path()};
+};
+
+TEST_F(DiskFull, TheGamePlaysOnSaysSoOnceAndSavesWhenSpaceReturns) {
     const std::string filler = folder.File("filler");
     NoticeWatch watch;
     Entries before_full;
@@ -251,13 +260,7 @@ TEST(DiskFull, TheGamePlaysOnSaysSoOnceAndSavesWhenSpaceReturns) {
     EXPECT_NE(in_memory, before_full);
 }
 
-TEST(DiskFull, AGameThatEndsBeforeSpaceReturnsLeavesWhatWasStoredBefore) {
-    TempFolder folder("mf_disk_full");
-    ASSERT_FALSE(folder.path().empty());
-    Mount mount(folder.path());
-    if (std::string why = mount.Tmpfs("8m"); !why.empty())
-        GTEST_SKIP() << "cannot mount a small tmpfs for a full disk (" << why
-                     << "): needs root with CAP_SYS_ADMIN";
+TEST_F(DiskFull, AGameThatEndsBeforeSpaceReturnsLeavesWhatWasStoredBefore) {
     const std::string filler = folder.File("filler");
     NoticeWatch watch;
     Entries before_full;
