@@ -92,18 +92,11 @@ int Start(const mf::WindowOptions& options) {
     }
     mf::RegisterScenes(page->scenes,
                        options.splash ? mf::StartScene::Splash : mf::StartScene::Game);
-    mf::WindowHostOptions host_options;
+    mf::WindowHostOptions host_options = mf::HostOptionsFor(options);
     host_options.window.width = mf_web_canvas_width();
     host_options.window.height = mf_web_canvas_height();
-    host_options.seed = options.seed;
-    host_options.sounds_folder = options.content_dir + "/sounds";
     host_options.renderer.gles = true;
     host_options.renderer.font_path = kFont;
-    host_options.fixed_clock = !options.script.empty();
-    host_options.scripted_ads = !options.script.empty();
-    host_options.ads.fill_rate = options.ad_fill;
-    host_options.ads.load_latency_seconds = options.ad_latency;
-    host_options.ads.seed = options.seed;
     page->host = mf::WindowHost::Create(page->scenes, host_options, error);
     if (!page->host) {
         std::fprintf(stderr, "mergefield: %s\n", error.c_str());
@@ -115,13 +108,8 @@ int Start(const mf::WindowOptions& options) {
     page->profile = mf_web_profile_lock_held()
                         ? mf::ProfileStore::Open(data_folder)
                         : mf::ProfileStore::Refused(data_folder, "database is locked");
-    if (page->profile.persistent) {
-        page->host->WriteAnalyticsTo(data_folder);
-        page->host->KeepMessagingIn(data_folder);
-    }
+    mf::UseProfile(*page->host, page->profile, data_folder, page->content);
     page->mirrored_saves = page->profile.store->saved_count();
-    page->host->world().services().Provide<mf::KeyValueStore>(page->profile.store.get());
-    page->host->world().services().Provide<mf::SceneContent>(&page->content);
 
     int status = 0;
     if (!options.script.empty()) {

@@ -34,18 +34,10 @@ int Play(const mf::WindowOptions& options) {
     mf::RegisterScenes(scenes, options.splash ? mf::StartScene::Splash : mf::StartScene::Game);
     // Before the host: the world may still read the profile while it tears down.
     mf::ProfileStore::Opened profile;
-    mf::WindowHostOptions host_options;
+    mf::WindowHostOptions host_options = mf::HostOptionsFor(options);
     host_options.window.width = options.width;
     host_options.window.height = options.height;
     host_options.window.visible = options.screenshot.empty();
-    host_options.seed = options.seed;
-    host_options.sounds_folder = options.content_dir + "/sounds";
-    host_options.fixed_clock = !options.script.empty();
-    host_options.scripted_ads = !options.script.empty() || !options.record.empty();
-    host_options.ads.fill_rate = options.ad_fill;
-    host_options.ads.load_latency_seconds = options.ad_latency;
-    // Its own numbers, repeatable with the game's seed but never drawn from the game's.
-    host_options.ads.seed = options.seed;
     std::unique_ptr<mf::WindowHost> host = mf::WindowHost::Create(scenes, host_options, error);
     if (!host) {
         std::fprintf(stderr, "mergefield: %s\n", error.c_str());
@@ -53,12 +45,7 @@ int Play(const mf::WindowOptions& options) {
     }
     const std::string data_folder = mf::DataFolder::FromEnvironment(options.data_dir);
     profile = mf::ProfileStore::Open(data_folder);
-    if (profile.persistent) {
-        host->WriteAnalyticsTo(data_folder);
-        host->KeepMessagingIn(data_folder);
-    }
-    host->world().services().Provide<mf::KeyValueStore>(profile.store.get());
-    host->world().services().Provide<mf::SceneContent>(&content);
+    mf::UseProfile(*host, profile, data_folder, content);
     std::unique_ptr<mf::WindowRecording> recording;
     if (!options.record.empty()) {
         recording = mf::WindowRecording::Open(options.record, error);

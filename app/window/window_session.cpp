@@ -59,6 +59,29 @@ int Run(ScenarioRunner& runner, WindowHost& host, std::istream& script, const st
 
 }  // namespace
 
+WindowHostOptions HostOptionsFor(const WindowOptions& options) {
+    WindowHostOptions host;
+    host.seed = options.seed;
+    host.sounds_folder = options.content_dir + "/sounds";
+    host.fixed_clock = !options.script.empty();
+    host.scripted_ads = !options.script.empty() || !options.record.empty();
+    host.ads.fill_rate = options.ad_fill;
+    host.ads.load_latency_seconds = options.ad_latency;
+    // Its own numbers, repeatable with the game's seed but never drawn from the game's.
+    host.ads.seed = options.seed;
+    return host;
+}
+
+void UseProfile(WindowHost& host, ProfileStore::Opened& profile, const std::string& data_folder,
+                SceneContent& content) {
+    if (profile.persistent) {
+        host.WriteAnalyticsTo(data_folder);
+        host.KeepMessagingIn(data_folder);
+    }
+    host.world().services().Provide<KeyValueStore>(profile.store.get());
+    host.world().services().Provide<SceneContent>(&content);
+}
+
 int PlayScript(WindowHost& host, KeyValueStore& store, bool persistent, const std::string& file,
                std::ostream& out, std::ostream& err) {
     ScenarioRunner runner(host, store, out);

@@ -5,11 +5,24 @@
 #include <string>
 
 #include "app/window/window_host.h"
+#include "app/window/window_options.h"
+#include "engine/profile_store.h"
 #include "platform/key_value_store.h"
+#include "scene/scene_content.h"
 
 namespace mf {
 
 // The parts of a session in the window, in the order main runs them; tests run them too.
+
+// The host's options that follow from the command line, the same in the desktop window and
+// the page: seed, sounds, the clock and ads of scripts and recordings, the local ad network.
+// The window's size and the renderer's settings are the caller's.
+WindowHostOptions HostOptionsFor(const WindowOptions& options);
+
+// Gives the game its profile and content; a profile on disk also keeps the analytics and the
+// messaging client's record in its folder.
+void UseProfile(WindowHost& host, ProfileStore::Opened& profile, const std::string& data_folder,
+                SceneContent& content);
 
 // Plays a scenario script (a file, or - for standard input) with the sim's commands, dumps
 // to `out`. The mouse and touch stay out of the game meanwhile; a window closed during the
