@@ -1,11 +1,14 @@
-// The whole campaign as `mergefield-sim campaign --ads skip` plays it: the bot through every
-// level it can win within three tries, headless, at the game's frame duration of 1/60 s,
-// with the profile in memory. Reported: game seconds simulated per CPU second (goal: at
-// least 10,000), the campaign's CPU seconds, its frames and CPU microseconds per frame.
-// Measured on the release build (best of four, on a shared machine): about 4.1 us a frame and
-// 4,100 times real time, then 3.8 us and 4,360 times once the broad phase hears only of the
-// boxes that changed, contact pairs are small records, the sync compares the shape field by
-// field and contact reports walk each object's listeners only.
+// The whole campaign as `mergefield-sim campaign --ads skip` plays it: the bot through all 50
+// levels, three tries each, passing over the levels it loses, headless, at the game's frame
+// duration of 1/60 s, with the profile in memory; and, for the figures before passing over
+// was the default, the same run stopped at the first level lost (level 14). Reported: game
+// seconds simulated per CPU second (goal: at least 10,000), the campaign's CPU seconds, its
+// frames and CPU microseconds per frame.
+// Stopped at level 14 (release build, best of four, on a shared machine): about 4.1 us a
+// frame and 4,100 times real time, then 3.8 us and 4,360 times once the broad phase hears
+// only of the boxes that changed, contact pairs are small records, the sync compares the
+// shape field by field and contact reports walk each object's listeners only. All 50 levels
+// cost about 9 us a frame: the later battles field more and stronger units.
 #include <benchmark/benchmark.h>
 
 #include <sstream>
@@ -23,6 +26,8 @@
 namespace {
 
 void Campaign(benchmark::State& state) {
+    // As the command plays by default, on past every level lost; or stopping at the first.
+    const bool go_on = state.range(0) != 0;
     mf::SceneContent content;
     std::string error;
     if (!mf::SceneContent::Load(MF_CONTENT_DIR, content, error))
@@ -50,7 +55,8 @@ void Campaign(benchmark::State& state) {
             mf::LevelRecord record;
             if (!bot.PlayLevel(record, error)) return state.SkipWithError(error.c_str());
             ++levels;
-            if (!record.won || record.level == mf::LevelControl::levelCount - 1) break;
+            if (record.level == mf::LevelControl::levelCount - 1) break;
+            if (!record.won && (!go_on || !bot.PassOver(record.level, error))) break;
         }
         cpu_seconds += mf::ProcessCpuSeconds() - cpu_start;
         game_seconds += host.world().time().time() - time_start;
@@ -65,7 +71,12 @@ void Campaign(benchmark::State& state) {
     state.counters["us_per_frame"] =
         frames > 0 ? cpu_seconds * 1e6 / static_cast<double>(frames) : 0;
 }
-BENCHMARK(Campaign)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Campaign)
+    ->ArgName("go_on")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

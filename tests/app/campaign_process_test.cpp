@@ -75,12 +75,14 @@ TEST(CampaignProcess, TheReportsTotalsAgreeWithTheStoredProfile) {
     EXPECT_TRUE(std::filesystem::exists(folder.path() + "/r.svg"));
 }
 
-// Killed wherever it is, by default and going on past lost levels (seed 7 loses the first at
-// one try): started again on the folder, it goes on from the stored level with its report.
+// Killed wherever it is, stopping at a loss and going on past lost levels (seed 7 loses the
+// first at one try): started again on the folder, it goes on from the stored level with its
+// report.
 TEST(CampaignProcess, AKilledCampaignGoesOnFromTheStoredLevelWithItsReport) {
-    const std::vector<std::string> cases[] = {{}, {"--go-on", "--retries", "1"}};
+    const std::vector<std::string> cases[] = {{"--stop-at-loss"}, {"--retries", "1"}};
     for (const std::vector<std::string>& flags : cases) {
-        SCOPED_TRACE(flags.empty() ? "by default" : "going on");
+        const bool passes_over = flags[0] == "--retries";
+        SCOPED_TRACE(passes_over ? "going on" : "stopping at a loss");
         TempFolder folder;
         const std::string report = folder.path() + "/r.json";
         auto args = [&](std::vector<std::string> more) {
@@ -128,7 +130,7 @@ TEST(CampaignProcess, AKilledCampaignGoesOnFromTheStoredLevelWithItsReport) {
         Json listed = after["passed_over"];
         if (after["levels"].back()["passed_over"] == true) listed.erase(listed.size() - 1);
         EXPECT_EQ(listed, kept_passed_over);
-        if (!flags.empty()) {
+        if (passes_over) {
             EXPECT_EQ(after["passed_over"][0], 1);
         }
         const Stored now = ReadProfile(folder.path());
@@ -136,10 +138,10 @@ TEST(CampaignProcess, AKilledCampaignGoesOnFromTheStoredLevelWithItsReport) {
     }
 }
 
-// Seed 7 loses the first level on its first try. By default the campaign stops there,
-// as a player would have to; with --go-on the stored level moves past it, the report lists it
-// and the next level is played.
-TEST(CampaignProcess, ALevelGivenUpOnEndsTheRunUnlessTheBotGoesOn) {
+// Seed 7 loses the first level on its first try. By default (and with --go-on) the stored
+// level moves past it, the report lists it and the next level is played; with --stop-at-loss
+// the campaign stops there, as a player would have to.
+TEST(CampaignProcess, ALevelGivenUpOnIsPassedOverUnlessTheRunStopsAtALoss) {
     struct Case {
         const char* what;
         std::vector<std::string> flags;
@@ -149,8 +151,9 @@ TEST(CampaignProcess, ALevelGivenUpOnEndsTheRunUnlessTheBotGoesOn) {
         int stored_level;
     };
     const Case cases[] = {
-        {"by default", {}, 1, true, Json::array(), 0},
-        {"going on", {"--go-on"}, 2, false, Json::array({1}), 2},
+        {"stopping at a loss", {"--stop-at-loss"}, 1, true, Json::array(), 0},
+        {"by default", {}, 2, false, Json::array({1}), 2},
+        {"going on when asked", {"--go-on"}, 2, false, Json::array({1}), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,6 +168,7 @@ TEST(CampaignProcess, ALevelGivenUpOnEndsTheRunUnlessTheBotGoesOn) {
         ASSERT_TRUE(r.is_object());
         ASSERT_EQ(r["levels"].size(), c.levels);
         EXPECT_EQ(r["gave_up"], c.gave_up);
+        EXPECT_EQ(r["go_on"], !c.gave_up);
         EXPECT_EQ(r["passed_over"], c.passed_over);
         // The lost level keeps its record: not won, what it lacked.
         EXPECT_EQ(r["levels"][0]["level"], 0);
@@ -199,11 +203,11 @@ TEST(CampaignProcess, SeveralRunsInSeveralProcessesReportTheirSpread) {
 
 // Each run goes on past a level it lost, as one campaign would (seed 7 loses the first at
 // one try, seed 8 wins it), and the spread counts it as tried and not won.
-TEST(CampaignProcess, SeveralRunsGoOnWhenAskedAndTheSpreadCountsTheLevelsPassedOver) {
+TEST(CampaignProcess, SeveralRunsGoOnAndTheSpreadCountsTheLevelsPassedOver) {
     TempFolder folder;
     const std::string report = folder.path() + "/runs.json";
     ASSERT_EQ(Play({"--seed", "7", "campaign", "--runs", "2", "--jobs", "2", "--levels", "2",
-                    "--retries", "1", "--go-on", "--report", report, "--quiet"}),
+                    "--retries", "1", "--report", report, "--quiet"}),
               0);
     const Json r = ReadJson(report);
     ASSERT_TRUE(r.is_object());
@@ -220,13 +224,39 @@ TEST(CampaignProcess, SeveralRunsGoOnWhenAskedAndTheSpreadCountsTheLevelsPassedO
     EXPECT_EQ(r["spread"][1]["runs"], 2);
 }
 
+// Going on and stopping at a loss cannot both be asked: refused before the profile is touched.
+TEST(CampaignProcess, GoingOnAndStoppingAtALossTogetherAreRefused) {
+    TempFolder folder;
+    EXPECT_EQ(Play({"campaign", "--data-dir", folder.path(), "--go-on", "--stop-at-loss",
+                    "--quiet"}),
+              2);
+    EXPECT_FALSE(std::filesystem::exists(folder.path() + "/profile.db"));
+}
+
+// --stop-at-loss reaches each run: seed 7's run ends at the level it lost, seed 8's goes on.
+TEST(CampaignProcess, SeveralRunsStopAtALossWhenAsked) {
+    TempFolder folder;
+    const std::string report = folder.path() + "/runs.json";
+    ASSERT_EQ(Play({"--seed", "7", "campaign", "--runs", "2", "--jobs", "2", "--levels", "2",
+                    "--retries", "1", "--stop-at-loss", "--report", report, "--quiet"}),
+              0);
+    const Json r = ReadJson(report);
+    ASSERT_TRUE(r.is_object());
+    ASSERT_EQ(r["runs"].size(), 2u);
+    EXPECT_EQ(r["runs"][0]["go_on"], false);
+    EXPECT_EQ(r["runs"][0]["gave_up"], true);
+    EXPECT_EQ(r["runs"][0]["levels"].size(), 1u);
+    EXPECT_EQ(r["runs"][1]["levels"].size(), 2u);
+    EXPECT_EQ(r["spread"][1]["runs"], 1);
+}
+
 // The script the command writes is the bot's whole play, the stored level written past a
 // lost level included: the runner plays it from a fresh profile to the profile the campaign
 // left.
 TEST(CampaignProcess, ItsScriptReplaysToTheProfileItsReportEndsOn) {
     const std::vector<std::string> cases[] = {
         {"--seed", "3", "campaign", "--ads", "watch", "--levels", "4"},
-        {"--seed", "7", "campaign", "--retries", "1", "--go-on", "--levels", "3"},
+        {"--seed", "7", "campaign", "--retries", "1", "--levels", "3"},
     };
     for (std::vector<std::string> args : cases) {
         SCOPED_TRACE(args[1]);

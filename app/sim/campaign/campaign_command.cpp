@@ -102,10 +102,15 @@ CampaignCommand::CampaignCommand(CLI::App& app) {
     command_->add_flag("--memory", memory_,
                        "keep the profile in memory; the data folder is untouched");
     command_->add_flag("--quiet", quiet_, "print no table and no progress bar");
-    command_->add_flag("--go-on", go_on_,
-                       "after a level the bot gave up on, move the stored level past it and "
-                       "play on, as a designer's what-if, so that every level gets its row "
-                       "(a player cannot pass a lost level)");
+    auto* go_on = command_->add_flag(
+        "--go-on", go_on_,
+        "after a level the bot gave up on, move the stored level past it and play on, so "
+        "that every level gets its row (the default)");
+    command_
+        ->add_flag("--stop-at-loss", stop_at_loss_,
+                   "end the campaign at the first level the bot gives up on, as a player "
+                   "would have to stop there")
+        ->excludes(go_on);
 }
 
 std::string CampaignCommand::ChartPath() const {
@@ -154,7 +159,7 @@ int CampaignCommand::Run(GameHost& host, KeyValueStore& store, bool persistent,
     report.seed = seed;
     report.ads = ads_;
     report.retries = retries_;
-    report.go_on = go_on_;
+    report.go_on = GoesOn();
     report.first_level = bot.stored_level();
     // A campaign started again on its folder goes on with the levels its report holds.
     if (!report_.empty() && std::filesystem::exists(report_)) {
@@ -183,7 +188,7 @@ int CampaignCommand::Run(GameHost& host, KeyValueStore& store, bool persistent,
             break;
         }
         // The last level has no next one to go on to: lost, it ends the run.
-        record.passed_over = !record.won && go_on_ && record.level < count - 1;
+        record.passed_over = !record.won && GoesOn() && record.level < count - 1;
         report.levels.push_back(record);
         report.frames = host.world().time().frame() - frame_start;
         report.game_seconds = host.world().time().time() - time_start;
@@ -264,7 +269,7 @@ int CampaignCommand::RunParallel(const std::string& program, uint64_t seed,
               std::to_string(video_units_), std::string("--levels"), std::to_string(levels_),
               std::string("--report"), report})
             args.push_back(std::move(word));
-        if (go_on_) args.emplace_back("--go-on");
+        if (stop_at_loss_) args.emplace_back("--stop-at-loss");
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);

@@ -53,6 +53,9 @@ private:
     bool quiet_ = false;
     // Past a level lost within the retries: move the stored level on and play the next.
     bool go_on_ = false;
+    bool stop_at_loss_ = false;
+    // Past a lost level unless --stop-at-loss: every level gets its row.
+    bool GoesOn() const { return !stop_at_loss_; }
 };
 
 }  // namespace mf
