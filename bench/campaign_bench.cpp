@@ -71,12 +71,7 @@ void Campaign(benchmark::State& state) {
     state.counters["us_per_frame"] =
         frames > 0 ? cpu_seconds * 1e6 / static_cast<double>(frames) : 0;
 }
-BENCHMARK(Campaign)
-    ->ArgName("go_on")
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(Campaign)->ArgName("go_on")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -227,9 +227,8 @@ TEST(CampaignProcess, SeveralRunsGoOnAndTheSpreadCountsTheLevelsPassedOver) {
 // Going on and stopping at a loss cannot both be asked: refused before the profile is touched.
 TEST(CampaignProcess, GoingOnAndStoppingAtALossTogetherAreRefused) {
     TempFolder folder;
-    EXPECT_EQ(Play({"campaign", "--data-dir", folder.path(), "--go-on", "--stop-at-loss",
-                    "--quiet"}),
-              2);
+    EXPECT_EQ(
+        Play({"campaign", "--data-dir", folder.path(), "--go-on", "--stop-at-loss", "--quiet"}), 2);
     EXPECT_FALSE(std::filesystem::exists(folder.path() + "/profile.db"));
 }
 
