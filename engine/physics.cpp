@@ -30,6 +30,16 @@ void RouteBulletAllocations() {
     static_cast<void>(routed);
 }
 
+// Bullet's pools hold 4,096 manifolds and pair algorithms by default, several megabytes each
+// world writes through when it is made; a full battle needs little more than a hundred. Past
+// the pools Bullet allocates from the heap, with the same results.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 // Rays longer than this are cut: the collision library works in single precision.
 constexpr float kMaxRayDistance = 1e5f;
 
@@ -234,7 +244,8 @@ private:
 class Physics::Impl {
 public:
     Impl()
-        : dispatcher_(&configuration_, layer_masks_),
+        : configuration_(PoolSizes()),
+          dispatcher_(&configuration_, layer_masks_),
           collision_world_(&dispatcher_, &broadphase_, &configuration_),
           contacts_(collision_world_) {
         std::fill(std::begin(layer_masks_), std::end(layer_masks_), kAllLayers);
