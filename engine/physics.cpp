@@ -87,7 +87,9 @@ bool MayTouch(const btCollisionObject& object0, const btCollisionObject& object1
     return &body0->collider->object() != &body1->collider->object();
 }
 
-// The dispatcher that knows the layer masks, for the near callback below.
+// The dispatcher that knows the layer masks. It walks the pair cache itself: the library's
+// walk makes two indirect calls per pair, and most pairs (units on the ground and the cells)
+// end at the layer test.
 class LayeredDispatcher final : public btCollisionDispatcher {
 public:
     LayeredDispatcher(btCollisionConfiguration* configuration, const uint32_t (&layer_masks)[32])
@@ -95,21 +97,34 @@ public:
         setNearCallback(&NearCallback);
     }
 
+    // The pairs in the order of the cache, as the hashed pair cache of the broad phase walks
+    // them for the library, whose callback never asks to remove one.
+    void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override {
+        if (info.m_deterministicOverlappingPairs)
+            return btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, dispatcher);
+        btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) Near(pairs[i], info);
+    }
+
 private:
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info) {
-        auto& self = static_cast<LayeredDispatcher&>(dispatcher);
+        static_cast<LayeredDispatcher&>(dispatcher).Near(pair, info);
+    }
+
+    void Near(btBroadphasePair& pair, const btDispatcherInfo& info) {
         const auto* object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         const auto* object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        if (MayTouch(*object0, *object1, self.layer_masks_)) {
-            defaultNearCallback(pair, dispatcher, info);
+        if (MayTouch(*object0, *object1, layer_masks_)) {
+            defaultNearCallback(pair, *this, info);
             return;
         }
         // A pair that stops being wanted (a layer changed) drops its contact history, so
         // that it starts afresh if it is wanted again, as a pair new to the broad phase does.
         if (pair.m_algorithm) {
             pair.m_algorithm->~btCollisionAlgorithm();
-            dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+            freeCollisionAlgorithm(pair.m_algorithm);
             pair.m_algorithm = nullptr;
         }
     }
