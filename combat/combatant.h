@@ -134,6 +134,14 @@ private:
     bool ally_side_;
     bool walking_ = false;
     bool shooting_ = false;
+    // What the last turn of the body was worked out from, and the local rotation it gave.
+    struct Facing {
+        float yaw = 0;
+        Quat parent_rotation{};
+        Quat local{};
+        bool set = false;
+    };
+    Facing faced_;
 };
 
 // The unit of `list` nearest to `from`, skipping the dead: ties go to the earlier one, and
