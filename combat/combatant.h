@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "combat/rotation.h"
@@ -77,8 +78,9 @@ public:
     virtual void TakeDamage(int32_t damage, bool byArrow) = 0;
     virtual void Dead() = 0;
 
-    // The other side: its tag, and the unit of a body tagged so, if any.
-    virtual const char* opponent_tag() const = 0;
+    // The other side: its tag (a view, so that a unit touching its own side is told apart by
+    // the length), and the unit of a body tagged so, if any.
+    virtual std::string_view opponent_tag() const = 0;
     virtual Combatant* OpponentOf(SceneObject& other) const = 0;
     // The nearest living opponent, or nothing.
     virtual Combatant* NearestOpponent() const = 0;
