@@ -39,7 +39,7 @@ public:
     // A touch began on the selection collider: pick this unit up.
     void OnPointerPressed() override;
 
-    const char* opponent_tag() const override { return "enemy"; }
+    std::string_view opponent_tag() const override { return "enemy"; }
     Combatant* OpponentOf(SceneObject& other) const override;
     Combatant* NearestOpponent() const override;
     bool opponents_left() const override;

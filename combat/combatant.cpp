@@ -18,6 +18,11 @@ constexpr int64_t kHitVibrationMs = 100;
 constexpr Vec3 kFallenHuman{180, 90, 180};
 constexpr float kFallDelay = 0.1f;
 
+bool SameBits(Quat a, Quat b) {
+    return FloatBits(a.w) == FloatBits(b.w) && FloatBits(a.x) == FloatBits(b.x) &&
+           FloatBits(a.y) == FloatBits(b.y) && FloatBits(a.z) == FloatBits(b.z);
+}
+
 Vec3 StepTowards(Vec3 from, Vec3 to, float max_step) {
     const Vec3 gap = to - from;
     const float distance = Distance(from, to);
@@ -89,11 +94,22 @@ void Combatant::OnFrame() {
     transform().set_position(StepTowards(from, to, move_speed * world().time().delta()));
 }
 
+// Most frames face the way the last one did (a unit walking straight, a shooter aiming at one
+// that stands): the turn, three sines and cosines, is only worked out again when the heading,
+// the parent's rotation or the body's own rotation has changed since.
 void Combatant::Face(Vec3 from, Vec3 target) {
     SceneObject* model = body.get();
     if (model == nullptr) return;
     const float yaw = std::atan2(target.x - from.x, target.z - from.z) * kRadiansToDegrees;
-    model->transform().set_euler_angles({0, yaw, 0});
+    Transform& t = model->transform();
+    const Transform* parent = t.parent();
+    const Quat parent_rotation = parent ? parent->rotation() : Quat::Identity();
+    if (faced_.set && FloatBits(yaw) == FloatBits(faced_.yaw) &&
+        SameBits(parent_rotation, faced_.parent_rotation) &&
+        SameBits(t.local_rotation(), faced_.local))
+        return;
+    t.set_euler_angles({0, yaw, 0});
+    faced_ = {yaw, parent_rotation, t.local_rotation(), true};
 }
 
 bool Combatant::Play(const std::string& clip) {

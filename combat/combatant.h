@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "combat/rotation.h"
@@ -77,8 +78,9 @@ public:
     virtual void TakeDamage(int32_t damage, bool byArrow) = 0;
     virtual void Dead() = 0;
 
-    // The other side: its tag, and the unit of a body tagged so, if any.
-    virtual const char* opponent_tag() const = 0;
+    // The other side: its tag (a view, so that a unit touching its own side is told apart by
+    // the length), and the unit of a body tagged so, if any.
+    virtual std::string_view opponent_tag() const = 0;
     virtual Combatant* OpponentOf(SceneObject& other) const = 0;
     // The nearest living opponent, or nothing.
     virtual Combatant* NearestOpponent() const = 0;
@@ -134,6 +136,14 @@ private:
     bool ally_side_;
     bool walking_ = false;
     bool shooting_ = false;
+    // What the last turn of the body was worked out from, and the local rotation it gave.
+    struct Facing {
+        float yaw = 0;
+        Quat parent_rotation{};
+        Quat local{};
+        bool set = false;
+    };
+    Facing faced_;
 };
 
 // The unit of `list` nearest to `from`, skipping the dead: ties go to the earlier one, and

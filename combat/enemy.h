@@ -44,7 +44,7 @@ public:
     // Shows the reward of one hit over the enemy, at most one new text per 0.3 s.
     Routine ieShowText(int32_t damage);
 
-    const char* opponent_tag() const override { return "ally"; }
+    std::string_view opponent_tag() const override { return "ally"; }
     Combatant* OpponentOf(SceneObject& other) const override;
     Combatant* NearestOpponent() const override;
     bool opponents_left() const override;

@@ -30,6 +30,16 @@ void RouteBulletAllocations() {
     static_cast<void>(routed);
 }
 
+// Bullet's pools hold 4,096 manifolds and pair algorithms by default, several megabytes each
+// world writes through when it is made; a full battle needs little more than a hundred. Past
+// the pools Bullet allocates from the heap, with the same results.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 // Rays longer than this are cut: the collision library works in single precision.
 constexpr float kMaxRayDistance = 1e5f;
 
@@ -77,34 +87,89 @@ bool MayTouch(const btCollisionObject& object0, const btCollisionObject& object1
     return &body0->collider->object() != &body1->collider->object();
 }
 
-// The dispatcher that knows the layer masks, for the near callback below.
+// Bullet's sphere pair test (btSphereSphereCollisionAlgorithm), step for step. It clears its
+// manifold at every test, so the one point it keeps follows from the two centres and radii
+// alone, with no history to carry: worked out here it gives the same point without the
+// algorithm, the manifold and the calls between them.
+bool TouchSpheres(const btCollisionObject& object0, const btCollisionObject& object1,
+                  SphereTouch& touch) {
+    const btVector3& origin0 = object0.getWorldTransform().getOrigin();
+    const btVector3& origin1 = object1.getWorldTransform().getOrigin();
+    const btVector3 diff = origin0 - origin1;
+    const btScalar length = diff.length();
+    const btScalar radius0 =
+        static_cast<const btSphereShape*>(object0.getCollisionShape())->getRadius();
+    const btScalar radius1 =
+        static_cast<const btSphereShape*>(object1.getCollisionShape())->getRadius();
+    if (length > radius0 + radius1) return false;
+    const btScalar distance = length - (radius0 + radius1);
+    btVector3 normal(1, 0, 0);
+    if (length > SIMD_EPSILON) normal = diff / length;
+    // The point on body 1 as the test reports it, and on body 0 as the manifold stores it.
+    const btVector3 on_1 = origin1 + radius1 * normal;
+    touch = {&object0, &object1, on_1 + normal * distance, on_1, normal, distance};
+    return true;
+}
+
+// The dispatcher that knows the layer masks. It walks the pair cache itself: the library's
+// walk makes two indirect calls per pair, and most pairs (units on the ground and the cells)
+// end at the layer test. Sphere pairs are tested here (TouchSpheres); their points are kept
+// for the contact reports in place of a manifold.
 class LayeredDispatcher final : public btCollisionDispatcher {
 public:
     LayeredDispatcher(btCollisionConfiguration* configuration, const uint32_t (&layer_masks)[32])
         : btCollisionDispatcher(configuration), layer_masks_(layer_masks) {
         setNearCallback(&NearCallback);
+        spheres_.reserve(64);
     }
+
+    // The pairs in the order of the cache, as the hashed pair cache of the broad phase walks
+    // them for the library, whose callback never asks to remove one.
+    void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override {
+        spheres_.clear();
+        if (info.m_deterministicOverlappingPairs)
+            return btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, dispatcher);
+        btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) Near(pairs[i], info);
+    }
+
+    // The touching sphere pairs of the last dispatch.
+    const std::vector<SphereTouch>& spheres() const { return spheres_; }
 
 private:
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info) {
-        auto& self = static_cast<LayeredDispatcher&>(dispatcher);
-        const auto* object0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-        const auto* object1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        if (MayTouch(*object0, *object1, self.layer_masks_)) {
-            defaultNearCallback(pair, dispatcher, info);
+        static_cast<LayeredDispatcher&>(dispatcher).Near(pair, info);
+    }
+
+    void Near(btBroadphasePair& pair, const btDispatcherInfo& info) {
+        auto* object0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* object1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (MayTouch(*object0, *object1, layer_masks_)) {
+            if (pair.m_algorithm || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE ||
+                object0->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
+                object1->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
+                defaultNearCallback(pair, *this, info);
+                return;
+            }
+            // What the library's near callback asks before it runs a pair's test.
+            if (!needsCollision(object0, object1)) return;
+            SphereTouch touch;
+            if (TouchSpheres(*object0, *object1, touch)) spheres_.push_back(touch);
             return;
         }
         // A pair that stops being wanted (a layer changed) drops its contact history, so
         // that it starts afresh if it is wanted again, as a pair new to the broad phase does.
         if (pair.m_algorithm) {
             pair.m_algorithm->~btCollisionAlgorithm();
-            dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+            freeCollisionAlgorithm(pair.m_algorithm);
             pair.m_algorithm = nullptr;
         }
     }
 
     const uint32_t (&layer_masks_)[32];
+    std::vector<SphereTouch> spheres_;
 };
 
 // The collision library works out every object's broad-phase box again each step, although
@@ -234,7 +299,8 @@ private:
 class Physics::Impl {
 public:
     Impl()
-        : dispatcher_(&configuration_, layer_masks_),
+        : configuration_(PoolSizes()),
+          dispatcher_(&configuration_, layer_masks_),
           collision_world_(&dispatcher_, &broadphase_, &configuration_),
           contacts_(collision_world_) {
         std::fill(std::begin(layer_masks_), std::end(layer_masks_), kAllLayers);
@@ -322,7 +388,7 @@ public:
     void Step() {
         SyncAll();
         collision_world_.performDiscreteCollisionDetection();
-        contacts_.Gather(layer_masks_);
+        contacts_.Gather(layer_masks_, dispatcher_.spheres());
         contacts_.Report();
     }
 

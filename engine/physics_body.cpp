@@ -104,12 +104,36 @@ std::array<float, 8> ShapeFields(const Collider& collider) {
     return fields;
 }
 
-// Bit for bit, one field at a time: a field written back with the value it holds changes
-// nothing. (A compare of the whole block reads it back before its stores have landed.)
-bool SameBits(const std::array<float, 8>& a, const std::array<float, 8>& b) {
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (FloatBits(a[i]) != FloatBits(b[i])) return false;
-    return true;
+bool SameBits(float now, float synced) {
+    return FloatBits(now) == FloatBits(synced);
+}
+bool SameBits(Vec3 now, const std::array<float, 8>& synced, std::size_t at) {
+    return SameBits(now.x, synced[at]) && SameBits(now.y, synced[at + 1]) &&
+           SameBits(now.z, synced[at + 2]);
+}
+
+// Whether the shape's fields are, bit for bit, what ShapeFields gave at the last sync: read
+// in place, one field at a time, as a sync that finds nothing changed does for every body at
+// every step. A field written back with the value it holds changes nothing.
+bool SameShape(const Collider& collider, const std::array<float, 8>& synced) {
+    if (!SameBits(static_cast<float>(collider.kind()), synced[0])) return false;
+    switch (collider.kind()) {
+        case ColliderKind::Sphere: {
+            const auto& shape = static_cast<const SphereCollider&>(collider).shape;
+            return SameBits(shape.center, synced, 1) && SameBits(shape.radius, synced[4]);
+        }
+        case ColliderKind::Capsule: {
+            const auto& shape = static_cast<const CapsuleCollider&>(collider).shape;
+            return SameBits(shape.center, synced, 1) && SameBits(shape.radius, synced[4]) &&
+                   SameBits(shape.height, synced[5]) &&
+                   SameBits(static_cast<float>(shape.direction), synced[6]);
+        }
+        case ColliderKind::Box: {
+            const auto& shape = static_cast<const BoxCollider&>(collider).shape;
+            return SameBits(shape.center, synced, 1) && SameBits(shape.size, synced, 4);
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -125,9 +149,9 @@ PhysicsBody::~PhysicsBody() {
 bool PhysicsBody::Sync() {
     const Transform& t = collider->transform();
     layer = collider->object().layer();
-    const std::array<float, 8> shape = ShapeFields(*collider);
-    if (synced_ && t.world_version() == synced_version_ && SameBits(shape, synced_shape_))
+    if (synced_ && t.world_version() == synced_version_ && SameShape(*collider, synced_shape_))
         return false;
+    const std::array<float, 8> shape = ShapeFields(*collider);
     aabb_stale = true;
     Vec3 position = t.position();
     Quat rotation = t.rotation();

@@ -21,7 +21,8 @@ PhysicsContacts::PhysicsContacts(btCollisionWorld& world) : world_(world) {
     points_.reserve(64 * Contact::kMaxPoints);
 }
 
-void PhysicsContacts::Gather(const uint32_t (&layer_masks)[32]) {
+void PhysicsContacts::Gather(const uint32_t (&layer_masks)[32],
+                             const std::vector<SphereTouch>& spheres) {
     previous_.swap(current_);
     current_.clear();
     points_.clear();
@@ -29,20 +30,28 @@ void PhysicsContacts::Gather(const uint32_t (&layer_masks)[32]) {
     int count = dispatcher.getNumManifolds();
     for (int i = 0; i < count; ++i)
         AddManifold(*dispatcher.getManifoldByIndexInternal(i), layer_masks);
+    for (const SphereTouch& touch : spheres) AddSpheres(touch, layer_masks);
     std::sort(current_.begin(), current_.end(),
               [](const Pair& x, const Pair& y) { return x.key < y.key; });
 }
 
-void PhysicsContacts::AddManifold(const btPersistentManifold& manifold,
-                                  const uint32_t (&layer_masks)[32]) {
-    auto* body0 = static_cast<PhysicsBody*>(manifold.getBody0()->getUserPointer());
-    auto* body1 = static_cast<PhysicsBody*>(manifold.getBody1()->getUserPointer());
-    if (!body0 || !body1 || !body0->joined() || !body1->joined()) return;
-    if ((layer_masks[body0->layer & 31] & LayerMask(body1->layer)) == 0) return;
+bool PhysicsContacts::Reported(const btCollisionObject& object0, const btCollisionObject& object1,
+                               const uint32_t (&layer_masks)[32], PhysicsBody*& body0,
+                               PhysicsBody*& body1) {
+    body0 = static_cast<PhysicsBody*>(object0.getUserPointer());
+    body1 = static_cast<PhysicsBody*>(object1.getUserPointer());
+    if (!body0 || !body1 || !body0->joined() || !body1->joined()) return false;
+    if ((layer_masks[body0->layer & 31] & LayerMask(body1->layer)) == 0) return false;
     // Parts of one object never touch each other. Joined bodies have live colliders, so
     // their objects are what the owner handles hold.
-    if (&body0->collider->object() == &body1->collider->object()) return;
+    return &body0->collider->object() != &body1->collider->object();
+}
 
+void PhysicsContacts::AddManifold(const btPersistentManifold& manifold,
+                                  const uint32_t (&layer_masks)[32]) {
+    PhysicsBody* body0;
+    PhysicsBody* body1;
+    if (!Reported(*manifold.getBody0(), *manifold.getBody1(), layer_masks, body0, body1)) return;
     const bool swapped = body0->serial > body1->serial;
     const auto first = static_cast<uint32_t>(points_.size());
     int count = 0;
@@ -50,16 +59,34 @@ void PhysicsContacts::AddManifold(const btPersistentManifold& manifold,
         const btManifoldPoint& point = manifold.getContactPoint(i);
         // The manifold keeps points a little apart too; only overlap counts as touching.
         if (point.getDistance() > 0) continue;
-        // Bullet's normal points from body 1 toward body 0.
-        Vec3 normal = FromBt(point.m_normalWorldOnB);
-        points_.push_back(
-            {FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f),
-             swapped ? -normal : normal, point.getDistance()});
+        AddPoint(point.getPositionWorldOnA(), point.getPositionWorldOnB(), point.m_normalWorldOnB,
+                 point.getDistance(), swapped);
         ++count;
     }
-    if (count == 0) return;
-    PhysicsBody* a = swapped ? body1 : body0;
-    PhysicsBody* b = swapped ? body0 : body1;
+    if (count > 0) AddPair(*body0, *body1, first, count);
+}
+
+void PhysicsContacts::AddSpheres(const SphereTouch& touch, const uint32_t (&layer_masks)[32]) {
+    PhysicsBody* body0;
+    PhysicsBody* body1;
+    if (!Reported(*touch.object0, *touch.object1, layer_masks, body0, body1)) return;
+    if (touch.distance > 0) return;
+    const auto first = static_cast<uint32_t>(points_.size());
+    AddPoint(touch.on_0, touch.on_1, touch.normal, touch.distance, body0->serial > body1->serial);
+    AddPair(*body0, *body1, first, 1);
+}
+
+void PhysicsContacts::AddPoint(const btVector3& on_0, const btVector3& on_1,
+                               const btVector3& normal, btScalar distance, bool swapped) {
+    // Bullet's normal points from body 1 toward body 0.
+    const Vec3 from_1 = FromBt(normal);
+    points_.push_back({FromBt((on_0 + on_1) * 0.5f), swapped ? -from_1 : from_1, distance});
+}
+
+void PhysicsContacts::AddPair(PhysicsBody& body0, PhysicsBody& body1, uint32_t first, int count) {
+    const bool swapped = body0.serial > body1.serial;
+    PhysicsBody* a = swapped ? &body1 : &body0;
+    PhysicsBody* b = swapped ? &body0 : &body1;
     Pair& pair = current_.emplace_back();
     pair.key = (static_cast<uint64_t>(a->serial) << 32) | b->serial;
     pair.a.body = a;

@@ -11,6 +11,18 @@
 
 namespace mf {
 
+// The one point two touching spheres have, as the collision library's sphere pair test makes
+// it: the points on either surface, the normal from the second toward the first and the
+// (negative) separation.
+struct SphereTouch {
+    const btCollisionObject* object0 = nullptr;
+    const btCollisionObject* object1 = nullptr;
+    btVector3 on_0{0, 0, 0};
+    btVector3 on_1{0, 0, 0};
+    btVector3 normal{0, 0, 0};
+    btScalar distance = 0;
+};
+
 // The touching pairs of the collision world from one fixed step to the next, and the
 // begin/stay/end reports made from them. Pairs are keyed by the two bodies' join serials, so
 // that the report order depends on the order colliders joined and on nothing else.
@@ -18,8 +30,9 @@ class PhysicsContacts {
 public:
     explicit PhysicsContacts(btCollisionWorld& world);
 
-    // Reads the narrow phase's manifolds into this step's sorted pair list.
-    void Gather(const uint32_t (&layer_masks)[32]);
+    // Reads the narrow phase's manifolds and the sphere pairs' points into this step's
+    // sorted pair list.
+    void Gather(const uint32_t (&layer_masks)[32], const std::vector<SphereTouch>& spheres);
     // Ends first (pairs of the last step no longer touching), then begins and stays.
     void Report();
     int touching_count() const { return static_cast<int>(current_.size()); }
@@ -43,6 +56,14 @@ private:
     enum class Kind : uint8_t { Begin, Stay, End };
 
     void AddManifold(const btPersistentManifold& manifold, const uint32_t (&layer_masks)[32]);
+    void AddSpheres(const SphereTouch& touch, const uint32_t (&layer_masks)[32]);
+    // The two bodies if their points are to be read, in the manifold's order.
+    static bool Reported(const btCollisionObject& object0, const btCollisionObject& object1,
+                         const uint32_t (&layer_masks)[32], PhysicsBody*& body0,
+                         PhysicsBody*& body1);
+    void AddPoint(const btVector3& on_0, const btVector3& on_1, const btVector3& normal,
+                  btScalar distance, bool swapped);
+    void AddPair(PhysicsBody& body0, PhysicsBody& body1, uint32_t first, int count);
     void Match();
     void ReportEnd(const Pair& pair);
     void ReportTouch(Pair& pair);

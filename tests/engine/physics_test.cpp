@@ -1,7 +1,9 @@
 #include "platform/physics.h"
 
+#include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -164,6 +166,93 @@ TEST_F(PhysicsTest, ContactPointsLieBetweenTheSpheresWithNormalsTowardTheReceive
     EXPECT_EQ(log_a.last_begin.collider, a.GetComponent<SphereCollider>());
     ASSERT_GE(log_b.last_begin.point_count, 1);
     EXPECT_NEAR(log_b.last_begin.points[0].normal.x, 1, 1e-3f);
+}
+
+// What the collision library's own sphere pair test finds for two spheres, seen from the
+// first: run in a bare collision world that holds them in the order they were added.
+struct LibraryTouch {
+    bool touching = false;
+    ContactPoint point;
+};
+
+LibraryTouch LibrarySpheres(Vec3 at_a, float radius_a, Vec3 at_b, float radius_b) {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+    btSphereShape shape_a(radius_a);
+    btSphereShape shape_b(radius_b);
+    btCollisionObject a;
+    btCollisionObject b;
+    a.setCollisionShape(&shape_a);
+    b.setCollisionShape(&shape_b);
+    a.getWorldTransform().setOrigin({at_a.x, at_a.y, at_a.z});
+    b.getWorldTransform().setOrigin({at_b.x, at_b.y, at_b.z});
+    world.addCollisionObject(&a);
+    world.addCollisionObject(&b);
+    world.performDiscreteCollisionDetection();
+    LibraryTouch touch;
+    for (int i = 0; i < dispatcher.getNumManifolds() && !touch.touching; ++i) {
+        const btPersistentManifold& manifold = *dispatcher.getManifoldByIndexInternal(i);
+        for (int j = 0; j < manifold.getNumContacts() && !touch.touching; ++j) {
+            const btManifoldPoint& p = manifold.getContactPoint(j);
+            if (p.getDistance() > 0) continue;
+            const btVector3 mid = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
+            // The library's normal points from its body 1 toward its body 0.
+            const float toward_a = manifold.getBody0() == &a ? 1.0f : -1.0f;
+            const btVector3& n = p.m_normalWorldOnB;
+            touch = {true,
+                     {{mid.x(), mid.y(), mid.z()},
+                      {n.x() * toward_a, n.y() * toward_a, n.z() * toward_a},
+                      p.getDistance()}};
+        }
+    }
+    world.removeCollisionObject(&b);
+    world.removeCollisionObject(&a);
+    return touch;
+}
+
+struct SpherePairCase {
+    const char* name;
+    Vec3 a_at;
+    float a_radius;
+    Vec3 b_at;
+    float b_radius;
+};
+
+// Sphere pairs are the units' bodies; their points must be the library's to the bit, so
+// that a battle plays out the same whichever way they are worked out.
+TEST_F(PhysicsTest, SpherePairsTouchAtTheVeryPointsOfTheLibrarysSphereTest) {
+    const SpherePairCase cases[] = {
+        {"apart", {0, 0, 0}, 0.5f, {1.2f, 0, 0}, 0.5f},
+        {"along x", {0, 0, 0}, 0.5f, {0.8f, 0, 0}, 0.5f},
+        {"surfaces meeting", {0, 0, 0}, 0.5f, {1, 0, 0}, 0.5f},
+        {"slanted", {0.1f, -0.2f, 0.3f}, 0.6f, {0.4f, 0.2f, 0.1f}, 0.6f},
+        {"unequal", {0, 0.6f, 0}, 0.3f, {0.5f, 0.7f, -0.4f}, 0.9f},
+        {"one centre", {2, 0, 1}, 0.5f, {2, 0, 1}, 0.7f},
+        {"far out", {103.7f, 0.6f, -41.2f}, 0.72f, {104.5f, 0.9f, -41.0f}, 0.48f},
+    };
+    for (const SpherePairCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject& a = Sphere("a", c.a_at, c.a_radius);
+        SceneObject& b = Sphere("b", c.b_at, c.b_radius);
+        ContactLog& log = Log(a);
+        StepFixed();
+        const LibraryTouch expected = LibrarySpheres(c.a_at, c.a_radius, c.b_at, c.b_radius);
+        ASSERT_EQ(log.last_begin.point_count, expected.touching ? 1 : 0);
+        if (expected.touching) {
+            auto bits = [](Vec3 v) {
+                return std::array{FloatBits(v.x), FloatBits(v.y), FloatBits(v.z)};
+            };
+            const ContactPoint& got = log.last_begin.points[0];
+            EXPECT_EQ(bits(got.point), bits(expected.point.point));
+            EXPECT_EQ(bits(got.normal), bits(expected.point.normal));
+            EXPECT_EQ(FloatBits(got.separation), FloatBits(expected.point.separation));
+        }
+        a.Destroy();
+        b.Destroy();
+        host_.StepFrame();
+    }
 }
 
 struct OverlapCase {
