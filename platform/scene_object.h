@@ -67,6 +67,9 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a Component type");
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+                      "components come from blocks aligned as operator new aligns: give an "
+                      "over-aligned member its own allocation");
         auto made = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *made;
         // A type that derives from ContactListener has its definition in sight here.
