@@ -98,12 +98,16 @@ BENCHMARK(BM_IdleLevelFrame)->ArgName("allies")->Arg(0)->Arg(2)->Arg(8)->Arg(15)
 // scene down and builds it again, and the two after it, in which the level loads from the
 // stored profile and its units join. Goal: the three together under one frame budget,
 // 16.7 ms, so that the next level comes up without a visible stall. Measured on the release
-// build: about 0.19 ms with no saved team and 0.31 ms with 15 allies restored.
+// build: about 0.19 ms with no saved team and 0.31 ms with 15 allies restored. Later, with
+// more screens built per level, about 0.48 and 0.62 ms and 6,100 and 7,100 allocations; with
+// scene objects, components and their lists taking reused blocks, 0.33 and 0.45 ms and 540
+// and 860 allocations.
 void BM_SceneReload(benchmark::State& state) {
     IdleLevel level;
     std::string error;
     if (!level.Open(static_cast<int>(state.range(0)), error))
         return state.SkipWithError(error.c_str());
+    bench::AllocationReport report(state);
     for (auto _ : state) {
         level.world().LoadScene(kGameSceneIndex);
         level.Step();

@@ -1,8 +1,17 @@
 #include "platform/component.h"
 
+#include "engine/block_pool.h"
 #include "platform/world.h"
 
 namespace mf {
+
+void* Component::operator new(std::size_t size) {
+    return BlockPool::Instance().Take(size);
+}
+
+void Component::operator delete(void* block, std::size_t size) noexcept {
+    BlockPool::Instance().Give(block, size);
+}
 
 Transform& Component::transform() const {
     return object_->transform();

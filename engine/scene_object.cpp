@@ -2,9 +2,18 @@
 
 #include <algorithm>
 
+#include "engine/block_pool.h"
 #include "platform/world.h"
 
 namespace mf {
+
+void* SceneObject::operator new(std::size_t size) {
+    return BlockPool::Instance().Take(size);
+}
+
+void SceneObject::operator delete(void* block, std::size_t size) noexcept {
+    BlockPool::Instance().Give(block, size);
+}
 
 SceneObject::SceneObject(World& world, uint64_t serial, std::string name)
     : world_(&world), serial_(serial), name_(std::move(name)) {}
@@ -103,6 +112,8 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     MF_ASSERT(!destroying_, "adding a component to an object that is being destroyed");
     component->object_ = this;
     Component& added = *component;
+    // Room for the few components an object has at once, instead of growing one by one.
+    if (components_.empty()) components_.reserve(4);
     components_.push_back(std::move(component));
     if (added.contact_listener()) contact_listeners_.push_back(&added);
     world_->ComponentAttached(added);

@@ -179,6 +179,12 @@ void World::EndBuild() {
     pending.swap(pending_create_);
     for (Component* c : pending)
         if (!c->destroying_) TryCreate(*c);
+    // Every scope opened by those steps has ended and run its own, so the list is empty: give
+    // it back its room for the next build.
+    if (pending_create_.empty()) {
+        pending.clear();
+        pending_create_.swap(pending);
+    }
 }
 
 void World::ComponentAttached(Component& component) {
@@ -320,16 +326,19 @@ void World::RunFrameSteps() {
 void World::FlushDestroyed() {
     // Destroy steps may destroy more; each round takes what the previous one left.
     while (!destroyed_objects_.empty() || !destroyed_components_.empty()) {
-        std::vector<SceneObject*> objects;
-        std::vector<Component*> components;
+        // This round's lists trade places with kept ones, so that a flush allocates nothing
+        // once they have grown.
+        std::vector<SceneObject*>& objects = flush_objects_;
+        std::vector<Component*>& components = flush_components_;
+        std::vector<SceneObject*>& doomed = flush_doomed_;
         objects.swap(destroyed_objects_);
         components.swap(destroyed_components_);
+        doomed.clear();
 
         // Every object of this round once, each destroyed root followed by what is below it
         // and not listed yet (the list holds children before their parents). Only this round's
         // objects go now; those destroyed by the steps below wait a round so that their own
         // destroy steps run first.
-        std::vector<SceneObject*> doomed;
         for (SceneObject* root : objects) {
             if (root->deleting_) continue;
             std::size_t first = doomed.size();
@@ -371,6 +380,8 @@ void World::FlushDestroyed() {
             if (root->parent_ && !root->parent_->deleting_)
                 std::erase(root->parent_->children_, root);
         std::erase_if(objects_, [](const auto& o) { return o->deleting_; });
+        objects.clear();
+        components.clear();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <typeinfo>
 #include <unordered_map>
@@ -33,6 +34,11 @@ public:
     bool destroying() const { return destroying_; }
     // Order of adding within its world.
     uint64_t serial() const { return serial_; }
+
+    // Components come and go by the thousand with each scene load: their memory comes from a
+    // pool kept by size, so that a scene's build reuses the blocks the last one gave back.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     // Runs the routine's first step now, then once per wait until it ends. It stops for good
     // when stopped, or when this component is destroyed or its object deactivated.

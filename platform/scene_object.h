@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/block_allocator.h"
 #include "platform/component.h"
 #include "platform/ref.h"
 #include "platform/transform.h"
@@ -25,6 +27,10 @@ public:
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
     ~SceneObject() override;
+
+    // From the pool that components take theirs from, for the same reason.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     World& world() const { return *world_; }
     // Order of making within its world.
@@ -50,7 +56,8 @@ public:
     void SetParent(SceneObject* parent, bool keep_world = true);
     std::size_t child_count() const { return children_.size(); }
     SceneObject& child(std::size_t index) const;
-    const std::vector<SceneObject*>& children() const { return children_; }
+    using ChildList = std::vector<SceneObject*, BlockAllocator<SceneObject*>>;
+    const ChildList& children() const { return children_; }
     std::size_t sibling_index() const;
     void SetSiblingIndex(std::size_t index);
     // A direct child by name, or a path of names separated by '/'; nullptr if none.
@@ -60,6 +67,9 @@ public:
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a Component type");
+        static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+                      "components come from blocks aligned as operator new aligns: give an "
+                      "over-aligned member its own allocation");
         auto made = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *made;
         // A type that derives from ContactListener has its definition in sight here.
@@ -123,8 +133,8 @@ private:
     bool keep_across_loads_ = false;
     Transform transform_{*this};
     SceneObject* parent_ = nullptr;
-    std::vector<SceneObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ChildList children_;
+    std::vector<std::unique_ptr<Component>, BlockAllocator<std::unique_ptr<Component>>> components_;
     // Those of components_ that are contact listeners, so that the contact reports do not
     // look through every component of a unit for the one that listens.
     std::vector<Component*> contact_listeners_;

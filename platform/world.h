@@ -239,6 +239,10 @@ private:
     std::vector<Component*> frame_list_;
     std::vector<SceneObject*> destroyed_objects_;
     std::vector<Component*> destroyed_components_;
+    // FlushDestroyed's working lists, kept with their room from one flush to the next.
+    std::vector<SceneObject*> flush_objects_;
+    std::vector<Component*> flush_components_;
+    std::vector<SceneObject*> flush_doomed_;
     int build_depth_ = 0;
 
     double fixed_accumulator_ = 0;
