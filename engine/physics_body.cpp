@@ -147,8 +147,10 @@ PhysicsBody::~PhysicsBody() {
 }
 
 bool PhysicsBody::Sync() {
-    const Transform& t = collider->transform();
-    layer = collider->object().layer();
+    // Through the object, inline: the collider's own transform() is a call.
+    const SceneObject& host = collider->object();
+    const Transform& t = host.transform();
+    layer = host.layer();
     if (synced_ && t.world_version() == synced_version_ && SameShape(*collider, synced_shape_))
         return false;
     const std::array<float, 8> shape = ShapeFields(*collider);
