@@ -146,19 +146,7 @@ private:
     void Near(btBroadphasePair& pair, const btDispatcherInfo& info) {
         auto* object0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         auto* object1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        if (MayTouch(*object0, *object1, layer_masks_)) {
-            if (pair.m_algorithm || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE ||
-                object0->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
-                object1->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
-                defaultNearCallback(pair, *this, info);
-                return;
-            }
-            // What the library's near callback asks before it runs a pair's test.
-            if (!needsCollision(object0, object1)) return;
-            SphereTouch touch;
-            if (TouchSpheres(*object0, *object1, touch)) spheres_.push_back(touch);
-            return;
-        }
+        if (MayTouch(*object0, *object1, layer_masks_)) return Test(pair, object0, object1, info);
         // A pair that stops being wanted (a layer changed) drops its contact history, so
         // that it starts afresh if it is wanted again, as a pair new to the broad phase does.
         if (pair.m_algorithm) {
@@ -166,6 +154,22 @@ private:
             freeCollisionAlgorithm(pair.m_algorithm);
             pair.m_algorithm = nullptr;
         }
+    }
+
+    // Kept out of Near: most pairs end at its layer test, and with this inlined each of them
+    // paid for the registers the test needs.
+    [[gnu::noinline]] void Test(btBroadphasePair& pair, btCollisionObject* object0,
+                                btCollisionObject* object1, const btDispatcherInfo& info) {
+        if (pair.m_algorithm || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE ||
+            object0->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
+            object1->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
+            defaultNearCallback(pair, *this, info);
+            return;
+        }
+        // What the library's near callback asks before it runs a pair's test.
+        if (!needsCollision(object0, object1)) return;
+        SphereTouch touch;
+        if (TouchSpheres(*object0, *object1, touch)) spheres_.push_back(touch);
     }
 
     const uint32_t (&layer_masks_)[32];

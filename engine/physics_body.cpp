@@ -43,7 +43,7 @@ struct Placement {
     btVector3 dimensions{0, 0, 0};
 };
 
-Placement Place(const Collider& collider, Vec3 scale) {
+Placement PlaceShape(const Collider& collider, Vec3 scale) {
     Vec3 s = Abs(scale);
     switch (collider.kind()) {
         case ColliderKind::Sphere: {
@@ -147,16 +147,23 @@ PhysicsBody::~PhysicsBody() {
 }
 
 bool PhysicsBody::Sync() {
-    const Transform& t = collider->transform();
-    layer = collider->object().layer();
+    // Through the object, inline: the collider's own transform() is a call.
+    const SceneObject& host = collider->object();
+    const Transform& t = host.transform();
+    layer = host.layer();
     if (synced_ && t.world_version() == synced_version_ && SameShape(*collider, synced_shape_))
         return false;
+    Place(t);
+    return true;
+}
+
+void PhysicsBody::Place(const Transform& t) {
     const std::array<float, 8> shape = ShapeFields(*collider);
     aabb_stale = true;
     Vec3 position = t.position();
     Quat rotation = t.rotation();
     Vec3 scale = t.lossy_scale();
-    Placement place = Place(*collider, scale);
+    Placement place = PlaceShape(*collider, scale);
     if (!shape_ || shape_kind_ != collider->kind() || dimensions_ != place.dimensions)
         BuildShape(collider->kind(), place.dimensions);
     // After the reads above, which leave the world values valid.
@@ -167,9 +174,8 @@ bool PhysicsBody::Sync() {
     // A broken transform must not reach the broad phase: the collider stays where it was.
     if (!std::isfinite(center.x + center.y + center.z) ||
         !std::isfinite(rotation.w + rotation.x + rotation.y + rotation.z))
-        return true;
+        return;
     object.setWorldTransform(btTransform(ToBt(rotation * place.turn), ToBt(center)));
-    return true;
 }
 
 void PhysicsBody::BuildShape(ColliderKind kind, const btVector3& dimensions) {

@@ -61,6 +61,9 @@ public:
     btCollisionObject object;
 
 private:
+    // The part of a sync that found a change, apart: the test before it runs for every body
+    // at every step, and most find nothing.
+    void Place(const Transform& t);
     void DestroyShape();
 
     static constexpr std::size_t kShapeStorage = sizeof(btSphereShape) > sizeof(btCapsuleShape)

@@ -152,14 +152,24 @@ void PhysicsContacts::ReportTouch(Pair& pair) {
 void PhysicsContacts::Tell(const Pair& pair, bool side_a, Kind kind) {
     const Side& self = side_a ? pair.a : pair.b;
     const Side& other = side_a ? pair.b : pair.a;
-    SceneObject* object = self.object.get();
-    if (!object || object->destroying()) return;
-
     // Reused: the points past the count stay zero, as in a fresh one.
     Contact& contact = contact_;
-    contact.collider = self.collider.get();
-    contact.other_collider = other.collider.get();
-    contact.other = contact.other_collider ? other.object.get() : nullptr;
+    SceneObject* object;
+    if (kind == Kind::End) {
+        object = self.object.get();
+        contact.collider = self.collider.get();
+        contact.other_collider = other.collider.get();
+        contact.other = contact.other_collider ? other.object.get() : nullptr;
+    } else {
+        // Both sides touch (ReportTouch): each body still holds, alive, the collider it held
+        // when the pair was made, so the handles would resolve to it and its object.
+        contact.collider = self.body->collider;
+        contact.other_collider = other.body->collider;
+        contact.other = &contact.other_collider->object();
+        object = &contact.collider->object();
+    }
+    if (!object || object->destroying()) return;
+
     const int point_count = kind != Kind::End ? pair.point_count : 0;
     const ContactPoint* points = points_.data() + pair.first_point;
     for (int i = 0; i < point_count; ++i) {
