@@ -8,7 +8,11 @@
 // frame and 4,100 times real time, then 3.8 us and 4,360 times once the broad phase hears
 // only of the boxes that changed, contact pairs are small records, the sync compares the
 // shape field by field and contact reports walk each object's listeners only. All 50 levels
-// cost about 9 us a frame: the later battles field more and stronger units.
+// cost about 9 us a frame (about 1,700 times real time): the later battles field more and
+// stronger units. Then 7.3 to 8.9 us (1,900 to 2,300 times; 4.52 to 3.60 billion
+// instructions under cachegrind) once the dispatcher walks the pairs and tests spheres
+// itself, Bullet's pools are sized for a battle, unchanged bodies and facings cost less,
+// and scene objects and components come from reused blocks.
 #include <benchmark/benchmark.h>
 
 #include <sstream>
