@@ -6,11 +6,11 @@
 namespace mf {
 
 void* Component::operator new(std::size_t size) {
-    return BlockPool::Instance().Take(size);
+    return TheScenePool().Take(size);
 }
 
 void Component::operator delete(void* block, std::size_t size) noexcept {
-    BlockPool::Instance().Give(block, size);
+    TheScenePool().Give(block, size);
 }
 
 Transform& Component::transform() const {

@@ -3,73 +3,29 @@
 #include <utility>
 #include <vector>
 
+#include "engine/block_pool.h"
 #include "platform/scene_object.h"
 
 namespace mf {
 namespace {
 
-// Routine frames returned, by size class. Main thread only, like every routine. Made once and
-// never destroyed, so that a frame freed during static destruction still finds it; the frames
-// it holds stay reachable from it.
-class FramePool {
-public:
-    static constexpr std::size_t kGranule = 64;
-    static constexpr std::size_t kClasses = 64;  // frames up to 4 KiB are kept
-
-    static FramePool& Instance() {
-        static FramePool* pool = new FramePool;
-        return *pool;
-    }
-
-    void* Take(std::size_t size) {
-        const std::size_t cls = ClassOf(size);
-        if (cls >= kClasses) return ::operator new(size);
-        std::vector<void*>& free = free_[cls];
-        if (free.empty()) return ::operator new(cls* kGranule);
-        void* frame = free.back();
-        free.pop_back();
-        return frame;
-    }
-    void Give(void* frame, std::size_t size) noexcept {
-        const std::size_t cls = ClassOf(size);
-        if (cls >= kClasses) {
-            ::operator delete(frame);
-            return;
-        }
-        // Grows only to the most frames of this size alive at once.
-        try {
-            free_[cls].push_back(frame);
-        } catch (...) {
-            ::operator delete(frame);
-        }
-    }
-
-private:
-    static std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
-    std::vector<void*> free_[kClasses];
-};
+// Routine frames returned, in 64-byte classes up to 4 KiB. Made once and never destroyed, so
+// that a frame freed during static destruction still finds it.
+using FramePool = BlockPool<64, 64>;
+FramePool& TheFramePool() {
+    static FramePool* pool = new FramePool;
+    return *pool;
+}
 
 }  // namespace
 
-// Under AddressSanitizer every frame is its own allocation, so that a frame used after its
-// routine ended is caught instead of landing in a reused one.
-#if defined(__SANITIZE_ADDRESS__)
 void* Routine::promise_type::operator new(std::size_t size) {
-    return ::operator new(size);
-}
-
-void Routine::promise_type::operator delete(void* frame, std::size_t) noexcept {
-    ::operator delete(frame);
-}
-#else
-void* Routine::promise_type::operator new(std::size_t size) {
-    return FramePool::Instance().Take(size);
+    return TheFramePool().Take(size);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-    FramePool::Instance().Give(frame, size);
+    TheFramePool().Give(frame, size);
 }
-#endif
 
 // --- awaiting
 

@@ -8,11 +8,11 @@
 namespace mf {
 
 void* SceneObject::operator new(std::size_t size) {
-    return BlockPool::Instance().Take(size);
+    return TheScenePool().Take(size);
 }
 
 void SceneObject::operator delete(void* block, std::size_t size) noexcept {
-    BlockPool::Instance().Give(block, size);
+    TheScenePool().Give(block, size);
 }
 
 SceneObject::SceneObject(World& world, uint64_t serial, std::string name)
