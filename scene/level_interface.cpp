@@ -289,6 +289,7 @@ void BuildProgressStrip(SceneObject& canvas, const Layout& layout, LevelControl&
         level.level_checks.emplace_back(d);
         dot.position = dot.position + dot.step;
     }
+    level.current_level_color = colours.level_check_current;
 
     // The road to the next map: a track with the new map's flag at its end.
     SceneObject& map = UiObject(canvas, "new_map_progress", Place(layout, "new_map_progress"));
@@ -329,6 +330,8 @@ void BuildToast(SceneObject& canvas, const Layout& layout, LevelControl& level) 
     SceneObject& toast = UiObject(canvas, "noti_popup", Place(layout, "noti_popup"));
     NotiPopup& noti = toast.AddComponent<NotiPopup>();
     const Theme& theme = ThemeOf(canvas);
+    noti.successColor = theme.colours.toast_success;
+    noti.failColor = theme.colours.toast_fail;
     SceneObject& panel =
         UiImage(toast, "main", {{0.5f, 0.5f}, {}, Place(layout, "noti_popup").size, {}},
                 theme.colours.toast);

@@ -22,13 +22,13 @@ struct Theme {
         // and the rating prompt's "later".
         Color button_go, button_bonus, button_alt, button_disabled, button_close, button_later;
         Color title, defeat_title;
-        Color coin, reward_amount, coin_digits, coin_plate, track, toast;
+        Color coin, reward_amount, coin_digits, coin_plate, track, toast, toast_success, toast_fail;
         Color bonus_pointer, bonus_zone_outer, bonus_zone_inner, bonus_zone_middle;
         Color day, day_today, gift_box;
         Color damage, health, enemy, enemy_icon, animal, human, lock, lock_text, tab_off;
         Color star_off, star_on, hint;
         Color switch_base, switch_on, switch_off;
-        Color level_check, map_flag, tier_4_icon, tier_7_icon;
+        Color level_check, level_check_current, map_flag, tier_4_icon, tier_7_icon;
         Color splash_background, splash_title, loading_plate;
         Color tutorial_dim, hand_skin, hand_cuff;
     };
