@@ -1,4 +1,4 @@
-#include "app/sim/scenario_runner.h"
+#include "tools/scenario/scenario_runner.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,11 +15,6 @@
 #include <sstream>
 #include <typeinfo>
 
-#include "app/sim/game_view.h"
-#include "app/sim/instant_text.h"
-#include "app/sim/level_units.h"
-#include "app/sim/profile_write.h"
-#include "app/sim/quoted.h"
 #include "board/grid_selection.h"
 #include "board/level.h"
 #include "board/tutorial.h"
@@ -39,6 +34,11 @@
 #include "platform/rect_transform.h"
 #include "platform/text.h"
 #include "screens/popup.h"
+#include "tools/scenario/game_view.h"
+#include "tools/scenario/instant_text.h"
+#include "tools/scenario/level_units.h"
+#include "tools/scenario/profile_write.h"
+#include "tools/scenario/quoted.h"
 
 namespace mf {
 using game_view::CellOf;

@@ -1,4 +1,4 @@
-#include "app/sim/campaign/campaign_report.h"
+#include "tools/campaign/campaign_report.h"
 
 #include <sys/resource.h>
 
