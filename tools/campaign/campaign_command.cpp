@@ -19,6 +19,9 @@
 #include "scene/game_scene.h"
 #include "tools/campaign/campaign_bot.h"
 #include "tools/campaign/progress_bar.h"
+#include "tools/campaign/report_chart.h"
+#include "tools/campaign/report_json.h"
+#include "tools/campaign/report_table.h"
 #include "tools/scenario/scenario_runner.h"
 
 extern char** environ;

@@ -20,6 +20,9 @@
 #include <vector>
 
 #include "tools/campaign/progress_bar.h"
+#include "tools/campaign/report_chart.h"
+#include "tools/campaign/report_json.h"
+#include "tools/campaign/report_table.h"
 
 namespace mf {
 namespace {
