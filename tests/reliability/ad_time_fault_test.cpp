@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/sim/scenario_runner.h"
+#include "engine/doubles/scripted_ad_sdk.h"
 #include "engine/memory_store.h"
-#include "engine/scripted_ad_sdk.h"
 #include "platform/ad_sdk.h"
 #include "scene/game_scene.h"
 #include "tests/board/headless_game.h"
