@@ -3,7 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "feedback/setting_popup.h"
 #include "platform/image.h"
 #include "platform/layer_names.h"
 #include "platform/rect_transform.h"
@@ -14,6 +13,7 @@
 #include "scene/screen_kit.h"
 #include "scene/theme.h"
 #include "screens/button_effect_logic.h"
+#include "screens/setting_popup.h"
 #include "screens/ui_controller.h"
 
 namespace mf {
