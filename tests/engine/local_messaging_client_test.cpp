@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/local_messaging_client.h"
@@ -194,18 +195,31 @@ TEST_F(LocalMessaging, APlantedLinkIsNeverWrittenThrough) {
     struct Case {
         const char* name;
         const char* planted_at;
-        void (*plant)(const std::string& victim, const std::string& at);
+        // False when the file system cannot make it.
+        bool (*plant)(const std::string& victim, const std::string& at);
         bool joins;
     };
     const Case cases[] = {
         {"a link as the temporary file", ".tmp",
-         [](const std::string& victim, const std::string& at) { fs::create_symlink(victim, at); },
+         [](const std::string& victim, const std::string& at) {
+             std::error_code code;
+             fs::create_symlink(victim, at, code);
+             return !code;
+         },
          true},
         {"a second name of another file as the temporary file", ".tmp",
-         [](const std::string& victim, const std::string& at) { fs::create_hard_link(victim, at); },
+         [](const std::string& victim, const std::string& at) {
+             std::error_code code;
+             fs::create_hard_link(victim, at, code);
+             return !code;
+         },
          true},
         {"a link as the record", "",
-         [](const std::string& victim, const std::string& at) { fs::create_symlink(victim, at); },
+         [](const std::string& victim, const std::string& at) {
+             std::error_code code;
+             fs::create_symlink(victim, at, code);
+             return !code;
+         },
          false},
     };
     for (const Case& c : cases) {
@@ -216,7 +230,13 @@ TEST_F(LocalMessaging, APlantedLinkIsNeverWrittenThrough) {
         const std::string precious = "someone else's bytes\n";
         Write(victim, precious);
         const std::string path = folder.File(LocalMessagingClient::kFileName);
-        c.plant(victim, path + c.planted_at);
+        if (!c.plant(victim, path + c.planted_at)) {
+#ifdef __EMSCRIPTEN__
+            continue;  // node's file system makes no hard links
+#else
+            FAIL() << "cannot plant " << c.name;
+#endif
+        }
         test::CaptureStderr();
         auto client = Launch(folder.path());
         const MessagingOutcome outcome = Join(*client, "all-en");
