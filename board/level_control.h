@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/board_model.h"
 #include "board/roster.h"
 #include "board/shop.h"
 #include "board/winstatus.h"
@@ -54,6 +55,7 @@ public:
 
     // The parts first, so that the names over them below bind to built members.
     Roster roster;
+    BoardModel board;
     Shop shop{*this};
 
     LevelControl() { roster.set_listener(this); }
@@ -104,7 +106,8 @@ public:
     // Coins earned in this level.
     int64_t coin = 0;
     mf::winstatus winstatus = mf::winstatus::none;
-    current_team currentTeam;
+    // The saved team as the board model derives it; changed only through the board.
+    const current_team& currentTeam = board.team();
     int32_t& price_animal = shop.price_animal;
     int32_t& price_human = shop.price_human;
     Ref<TutorialGuide> tutorial;
@@ -170,6 +173,9 @@ public:
     // Merging and moving.
     void Merge(Ally& a1, Ally& a2, animal_type animalType);
     void MoveAllyToNewGrid(SceneObject& oldGrid, SceneObject& newGrid);
+    // The board input's release of the unit of cell `from` over cell `to` (off the board when
+    // outside 0..14): merges or moves it, and says what the input is to show.
+    BoardModel::DropKind Drop(int from, int to);
 
     PlayerProfile profile() const;
     // Shows a refusal on the notice toast.
@@ -188,10 +194,19 @@ private:
     void RestoreTeam();
     void PlaceEnemies(int32_t level);
     void ShowOnlyFirstStartChild();
+    // Writes the board's team text: once per action that changed it.
     void SaveTeam();
+    // Makes a player unit on the cell and lists it as arriving; nullptr without a template.
+    Ally* MakeAlly(SceneObject& cell, evolution evolution, animal_type animalType, bool startAtk);
+    // The unit's entry joins the saved team and its kind's spawn counter rises.
+    void Enlist(int cell, evolution evolution, animal_type animalType);
+    bool FirstLevelRefuses(int cell) const;
     void EndLevel(bool won);
     void OnLastAllyRemoved() override;
     void OnLastEnemyRemoved() override;
+    void OnAllyJoined(Ally& ally) override { board.Join(ally); }
+    void OnAllyLeft(Ally& ally, bool isDead) override { board.Leave(ally, isDead); }
+    void OnAllyDropped(Ally& ally) override { board.Drop(ally); }
     int CellIndex(const SceneObject* cell) const;
     void RaiseTier(animal_type kind, evolution reached);
 
