@@ -22,6 +22,7 @@
 #include "app/sim/quoted.h"
 #include "board/grid_selection.h"
 #include "board/level.h"
+#include "board/level_view.h"
 #include "board/tutorial.h"
 #include "engine/fixed_clock.h"
 #include "engine/recording_url_opener.h"
@@ -177,8 +178,8 @@ Json FieldPosition(const Component& unit) {
     return Json::array({mm(at.x), mm(at.z)});
 }
 
-Json LevelJson() {
-    LevelControl* level = LevelControl::instance.get();
+Json LevelJson(const World& world) {
+    const LevelControl* level = LevelView::Of(world).get();
     if (!level || level->loaded_level() < 0) return nullptr;
     Json allies = Json::array();
     ForEachAlly(*level, [&](const Ally& ally) {
@@ -284,7 +285,7 @@ Json AudioJson() {
 // The 3D scene as a player sees it: the map shown, and whether and where the gift lies on
 // the screen (the centre of the box a tap opens it with), so that a script can tap it.
 Json WorldJson(World& world) {
-    const LevelControl* level = LevelControl::instance.get();
+    const LevelControl* level = LevelView::Of(world).get();
     const Level* scenery = level ? level->levelobj.get() : nullptr;
     const GridSelection* board = level ? level->grid.get() : nullptr;
     const SceneObject* gift = board ? board->reward.get() : nullptr;
@@ -351,7 +352,7 @@ Json TutorialJson(World& world) {
                 {"complete", tutorial->CompleteTutorial()}};
 }
 
-Ally* AllyOnCell(LevelControl& level, int cell) {
+Ally* AllyOnCell(const LevelControl& level, int cell) {
     Ally* found = nullptr;
     ForEachAlly(level, [&](Ally& ally) {
         if (!found && CellOf(level, ally) == cell) found = &ally;
@@ -506,7 +507,7 @@ std::string ScenarioRunner::Until(const std::vector<std::string>& words) {
 
     const std::string subject = screen ? "until screen " + Quoted(words[2]) : "until " + words[1];
     for (int64_t stepped = 0;; ++stepped) {
-        const winstatus decided = LevelOutcome();
+        const winstatus decided = LevelOutcome(host_.world());
         if (screen ? ScreenOpen(host_.world(), words[2]) : WinstatusName(decided) == words[1])
             return {};
         // A level is decided once: waiting on would only run out the time.
@@ -596,7 +597,7 @@ std::optional<Vec2> ScenarioRunner::ButtonPoint(std::string_view name) {
 std::optional<Vec2> ScenarioRunner::BoardPoint(int cell, bool unit) {
     if (cell < 0 || cell >= kBoardCellCount) return std::nullopt;
     if (!host_.booted()) StepFrames(0);
-    LevelControl* level = LevelControl::instance.get();
+    const LevelControl* level = LevelView::Of(host_.world()).get();
     GridSelection* board = level ? level->grid.get() : nullptr;
     Camera* camera = Camera::main(host_.world());
     if (!board || !camera) return std::nullopt;
@@ -648,7 +649,7 @@ std::string ScenarioRunner::Drag(const std::string& from_word, const std::string
     constexpr int kMoveFrames = 10;
     if (std::string limit = CheckFrameLimit(kMoveFrames + 2); !limit.empty()) return limit;
     if (!host_.booted()) StepFrames(0);
-    LevelControl* level = LevelControl::instance.get();
+    const LevelControl* level = LevelView::Of(host_.world()).get();
     GridSelection* board = level ? level->grid.get() : nullptr;
     Camera* camera = Camera::main(host_.world());
     if (!board || !camera) return "drag: the scene has no board to drag on";
@@ -819,7 +820,7 @@ std::string ScenarioRunner::Dump() {
     dump["scene"] = world.scene_index();
     dump["loader"] = LoaderJson(world);
     dump["profile"] = ProfileJson(store_);
-    dump["level"] = LevelJson();
+    dump["level"] = LevelJson(world);
     dump["ui"] = UiJson(world);
     dump["world"] = WorldJson(world);
     dump["tutorial"] = TutorialJson(world);
