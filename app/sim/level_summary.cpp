@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
-#include "app/sim/level_units.h"
 #include "board/grid_selection.h"
 #include "board/level_view.h"
 #include "data/player_profile.h"
 #include "platform/text.h"
 #include "platform/world.h"
+#include "tools/scenario/level_units.h"
 
 namespace mf {
 namespace {
