@@ -320,5 +320,33 @@ TEST_F(Shop, TheShopButtonsBuyThroughTheirClicks) {
     EXPECT_EQ(profile().coin(), 8);
 }
 
+// The scene fills each kind's side with that kind's own controls, and the level's names
+// read the same controls.
+TEST_F(Shop, EachSideHoldsItsOwnKindsControlsUnderTheLevelsNames) {
+    Start();
+    LevelControl& l = level();
+    for (const animal_type kind : {animal_type::animal, animal_type::human}) {
+        const std::string k = kind == animal_type::animal ? "animal" : "human";
+        SCOPED_TRACE(k);
+        const ShopSide& side = l.shop.side(kind);
+        auto name = [](const auto& ref) { return ref ? ref->object().name() : std::string(); };
+        auto object_name = [](const Ref<SceneObject>& ref) {
+            return ref ? ref->name() : std::string();
+        };
+        EXPECT_EQ(object_name(side.buy), "buy_" + k);
+        EXPECT_EQ(object_name(side.notbuy), "notbuy_" + k);
+        EXPECT_EQ(object_name(side.bonus), "buy_" + k + "2");
+        EXPECT_EQ(object_name(side.icon4), "i_" + k + "4");
+        EXPECT_EQ(object_name(side.icon7), "i_" + k + "7");
+        EXPECT_EQ(object_name(side.ads), "buy_" + k + "_ads");
+        EXPECT_EQ(name(side.txt_price), "txt_" + k);
+        EXPECT_EQ(name(side.txt_notbuy), "txt_notbuy_" + k);
+        EXPECT_EQ(name(side.txt_bonus), "txt_" + k + "2");
+    }
+    EXPECT_EQ(l.buy_animal.get(), l.shop.side(animal_type::animal).buy.get());
+    EXPECT_EQ(l.i_human7.get(), l.shop.side(animal_type::human).icon7.get());
+    EXPECT_EQ(&l.price_human, &l.shop.side(animal_type::human).price);
+}
+
 }  // namespace
 }  // namespace mf::test
