@@ -37,9 +37,10 @@ class SceneObject;
 class TutorialGuide;
 
 // The controller of one level: loading, placement, merging and the outcome. It holds the
-// level's unit lists (the roster) and the shop, and keeps their fields readable under the
-// names the rest of the game knows; units see only the roster, through UnitRoster. Every
-// level is played in a freshly loaded scene with a new controller.
+// level's unit lists (the roster), the record of the board's cells (the board model) and the
+// shop, and keeps their fields readable under the names the rest of the game knows; units
+// see only the roster, through UnitRoster. Every level is played in a freshly loaded scene
+// with a new controller.
 class LevelControl : public Component, public Roster::Listener {
 public:
     static constexpr int32_t kCaptionLevels = 50;
