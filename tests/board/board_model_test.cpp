@@ -146,5 +146,20 @@ TEST_F(BoardRecord, ACellIsTakenFromTheFrameItsUnitIsMadeUntilItsUnitGoes) {
     EXPECT_FALSE(level().board.Free(4));
 }
 
+TEST_F(BoardRecord, AUnitThatDiesFreesItsCellForPurchasesButStillLiesThere) {
+    SaveTeam(TeamOf({Animal(0, 3), Human(0, 4)}));
+    Start();
+    Ally& dying = *AllyOn(3);
+    level().RemoveAlly(dying, true);
+    EXPECT_TRUE(level().board.Free(3));
+    EXPECT_TRUE(level().board.Fallen(3));
+    // Its entry stays: the next level restores the whole team.
+    EXPECT_EQ(team(), TeamOf({Animal(0, 3), Human(0, 4)}));
+    dying.object().Destroy();
+    host().StepFrames(1);
+    EXPECT_FALSE(level().board.Fallen(3));
+    EXPECT_FALSE(level().board.Free(4));
+}
+
 }  // namespace
 }  // namespace mf::test
