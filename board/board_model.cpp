@@ -7,9 +7,14 @@
 namespace mf {
 
 bool BoardModel::CanMerge(const Ally& target, const Ally& dragged) {
-    return &target != &dragged && target.animalType == dragged.animalType &&
-           target.evolution == dragged.evolution && target.evolution >= evolution::e1 &&
-           target.evolution < kTopEvolution;
+    return &target != &dragged &&
+           CanMerge(target.animalType, target.evolution, dragged.animalType, dragged.evolution);
+}
+
+bool BoardModel::CanMerge(animal_type kind, evolution tier, animal_type other_kind,
+                          evolution other_tier) {
+    return kind == other_kind && tier == other_tier && tier >= evolution::e1 &&
+           tier < kTopEvolution;
 }
 
 void BoardModel::Place(int cell, Ally& unit) {

@@ -27,6 +27,9 @@ public:
 
     // Two distinct units of one kind and tier below the top tier make one of the next tier.
     static bool CanMerge(const Ally& target, const Ally& dragged);
+    // The same rule on kinds and tiers, for two units known to be distinct.
+    static bool CanMerge(animal_type kind, evolution tier, animal_type other_kind,
+                         evolution other_tier);
     static bool OnBoard(int cell) { return cell >= 0 && cell < kCellCount; }
 
     // A unit just made on the cell: arriving until it joins the living.

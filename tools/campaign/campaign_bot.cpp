@@ -406,7 +406,9 @@ bool CampaignBot::Merge() {
         for (std::size_t j = i + 1; j < units.size(); ++j) {
             const Unit& a = units[i];
             const Unit& b = units[j];
-            if (a.kind != b.kind || a.tier != b.tier || a.tier >= kEvolutionCount - 1) continue;
+            if (!BoardModel::CanMerge(a.kind, static_cast<evolution>(a.tier), b.kind,
+                                      static_cast<evolution>(b.tier)))
+                continue;
             if (best && best->first.tier <= a.tier) continue;
             // The merged unit stays on the target's cell: the front one for animals, the
             // back one for archers.
