@@ -10,11 +10,19 @@ source=$(cd "$(dirname "$0")/../.." && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+lintian_pid=""
+trap '[ -z "$lintian_pid" ] || kill "$lintian_pid" 2>/dev/null; rm -rf "$tmp"' EXIT
 "${CPACK:-cpack}" --config "$build/CPackConfig.cmake" -B "$tmp" >"$tmp/cpack.log" 2>&1 ||
   { cat "$tmp/cpack.log" >&2; fail "cpack failed"; }
 deb="$tmp/mergefield_${version}_amd64.deb"
 test -f "$deb" || fail "no $deb: $(ls "$tmp")"
+
+# Debian's checker, when installed (scripts/setup installs it), takes the longest: it starts
+# now and is waited for at the end.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$deb" >"$tmp/lintian" 2>&1 &
+  lintian_pid=$!
+fi
 
 field() { dpkg-deb -f "$deb" "$1"; }
 test "$(field Package)" = mergefield || fail "package name $(field Package)"
@@ -93,9 +101,11 @@ grep -q '<image' "$metainfo" || fail "the metainfo lists no screenshots"
 
 # Debian's checker and AppStream's, when installed (scripts/setup installs both): no error
 # nor warning; lintian's informational tags are left to the reader.
-if command -v lintian >/dev/null; then
-  lintian --fail-on error,warning "$deb" >"$tmp/lintian" 2>&1 ||
-    { cat "$tmp/lintian" >&2; fail "lintian finds errors or warnings"; }
+if [ -n "$lintian_pid" ]; then
+  status=0
+  wait "$lintian_pid" || status=$?
+  lintian_pid=""
+  test "$status" -eq 0 || { cat "$tmp/lintian" >&2; fail "lintian finds errors or warnings"; }
 else
   echo "package test: lintian is not installed, so not run (scripts/setup installs it)"
 fi
