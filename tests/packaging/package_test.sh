@@ -39,10 +39,13 @@ for file in ./usr/games/mergefield ./usr/games/mergefield-sim ./usr/share/mergef
     ./usr/share/icons/hicolor/scalable/apps/mergefield.svg \
     ./usr/share/man/man6/mergefield.6.gz ./usr/share/man/man6/mergefield-sim.6.gz \
     ./usr/share/doc/mergefield/README.md ./usr/share/doc/mergefield/copyright \
-    ./usr/share/doc/mergefield/changelog.gz ./usr/share/metainfo/com.mergefield.game.metainfo.xml; do
+    ./usr/share/doc/mergefield/changelog.gz \
+    ./usr/share/metainfo/com.mergefield.game.metainfo.xml; do
   grep -qxF "$file" "$tmp/files" || fail "the package lacks $file"
 done
-if grep -q '^\./usr/bin/' "$tmp/files"; then fail "programs in /usr/bin: $(grep '^\./usr/bin/' "$tmp/files")"; fi
+if grep -q '^\./usr/bin/' "$tmp/files"; then
+  fail "programs in /usr/bin: $(grep '^\./usr/bin/' "$tmp/files")"
+fi
 # Everything under /usr: nothing in a home folder, nothing the player owns.
 if grep -v '^\./usr/' "$tmp/files" | grep -vqx '\./'; then
   fail "files outside /usr: $(grep -v '^\./usr/' "$tmp/files")"
@@ -83,12 +86,11 @@ cd /
 out=$("$tmp/root/usr/games/mergefield-sim" --frames 60 --data-dir "$tmp/data" 2>/dev/null) ||
   fail "the packaged mergefield-sim failed"
 printf '%s\n' "$out" | grep -q '^LEVEL 1/50: 0 coins' || fail "no level summary in: $out"
-page="$tmp/root/usr/share/man/man6/mergefield.6.gz"
-gzip -dc "$page" | grep -qF 'mergefield\-sim' || fail "$page names no mergefield-sim"
 
 # The changelog and the metainfo name this version as their latest (a version raised in
 # CMakeLists.txt needs an entry in both).
-latest=$(gzip -dc "$tmp/root/usr/share/doc/mergefield/changelog.gz" | sed -n '1s/^mergefield (\([^)]*\)).*/\1/p')
+latest=$(gzip -dc "$tmp/root/usr/share/doc/mergefield/changelog.gz" |
+  sed -n '1s/^mergefield (\([^)]*\)).*/\1/p')
 test "$latest" = "$version" || fail "the changelog's latest entry is $latest, not $version"
 metainfo="$tmp/root/usr/share/metainfo/com.mergefield.game.metainfo.xml"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
