@@ -34,6 +34,7 @@ dpkg-deb -c "$deb" | awk '{print $6}' >"$tmp/files"
 # Debian puts a game's programs in /usr/games, and nothing of ours in /usr/bin.
 for file in ./usr/games/mergefield ./usr/games/mergefield-sim ./usr/share/mergefield/stats.json \
     ./usr/share/mergefield/levels.json ./usr/share/mergefield/layout.json \
+    ./usr/share/mergefield/theme.json \
     ./usr/share/mergefield/sounds/clips.txt ./usr/share/mergefield/sounds/merge.wav \
     ./usr/share/applications/mergefield.desktop \
     ./usr/share/icons/hicolor/scalable/apps/mergefield.svg \
