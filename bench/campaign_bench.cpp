@@ -18,14 +18,14 @@
 #include <sstream>
 #include <string>
 
-#include "app/sim/campaign/campaign_bot.h"
-#include "app/sim/scenario_runner.h"
 #include "board/level_control.h"
 #include "engine/headless_host.h"
 #include "engine/memory_store.h"
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
 #include "tests/support/fresh_process.h"
+#include "tools/campaign/campaign_bot.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace {
 

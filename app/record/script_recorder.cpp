@@ -5,9 +5,9 @@
 #include <charconv>
 #include <ostream>
 
-#include "app/sim/profile_write.h"
 #include "platform/assert.h"
 #include "platform/log.h"
+#include "tools/scenario/profile_write.h"
 
 namespace mf {
 namespace {

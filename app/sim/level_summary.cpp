@@ -2,11 +2,11 @@
 
 #include <fmt/format.h>
 
-#include "app/sim/level_units.h"
 #include "board/grid_selection.h"
 #include "data/player_profile.h"
 #include "platform/text.h"
 #include "platform/world.h"
+#include "tools/scenario/level_units.h"
 
 namespace mf {
 namespace {

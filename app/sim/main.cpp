@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/sim/campaign/campaign_command.h"
 #include "app/sim/content_dir_option.h"
 #include "app/sim/data_dir_option.h"
 #include "app/sim/level_summary.h"
@@ -20,6 +19,7 @@
 #include "platform/log.h"
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
+#include "tools/campaign/campaign_command.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
-#include "app/sim/profile_write.h"
 #include "data/player_profile.h"
 #include "platform/json_value.h"
+#include "tools/scenario/profile_write.h"
 
 namespace mf {
 namespace {

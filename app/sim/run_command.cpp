@@ -9,8 +9,8 @@
 #include <optional>
 #include <system_error>
 
-#include "app/sim/scenario_runner.h"
-#include "app/sim/step_hash.h"
+#include "tools/scenario/scenario_runner.h"
+#include "tools/scenario/step_hash.h"
 
 namespace mf {
 

@@ -11,13 +11,13 @@
 #include <sstream>
 #include <string>
 
-#include "app/sim/scenario_runner.h"
 #include "app/window/window_host.h"
 #include "app/window/window_options.h"
 #include "app/window/window_session.h"
 #include "engine/profile_store.h"
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace {
 

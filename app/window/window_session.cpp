@@ -9,8 +9,8 @@
 #include <streambuf>
 #include <system_error>
 
-#include "app/sim/scenario_runner.h"
 #include "scene/game_scene.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace mf {
 

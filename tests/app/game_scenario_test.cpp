@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/sim/scenario_runner.h"
 #include "engine/memory_store.h"
 #include "engine/profile_store.h"
 #include "scene/game_scene.h"
 #include "tests/board/headless_game.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace mf {
 namespace {

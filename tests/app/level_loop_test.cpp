@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/sim/scenario_runner.h"
 #include "engine/profile_store.h"
 #include "scene/game_scene.h"
 #include "screens/ui_controller.h"
@@ -19,6 +18,7 @@
 #include "services/fire_base_remote.h"
 #include "tests/board/headless_game.h"
 #include "tests/support/fresh_process.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace mf {
 namespace {

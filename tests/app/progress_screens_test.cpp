@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/sim/scenario_runner.h"
 #include "data/player_profile.h"
 #include "engine/headless_host.h"
 #include "engine/profile_store.h"
@@ -21,6 +20,7 @@
 #include "tests/board/headless_game.h"
 #include "tests/support/scripted_launch.h"
 #include "tests/support/temp_folder.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace mf {
 namespace {

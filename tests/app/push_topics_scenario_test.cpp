@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/sim/scenario_runner.h"
 #include "engine/profile_store.h"
 #include "scene/game_scene.h"
 #include "services/fire_base_remote.h"
 #include "tests/board/headless_game.h"
 #include "tests/support/temp_folder.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace mf {
 namespace {

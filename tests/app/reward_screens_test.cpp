@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/sim/scenario_runner.h"
 #include "board/level.h"
 #include "engine/memory_store.h"
 #include "scene/game_scene.h"
@@ -18,6 +17,7 @@
 #include "screens/utils.h"
 #include "screens/win_popup.h"
 #include "tests/board/headless_game.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace mf {
 namespace {

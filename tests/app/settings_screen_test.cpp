@@ -10,7 +10,6 @@
 #include <sstream>
 #include <string>
 
-#include "app/sim/scenario_runner.h"
 #include "data/team_text.h"
 #include "engine/headless_host.h"
 #include "engine/profile_store.h"
@@ -18,6 +17,7 @@
 #include "tests/board/headless_game.h"
 #include "tests/support/scripted_launch.h"
 #include "tests/support/temp_folder.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace mf {
 namespace {

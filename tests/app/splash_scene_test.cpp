@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/sim/scenario_runner.h"
 #include "engine/memory_store.h"
 #include "framework/scene_data.h"
 #include "scene/game_scene.h"
@@ -16,6 +15,7 @@
 #include "screens/win_popup.h"
 #include "tests/board/headless_game.h"
 #include "tests/support/fresh_process.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace mf {
 namespace {

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/sim/scenario_runner.h"
 #include "board/level.h"
 #include "engine/headless_host.h"
 #include "engine/memory_store.h"
@@ -20,6 +19,7 @@
 #include "services/fire_base_remote.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/support/fresh_process.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace mf {
 namespace {

@@ -13,8 +13,6 @@
 
 #include "app/record/pointer_feed.h"
 #include "app/record/script_recorder.h"
-#include "app/sim/scenario_runner.h"
-#include "app/sim/step_hash.h"
 #include "engine/profile_store.h"
 #include "platform/button.h"
 #include "platform/camera.h"
@@ -22,6 +20,8 @@
 #include "platform/rect_transform.h"
 #include "tests/board/headless_game.h"
 #include "tests/support/temp_folder.h"
+#include "tools/scenario/scenario_runner.h"
+#include "tools/scenario/step_hash.h"
 
 namespace mf {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/sim/scenario_runner.h"
 #include "engine/headless_host.h"
 #include "engine/memory_store.h"
 #include "platform/scene_registry.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace mf {
 namespace {

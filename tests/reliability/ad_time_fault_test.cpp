@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "app/sim/scenario_runner.h"
 #include "engine/memory_store.h"
 #include "engine/scripted_ad_sdk.h"
 #include "platform/ad_sdk.h"
 #include "scene/game_scene.h"
 #include "tests/board/headless_game.h"
 #include "tests/support/fresh_process.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace mf {
 namespace {

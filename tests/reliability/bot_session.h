@@ -6,14 +6,14 @@
 #include <sstream>
 #include <string>
 
-#include "app/sim/campaign/campaign_bot.h"
-#include "app/sim/scenario_runner.h"
 #include "engine/headless_host.h"
 #include "engine/profile_store.h"
 #include "platform/key_value_store.h"
 #include "scene/game_scene.h"
 #include "tests/board/headless_game.h"
 #include "tests/support/fresh_process.h"
+#include "tools/campaign/campaign_bot.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace mf::test {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/sim/scenario_runner.h"
 #include "engine/headless_host.h"
 #include "engine/memory_store.h"
 #include "platform/audio_source.h"
 #include "platform/world.h"
 #include "scene/game_scene.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace mf {
 namespace {

@@ -35,8 +35,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/sim/campaign/campaign_command.h"
-#include "app/sim/scenario_runner.h"
 #include "board/tutorial.h"
 #include "data/player_profile.h"
 #include "data/team_text.h"
@@ -49,6 +47,8 @@
 #include "tests/support/child_process.h"
 #include "tests/support/fresh_process.h"
 #include "tests/support/temp_folder.h"
+#include "tools/campaign/campaign_command.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace mf {
 namespace {

@@ -7,12 +7,12 @@
 #include <sstream>
 #include <string>
 
-#include "app/sim/scenario_runner.h"
 #include "engine/headless_host.h"
 #include "engine/profile_store.h"
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
 #include "tests/board/headless_game.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace mf::test {
 

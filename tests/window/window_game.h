@@ -10,7 +10,6 @@
 #include <string>
 #include <system_error>
 
-#include "app/sim/scenario_runner.h"
 #include "app/window/window_host.h"
 #include "engine/profile_store.h"
 #include "platform/button.h"
@@ -19,6 +18,7 @@
 #include "scene/scene_content.h"
 #include "tests/board/headless_game.h"
 #include "tests/support/temp_folder.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace mf::test {
 

@@ -6,7 +6,6 @@
 #include <sstream>
 #include <vector>
 
-#include "app/sim/step_hash.h"
 #include "engine/memory_store.h"
 #include "framework/scene_data.h"
 #include "platform/canvas.h"
@@ -14,6 +13,7 @@
 #include "platform/rect_transform.h"
 #include "platform/text.h"
 #include "tests/window/window_game.h"
+#include "tools/scenario/step_hash.h"
 
 namespace mf {
 namespace {

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "app/sim/step_hash.h"
 #include "app/window/window_recording.h"
 #include "engine/memory_store.h"
 #include "tests/window/window_game.h"
+#include "tools/scenario/step_hash.h"
 
 namespace mf {
 namespace {

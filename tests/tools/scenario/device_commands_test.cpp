@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/sim/instant_text.h"
-#include "app/sim/scenario_runner.h"
 #include "engine/headless_host.h"
 #include "engine/memory_store.h"
 #include "platform/analytics.h"
@@ -15,6 +13,8 @@
 #include "platform/device.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
+#include "tools/scenario/instant_text.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace mf {
 namespace {

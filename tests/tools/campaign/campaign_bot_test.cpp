@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/sim/campaign/campaign_bot.h"
-#include "app/sim/scenario_runner.h"
-#include "app/sim/step_hash.h"
 #include "data/player_profile.h"
 #include "engine/memory_store.h"
 #include "scene/game_scene.h"
@@ -16,6 +13,9 @@
 #include "screens/win_popup.h"
 #include "tests/board/headless_game.h"
 #include "tests/support/fresh_process.h"
+#include "tools/campaign/campaign_bot.h"
+#include "tools/scenario/scenario_runner.h"
+#include "tools/scenario/step_hash.h"
 
 namespace mf {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/sim/campaign/campaign_report.h"
-#include "app/sim/scenario_runner.h"
 #include "data/animal_type.h"
 #include "platform/ref.h"
+#include "tools/campaign/campaign_report.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace mf {
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "app/sim/scenario_runner.h"
-#include "app/sim/step_hash.h"
 #include "engine/memory_store.h"
 #include "platform/input.h"
 #include "scene/game_scene.h"
 #include "screens/popup.h"
 #include "tests/board/headless_game.h"
+#include "tools/scenario/scenario_runner.h"
+#include "tools/scenario/step_hash.h"
 
 namespace mf {
 namespace {

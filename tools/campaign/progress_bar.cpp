@@ -1,4 +1,4 @@
-#include "app/sim/campaign/progress_bar.h"
+#include "tools/campaign/progress_bar.h"
 
 #include <fmt/format.h>
 #include <unistd.h>

@@ -54,6 +54,15 @@ struct CampaignReport {
     double game_seconds = 0;
     double cpu_seconds = 0;
 
+    // The levels' figures summed; a battle time that is not a number counts as 0.
+    struct Totals {
+        int64_t tries = 0;
+        double battle_seconds = 0;
+        int64_t coins_earned = 0;
+        int64_t units_bought = 0;
+        int64_t videos = 0;
+    };
+    Totals totals() const;
     int32_t levels_won() const;
     // Levels won within this many tries.
     int32_t levels_won_within(int32_t tries) const;
@@ -79,18 +88,7 @@ struct LevelSpread {
 };
 std::vector<LevelSpread> Spread(const std::vector<CampaignReport>& runs);
 
-// The report as JSON text (pretty, for a designer's eyes and for tools), and back; false with
-// the reason for text that is not such a report.
-std::string ReportJson(const CampaignReport& report);
-bool ParseReport(const std::string& text, CampaignReport& report, std::string& error);
-// Several runs: each report, and the spread.
-std::string RunsJson(const std::vector<CampaignReport>& runs);
-
-// A table a terminal shows in 80 columns: one row per level, totals at the end.
-std::string ReportTable(const CampaignReport& report);
-std::string SpreadTable(const std::vector<LevelSpread>& spread);
-
-// An SVG chart a browser opens: coins held and battle seconds per level, on two axes.
-std::string ReportChart(const CampaignReport& report);
+// Written as JSON in report_json.h, as a terminal table in report_table.h and as a chart in
+// report_chart.h.
 
 }  // namespace mf

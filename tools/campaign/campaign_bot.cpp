@@ -1,4 +1,4 @@
-#include "app/sim/campaign/campaign_bot.h"
+#include "tools/campaign/campaign_bot.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/sim/game_view.h"
-#include "app/sim/level_units.h"
 #include "board/grid_selection.h"
 #include "board/level_control.h"
 #include "board/tutorial.h"
@@ -27,6 +25,8 @@
 #include "screens/popup.h"
 #include "screens/rating_popup.h"
 #include "screens/win_popup.h"
+#include "tools/scenario/game_view.h"
+#include "tools/scenario/level_units.h"
 
 namespace mf {
 namespace {

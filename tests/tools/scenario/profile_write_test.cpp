@@ -1,4 +1,4 @@
-#include "app/sim/profile_write.h"
+#include "tools/scenario/profile_write.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/sim/game_view.h"
+#include "tools/scenario/game_view.h"
 
 #include <algorithm>
 #include <typeinfo>

@@ -1,4 +1,4 @@
-#include "app/sim/campaign/campaign_command.h"
+#include "tools/campaign/campaign_command.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -16,10 +16,13 @@
 #include <sstream>
 #include <system_error>
 
-#include "app/sim/campaign/campaign_bot.h"
-#include "app/sim/campaign/progress_bar.h"
-#include "app/sim/scenario_runner.h"
 #include "scene/game_scene.h"
+#include "tools/campaign/campaign_bot.h"
+#include "tools/campaign/progress_bar.h"
+#include "tools/campaign/report_chart.h"
+#include "tools/campaign/report_json.h"
+#include "tools/campaign/report_table.h"
+#include "tools/scenario/scenario_runner.h"
 
 extern char** environ;
 

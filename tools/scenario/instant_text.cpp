@@ -1,4 +1,4 @@
-#include "app/sim/instant_text.h"
+#include "tools/scenario/instant_text.h"
 
 namespace mf {
 namespace {

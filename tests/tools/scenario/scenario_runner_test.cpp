@@ -1,4 +1,4 @@
-#include "app/sim/scenario_runner.h"
+#include "tools/scenario/scenario_runner.h"
 #include "engine/headless_host.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/sim/quoted.h"
+#include "tools/scenario/quoted.h"
 
 namespace mf {
 

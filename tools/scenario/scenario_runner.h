@@ -66,7 +66,7 @@ public:
     // command that would step past it is a bad line and steps nothing. No limit by default.
     void set_frame_limit(int64_t frames);
 
-    // The state as one line of JSON.
+    // The state as one line of JSON (written in scenario_dump.cpp).
     std::string Dump();
 
     // Where a player touches, in screen pixels (y up), as `click` and `drag` do: the centre of

@@ -1,13 +1,13 @@
-#include "app/sim/step_hash.h"
+#include "tools/scenario/step_hash.h"
 
 #include <fmt/format.h>
 
 #include <type_traits>
 
-#include "app/sim/level_units.h"
 #include "platform/math.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
+#include "tools/scenario/level_units.h"
 
 namespace mf {
 namespace {

@@ -1,6 +1,6 @@
 // The campaign report as designers and tools read it: the JSON file and its reader, the
 // terminal tables, the chart, the spread of several runs and the progress bar.
-#include "app/sim/campaign/campaign_report.h"
+#include "tools/campaign/campaign_report.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,7 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "app/sim/campaign/progress_bar.h"
+#include "tools/campaign/progress_bar.h"
+#include "tools/campaign/report_chart.h"
+#include "tools/campaign/report_json.h"
+#include "tools/campaign/report_table.h"
 
 namespace mf {
 namespace {

@@ -1,10 +1,10 @@
-#include "app/sim/profile_write.h"
+#include "tools/scenario/profile_write.h"
 
 #include <charconv>
 #include <limits>
 
-#include "app/sim/quoted.h"
 #include "platform/assert.h"
+#include "tools/scenario/quoted.h"
 
 namespace mf {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/sim/campaign/campaign_report.h"
 #include "engine/game_host.h"
 #include "platform/key_value_store.h"
+#include "tools/campaign/campaign_report.h"
 
 namespace mf {
 
