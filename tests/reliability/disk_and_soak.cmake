@@ -1,7 +1,7 @@
 # A long session in one process and a disk that fills or turns read-only under the game, both
 # played by the campaign bot on a profile on disk.
 add_executable(mf_soak_tests reliability/soak_test.cpp reliability/bounded_logs_test.cpp)
-target_link_libraries(mf_soak_tests PRIVATE mf_sim nlohmann_json::nlohmann_json GTest::gtest_main)
+target_link_libraries(mf_soak_tests PRIVATE mf_campaign nlohmann_json::nlohmann_json GTest::gtest_main)
 target_compile_definitions(mf_soak_tests PRIVATE MF_CONTENT_DIR="${MF_CONTENT_DIR}")
 gtest_discover_tests(mf_soak_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 
@@ -9,7 +9,7 @@ gtest_discover_tests(mf_soak_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 # and is left out under node, which has no mounts.
 if(NOT EMSCRIPTEN)
   add_executable(mf_disk_fault_tests reliability/disk_fault_test.cpp)
-  target_link_libraries(mf_disk_fault_tests PRIVATE mf_sim GTest::gtest_main)
+  target_link_libraries(mf_disk_fault_tests PRIVATE mf_campaign GTest::gtest_main)
   target_compile_definitions(mf_disk_fault_tests PRIVATE MF_CONTENT_DIR="${MF_CONTENT_DIR}")
   gtest_discover_tests(mf_disk_fault_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 endif()
