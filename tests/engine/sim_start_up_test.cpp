@@ -162,6 +162,9 @@ TEST_F(SimStartUp, ProfileSetAndTheRunnersStoreRefuseAWriteForTheSameReason) {
     };
     const Case cases[] = {
         {"int", "coin", "-1", "coin cannot be negative"},
+        {"int", "level_unlock", "-1", "level_unlock takes 0 to 49, not -1"},
+        {"int", "day_count_from_install", "-2",
+         "day_count_from_install takes 0 to 2147483647 (or -1, its default), not -2"},
         {"int", "coin", "ten", "coin takes a 32-bit integer, not \"ten\""},
         {"int", "coins", "5", "\"coins\" is not a key of the profile"},
     };
