@@ -60,7 +60,7 @@ bool WriteWhole(const std::string& path, const std::string& text, std::string& e
     // A folder that has just turned read-only keeps the partial copy too: say so, since the
     // reason alone reads as if nothing had been written.
     if (!ok && std::remove(temp.c_str()) != 0 && errno != ENOENT)
-        error += "; the partial copy " + temp + " is left behind (" + std::strerror(errno) + ")";
+        error += "; the partial copy " + temp + " cannot be removed either and is left behind";
     return ok;
 }
 

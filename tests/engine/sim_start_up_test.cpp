@@ -125,6 +125,43 @@ TEST_F(SimStartUp, AWriteThatFailsIsReportedNotPassedOff) {
     EXPECT_NE(Sim(data + " profile").output.find(R"({"coin":75,)"), std::string::npos);
 }
 
+// The push topics' record is written through a copy renamed over it. A folder turned
+// read-only under the write fails the rename; the reason names the copy only when it is
+// really left behind.
+TEST_F(SimStartUp, AFailedMessagingWriteNamesThePartialCopyOnlyWhenItIsLeft) {
+    ASSERT_TRUE(HaveStrace()) << "strace is missing: run scripts/setup";
+    struct Case {
+        const char* name;
+        const char* fails;  // the calls on the copy that fail with EROFS
+        bool left;
+    };
+    const Case cases[] = {
+        {"the rename and the removal", "rename,renameat,renameat2,unlink,unlinkat", true},
+        {"the rename only", "rename,renameat,renameat2", false},
+    };
+    std::string script = folder_ + "/boot.txt";
+    std::ofstream(script) << "frames 30\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = folder_ + "/data" + std::to_string(&c - cases);
+        const std::string copy = data + "/messaging.json.tmp";
+        // Only the calls on the copy are traced, so only they fail.
+        SimRun run =
+            Traced(std::string(c.fails) + ":error=EROFS -e trace=" + c.fails + " -P " + copy,
+                   "run " + script + " --data-dir " + data);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(
+            run.output.find("cannot write " + data + "/messaging.json (Read-only file system"),
+            std::string::npos)
+            << run.output;
+        EXPECT_EQ(fs::exists(copy), c.left);
+        EXPECT_EQ(run.output.find("the partial copy " + copy + " cannot be removed either") !=
+                      std::string::npos,
+                  c.left)
+            << run.output;
+    }
+}
+
 // A merge replaces two units by one in a single commit: a process killed at any write of
 // the run leaves the two units or the merged one, never an empty board.
 TEST_F(SimStartUp, AMergeKilledAtAnyWriteLeavesOneWholeTeam) {
