@@ -8,6 +8,7 @@
 #include "data/evolution.h"
 #include "data/team_text.h"
 #include "platform/log.h"
+#include "platform/saturating.h"
 
 namespace mf {
 namespace {
@@ -59,9 +60,7 @@ void PlayerProfile::set_coin(int32_t value) {
 }
 
 void PlayerProfile::AddCoin(int64_t delta) {
-    int64_t sum = int64_t{coin()} + delta;
-    sum = std::clamp<int64_t>(sum, 0, std::numeric_limits<int32_t>::max());
-    store_.SetInt("coin", static_cast<int32_t>(sum));
+    set_coin(SaturatingAdd(coin(), delta));
 }
 
 int32_t PlayerProfile::level_unlock() const {
