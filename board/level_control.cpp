@@ -21,8 +21,6 @@
 namespace mf {
 namespace {
 
-constexpr Color kCurrentLevelColor{110 / 255.0f, 150 / 255.0f, 110 / 255.0f, 1};
-
 TutorialGuide& NoGuide() {
     static TutorialGuide none;
     return none;
@@ -118,7 +116,7 @@ void LevelControl::ShowEnemyStrip(int32_t n) {
         const int32_t shown = l[prev] + step;
         check.SetActive(shown <= n);
         if (shown == n)
-            if (Image* mark = check.GetComponent<Image>()) mark->color = kCurrentLevelColor;
+            if (Image* mark = check.GetComponent<Image>()) mark->color = current_level_color;
     }
 }
 
