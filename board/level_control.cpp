@@ -1,7 +1,6 @@
 #include "board/level_control.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "board/grid_selection.h"
@@ -15,16 +14,12 @@
 #include "feedback/sound_control.h"
 #include "platform/image.h"
 #include "platform/key_value_store.h"
+#include "platform/saturating.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
 
 namespace mf {
 namespace {
-
-// A spawn counter stops at the largest value it can hold rather than wrapping to negative.
-int32_t OneMore(int32_t count) {
-    return count == std::numeric_limits<int32_t>::max() ? count : count + 1;
-}
 
 TutorialGuide& NoGuide() {
     static TutorialGuide none;

@@ -135,7 +135,7 @@ void Shop::BuyWithCoins(animal_type kind) {
     const std::vector<SceneObject*> free = level_.FreeCells();
     // Nowhere to stand: nothing is charged and nothing is made.
     if (free.empty()) return;
-    player.set_coin(player.coin() - price);
+    player.AddCoin(-int64_t{price});
     if (PanelMoney* panel = level_.panel_money.get()) panel->CountCoin(player.coin());
     UpdatePrice();
     if (free.size() == 1) level_.deactiveIfAllPositionFilled();
@@ -165,7 +165,7 @@ void Shop::BuyBonus(animal_type kind) {
     }
     const std::vector<SceneObject*> free = level_.FreeCells();
     if (free.empty()) return;
-    player.set_coin(player.coin() - cost);
+    player.AddCoin(-int64_t{cost});
     level_.SpawnAlly(*level_.PickCell(free), tier7 ? evolution::e7 : evolution::e4, kind, true,
                      false);
     if (PanelMoney* panel = level_.panel_money.get()) panel->CountCoin(player.coin());

@@ -3,17 +3,13 @@
 #include <charconv>
 #include <limits>
 
+#include "platform/saturating.h"
+
 namespace mf {
 namespace {
 
 constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-
-int32_t Saturate(__int128 value) {
-    if (value > kMax) return kMax;
-    if (value < kMin) return kMin;
-    return static_cast<int32_t>(value);
-}
 
 }  // namespace
 
@@ -25,7 +21,8 @@ float HitReward::LevelFactor(int32_t level_unlock) {
 
 int32_t HitReward::Coins(int32_t damage, int32_t human_level, int32_t animal_level,
                          int32_t level_unlock) {
-    const int32_t product = Saturate(static_cast<__int128>(damage) * human_level * animal_level);
+    const int32_t product =
+        SaturateToInt32(static_cast<__int128>(damage) * human_level * animal_level);
     const float reward = LevelFactor(level_unlock) * static_cast<float>(product);
     // 2^31 is exactly representable; anything from it up no longer fits.
     if (reward >= 2147483648.0f) return kMax;

@@ -4,27 +4,35 @@
 #include <array>
 #include <limits>
 
+#include "data/content_loader.h"
+#include "data/evolution.h"
 #include "data/team_text.h"
 #include "platform/log.h"
+#include "platform/saturating.h"
 
 namespace mf {
 namespace {
 
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+
+// The ranges are what the game itself writes: the level index stops at the last level, a
+// tier counter at the top tier, a setting is 0 or 1, a day of the month 1..31; a counter
+// (spawns, launches, login days, the day claimed) only grows from its start.
 constexpr std::array<PlayerProfile::Key, 14> kKeys = {{
-    {"coin", "coin", true, 0},
-    {"level_unlock", "level_unlock", true, 0},
-    {"animal_level", "animal_level", true, 1},
-    {"human_level", "human_level", true, 1},
-    {"animal_spawn_count", "animal_spawn_count", true, 0},
-    {"human_spawn_count", "human_spawn_count", true, 0},
+    {"coin", "coin", true, 0, 0, kMax},
+    {"level_unlock", "level_unlock", true, 0, 0, kLevelCount - 1},
+    {"animal_level", "animal_level", true, 1, 1, kEvolutionCount},
+    {"human_level", "human_level", true, 1, 1, kEvolutionCount},
+    {"animal_spawn_count", "animal_spawn_count", true, 0, 0, kMax},
+    {"human_spawn_count", "human_spawn_count", true, 0, 0, kMax},
     {"current_team", "current_team", false, 0},
-    {"sound", "sound", true, 1},
-    {"music", "music", true, 1},
-    {"rate_use", "rate_use", true, 0},
-    {"open_game_count", "first_open", true, 0},
-    {"login_day", "login_day", true, -1},
-    {"day_claimed", "day_claimed", true, -1},
-    {"day_count_from_install", "day_count_from_install", true, -1},
+    {"sound", "sound", true, 1, 0, 1},
+    {"music", "music", true, 1, 0, 1},
+    {"rate_use", "rate_use", true, 0, 0, 1},
+    {"open_game_count", "first_open", true, 0, 0, kMax},
+    {"login_day", "login_day", true, -1, 1, 31},
+    {"day_claimed", "day_claimed", true, -1, 1, kMax},
+    {"day_count_from_install", "day_count_from_install", true, -1, 0, kMax},
 }};
 
 }  // namespace
@@ -52,9 +60,7 @@ void PlayerProfile::set_coin(int32_t value) {
 }
 
 void PlayerProfile::AddCoin(int64_t delta) {
-    int64_t sum = int64_t{coin()} + delta;
-    sum = std::clamp<int64_t>(sum, 0, std::numeric_limits<int32_t>::max());
-    store_.SetInt("coin", static_cast<int32_t>(sum));
+    set_coin(SaturatingAdd(coin(), delta));
 }
 
 int32_t PlayerProfile::level_unlock() const {

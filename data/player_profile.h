@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,11 +17,20 @@ namespace mf {
 // frame's writes together, so a property costs no disk access.
 class PlayerProfile {
 public:
+    // One stored key: its type, its default and, for an integer, the values the game can
+    // have stored in it: min..max, or the default (which may lie outside, meaning "never").
+    // Writers from outside the game (`profile set`, a scenario's `store`) are held to it.
     struct Key {
         std::string_view property;
         std::string_view key;
         bool is_int = true;
         int32_t default_int = 0;
+        int32_t min = 0;
+        int32_t max = std::numeric_limits<int32_t>::max();
+
+        constexpr bool Holds(int32_t value) const {
+            return value == default_int || (value >= min && value <= max);
+        }
     };
 
     static constexpr std::string_view kTeamBackupKey = "current_team_backup";

@@ -84,8 +84,13 @@ bool CachedStore::Commit(std::string& error) {
     }
     if (!ok) {
         if (!failing_) {
-            log::Error("profile: progress cannot be saved ({}); the game goes on and tries again",
-                       error);
+            // A profile refused at start-up said so then; its commits are not retried.
+            if (backend_->MayRecover())
+                log::Error(
+                    "profile: progress cannot be saved ({}); the game goes on and tries again",
+                    error);
+            else
+                log::Error("profile: progress is not saved this session ({})", error);
             failure_untold_ = true;
         }
         failing_ = true;

@@ -71,13 +71,8 @@ bool WriteAll(int fd, std::string_view text, std::string& error) {
 }
 
 // Writes a fresh temporary file: O_EXCL with O_NOFOLLOW, so that a link or file planted at
-// its name is never written through. A stale one is unlinked first (a link itself goes,
-// never what it points to).
+// its name is never written through.
 bool WriteTemporary(const std::string& temp, std::string_view text, std::string& error) {
-    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
-        error = Format("cannot remove the stale {} ({})", temp, std::strerror(errno));
-        return false;
-    }
     Descriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (fd.get() < 0) {
         error = std::strerror(errno);
@@ -148,16 +143,21 @@ bool ReplaceWhole(const std::string& path, std::string_view text, std::string& e
         return false;
     }
     const std::string temp = path + ".tmp";
-    if (!WriteTemporary(temp, text, error)) {
-        ::unlink(temp.c_str());
+    // A stale copy goes first (unlinking a link removes the link, never what it points to).
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT) {
+        error = Format("cannot remove the stale {} ({})", temp, std::strerror(errno));
         return false;
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    bool ok = WriteTemporary(temp, text, error);
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
         error = std::strerror(errno);
-        ::unlink(temp.c_str());
-        return false;
+        ok = false;
     }
-    return true;
+    // A folder that has just turned read-only keeps the partial copy too: say so, since the
+    // reason alone reads as if nothing had been written.
+    if (!ok && ::unlink(temp.c_str()) != 0 && errno != ENOENT)
+        error += "; the partial copy " + temp + " cannot be removed either and is left behind";
+    return ok;
 }
 
 int OpenForAppend(const std::string& path, std::string& error) {

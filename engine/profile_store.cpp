@@ -1,5 +1,7 @@
 #include "engine/profile_store.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -18,10 +20,20 @@ public:
         error = reason_;
         return false;
     }
+    bool MayRecover() const override { return false; }
 
 private:
     std::string reason_;
 };
+
+// Whether the profile or any file SQLite keeps beside it is there.
+bool AnyPartExists(const std::string& path) {
+    std::error_code code;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        if (std::filesystem::exists(std::filesystem::symlink_status(path + suffix, code)))
+            return true;
+    return false;
+}
 
 }  // namespace
 
@@ -37,12 +49,16 @@ ProfileStore::Opened ProfileStore::Open(const std::string& data_folder) {
     std::string error;
     if (DataFolder::Create(data_folder, error)) {
         opened.path = data_folder + "/" + kFileName;
+        const bool existed = AnyPartExists(opened.path);
         if (auto store = OpenFile(opened.path, error)) {
             opened.store = std::move(store);
             opened.persistent = true;
             return opened;
         }
-        return Unusable(std::move(opened.path), error);
+        // Nothing is deleted, not even a file this start made: another process may have made
+        // it meanwhile.
+        const bool made_now = !existed && AnyPartExists(opened.path);
+        return Unusable(std::move(opened.path), error, made_now);
     }
     opened.warning = error + "; progress will NOT be saved this session.";
     InMemoryOnly(opened, error);
@@ -54,11 +70,18 @@ ProfileStore::Opened ProfileStore::Refused(const std::string& data_folder,
     return Unusable(data_folder + "/" + kFileName, reason);
 }
 
-ProfileStore::Opened ProfileStore::Unusable(std::string path, const std::string& error) {
+ProfileStore::Opened ProfileStore::Unusable(std::string path, const std::string& error,
+                                            bool made_now) {
     Opened opened;
     opened.path = std::move(path);
     opened.warning = "cannot use the profile " + opened.path + " (" + error +
-                     "); progress will NOT be saved this session. The file was left untouched.";
+                     "); progress will NOT be saved this session. ";
+    if (made_now)
+        opened.warning += "The file was made by this start and holds no progress.";
+    else if (AnyPartExists(opened.path))
+        opened.warning += "The file was left untouched.";
+    else
+        opened.warning += "No file was made.";
     InMemoryOnly(opened, error);
     return opened;
 }

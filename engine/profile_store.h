@@ -31,7 +31,9 @@ public:
     static std::unique_ptr<CachedStore> OpenFile(const std::string& path, std::string& error);
 
 private:
-    static Opened Unusable(std::string path, const std::string& error);
+    // `made_now`: the file was not there before this start tried it, so the warning does not
+    // claim it was left as it was.
+    static Opened Unusable(std::string path, const std::string& error, bool made_now = false);
     // Gives `opened` a store in memory whose every commit fails with `error`, and logs the
     // warning.
     static void InMemoryOnly(Opened& opened, const std::string& error);

@@ -15,6 +15,9 @@ public:
     // or none. False, with the reason, when nothing was stored.
     virtual bool Write(std::span<const KeyValueStore::Entry* const> changes,
                        std::string& error) = 0;
+    // False for a backend whose writes all fail for good (a profile that could not be
+    // opened): its failed commits are not a spell that a later commit may end.
+    virtual bool MayRecover() const { return true; }
 };
 
 }  // namespace mf

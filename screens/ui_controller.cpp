@@ -5,6 +5,7 @@
 #include "platform/ads.h"
 #include "platform/device.h"
 #include "platform/key_value_store.h"
+#include "platform/saturating.h"
 #include "platform/scene_object.h"
 #include "platform/timers.h"
 #include "platform/world.h"
@@ -72,7 +73,7 @@ void UIController::DailyCheck(LocalDateTime now) {
         if (profile.day_claimed() >= profile.day_count_from_install()) return;
     } else {
         profile.set_login_day(day);
-        profile.set_day_count_from_install(profile.day_count_from_install() + 1);
+        profile.set_day_count_from_install(OneMore(profile.day_count_from_install()));
     }
     const int32_t count = profile.day_count_from_install();
     if (count <= 0) return;

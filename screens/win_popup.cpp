@@ -1,5 +1,6 @@
 #include "screens/win_popup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/ads.h"
 #include "platform/device.h"
 #include "platform/key_value_store.h"
+#include "platform/saturating.h"
 #include "platform/scene_object.h"
 #include "platform/timers.h"
 #include "platform/world.h"
@@ -105,8 +107,7 @@ int64_t WinPopup::BonusBase(float multiplier, int64_t level_coins) {
 void WinPopup::Show(const PopupData& data) {
     const bool* flag = std::get_if<bool>(&data);
     const bool won = flag != nullptr && *flag;
-    PlayerProfile profile(world().services().Get<KeyValueStore>());
-    const int32_t L = profile.level_unlock() + 1;
+    const int32_t L = OneMore(PlayedLevel());
 
     if (SceneObject* panel = main.get()) {
         panel->transform().set_local_scale(Vec3{});
@@ -243,10 +244,16 @@ void WinPopup::Next() {
     world().timers().After(*this, kReloadSeconds, [this] { Reload(); });
 }
 
+int32_t WinPopup::PlayedLevel() const {
+    const int32_t stored = PlayerProfile(world().services().Get<KeyValueStore>()).level_unlock();
+    const int32_t count = level ? level->level_count() : 0;
+    return count > 0 ? std::clamp(stored, 0, count - 1) : std::max(stored, 0);
+}
+
 void WinPopup::Reload() {
     if (isWin) {
         PlayerProfile profile(world().services().Get<KeyValueStore>());
-        int32_t next = profile.level_unlock() + 1;
+        int32_t next = OneMore(PlayedLevel());
         const int32_t count = level ? level->level_count() : 0;
         if (count > 0 && next >= count) next = count - 1;
         profile.set_level_unlock(next);

@@ -77,6 +77,9 @@ private:
     void OnBonusWatched(int64_t reward);
     void ShowRatingOnce(int32_t L);
     void Reload();
+    // The index of the level just played: the stored one, held to the level table as the
+    // level start holds it.
+    int32_t PlayedLevel() const;
 
     RoutineHandle next_routine_;
     // A video asked for and not answered yet (in which frame), and the bonus once paid: one

@@ -1,26 +1,17 @@
 #include "services/ads_adapter.h"
 
-#include <limits>
 #include <string>
 #include <utility>
 
 #include "platform/key_value_store.h"
 #include "platform/log.h"
+#include "platform/saturating.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
 #include "services/analytics_hook.h"
 #include "services/tmediation_adapt_switcher.h"
 
 namespace mf {
-namespace {
-
-constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
-
-int32_t OneMore(int32_t value) {
-    return value < kInt32Max ? value + 1 : value;
-}
-
-}  // namespace
 
 void AdsAdapter::OnCreate() {
     if (instance && instance.get() != this) {

@@ -170,24 +170,15 @@ void TMediation_AdapterMAX::OnBannerLoadFailed(std::string_view, int) {
     banner_ready_ = false;
 }
 
-std::string_view TMediation_AdapterMAX::UnitRole(std::string_view id) const {
-    if (id.empty()) return {};
-    if (id == InterstitialAdUnitId) return "interstitial";
-    if (id == RewardedAdUnitId) return "rewarded";
-    if (id == BannerAdUnitId) return "banner";
-    if (id == MRecAdUnitId) return "mrec";
-    return {};
-}
-
 void TMediation_AdapterMAX::OnRevenuePaid(const AdImpression& impression) {
     AnalyticsClient* analytics = world().services().Find<AnalyticsClient>();
     if (analytics == nullptr) return;
-    // The unit travels under its role: an ad unit id is a secret of the build and the
-    // analytics client writes its events down.
+    // The unit by its id, as the revenue reports are keyed: unit ids ship in every app and
+    // are no secret (the SDK key is, and never leaves the adapter).
     const std::array<AnalyticsParam, 6> params{{
         {"ad_platform", std::string("AppLovin")},
         {"ad_source", impression.network_name},
-        {"ad_unit_name", std::string(UnitRole(impression.ad_unit_id))},
+        {"ad_unit_name", impression.ad_unit_id},
         {"ad_format", impression.ad_format},
         {"value", impression.revenue},
         {"currency", std::string("USD")},

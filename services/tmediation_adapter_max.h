@@ -80,8 +80,6 @@ protected:
 private:
     bool IsInterstitialUnit(std::string_view id) const { return id == InterstitialAdUnitId; }
     bool IsRewardedUnit(std::string_view id) const { return id == RewardedAdUnitId; }
-    // The name an impression's unit is reported under: its role, never its id.
-    std::string_view UnitRole(std::string_view id) const;
     void ScheduleReload(bool interstitial);
 
     AdSdk* sdk_ = nullptr;

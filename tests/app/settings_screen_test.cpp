@@ -9,6 +9,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/team_text.h"
 #include "engine/headless_host.h"
@@ -76,7 +78,7 @@ std::optional<bool> Shows(const Json& dump, const std::string& name) {
 
 struct OpenCase {
     const char* name;
-    const char* stored;  // store lines before the start
+    std::vector<std::pair<const char*, int32_t>> stored;  // stored before the start
     bool sound_icon, music_icon;
     int clicks;  // played by the opening
     bool muted;
@@ -88,7 +90,10 @@ TEST_P(Opening, ShowsTheStoredValuesAsksForTheBannerAndClicksTwice) {
     const OpenCase& c = GetParam();
     test::TempFolder folder{"mf_settings"};
     Launch game(folder.path());
-    game.Play(std::string(c.stored) + "frames 3\n");
+    // Straight into the store, as a hand-edited file holds them: the runner's `store` takes
+    // only the values the game writes itself.
+    for (const auto& [key, value] : c.stored) game.store().SetInt(key, value);
+    game.Play("frames 3\n");
     Json dump = game.Dump();
     EXPECT_EQ(Muted(dump), c.muted) << "the interface's start-up applies the stored setting";
     EXPECT_EQ(Banners(dump), 0) << "no banner is asked for before the opening";
@@ -106,12 +111,11 @@ TEST_P(Opening, ShowsTheStoredValuesAsksForTheBannerAndClicksTwice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stored, Opening,
-    ::testing::Values(OpenCase{"FreshProfile", "", true, true, 2, false},
-                      OpenCase{"SoundOff", "store int sound 0\n", false, true, 0, true},
-                      OpenCase{"MusicOff", "store int music 0\n", true, false, 2, false},
+    ::testing::Values(OpenCase{"FreshProfile", {}, true, true, 2, false},
+                      OpenCase{"SoundOff", {{"sound", 0}}, false, true, 0, true},
+                      OpenCase{"MusicOff", {{"music", 0}}, true, false, 2, false},
                       // A stray value shows off, yet effects play and nothing is muted.
-                      OpenCase{"SoundTwo", "store int sound 2\nstore int music 7\n", false, false,
-                               2, false}),
+                      OpenCase{"SoundTwo", {{"sound", 2}, {"music", 7}}, false, false, 2, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SwitchCase {
@@ -127,7 +131,8 @@ TEST_P(SoundSwitch, StoresTheNewValueAndMutesEveryPlayerAtOnce) {
     const SwitchCase& c = GetParam();
     test::TempFolder folder{"mf_settings"};
     Launch game(folder.path());
-    game.Play("store int sound " + std::to_string(c.stored) + "\nframes 3\n" + kOpen);
+    game.store().SetInt("sound", c.stored);  // a stray value too, as a file can hold it
+    game.Play("frames 3\n" + kOpen);
     game.Dump();
 
     // The press's own frame applies it: the release frame is the one the button acts in.

@@ -40,7 +40,7 @@ private:
 
 using Kind = BoardModel::DropKind;
 
-struct DropCase {
+struct ModelDrop {
     const char* name;
     int level_unlock;
     std::vector<team_position> team;
@@ -51,14 +51,14 @@ struct DropCase {
     std::vector<team_position> after;
 };
 
-void PrintTo(const DropCase& c, std::ostream* out) {
+void PrintTo(const ModelDrop& c, std::ostream* out) {
     *out << c.name;
 }
 
-class BoardDrops : public HeadlessGame, public ::testing::WithParamInterface<DropCase> {};
+class BoardDrops : public HeadlessGame, public ::testing::WithParamInterface<ModelDrop> {};
 
 TEST_P(BoardDrops, EachDropLeavesOneTeamTextWrittenAtMostOnce) {
-    const DropCase& c = GetParam();
+    const ModelDrop& c = GetParam();
     current_team saved;
     saved.positions = c.team;
     SaveTeam(TeamText::Serialize(saved));
@@ -83,7 +83,7 @@ TEST_P(BoardDrops, EachDropLeavesOneTeamTextWrittenAtMostOnce) {
     world().services().Provide<KeyValueStore>(&store_);
 }
 
-const DropCase kDrops[] = {
+const ModelDrop kDrops[] = {
     {"MoveOntoAFreeCellKeepsTheEntrysPlace",
      3,
      {Animal(0, 2), Human(0, 1)},

@@ -36,7 +36,7 @@ void Write(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string Read(const std::string& path) {
+std::string ReadText(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
@@ -135,7 +135,7 @@ TEST_F(LocalMessaging, AMissingOrSpoiltFileIsNoSubscriptionsAndTheNextJoinRewrit
         EXPECT_TRUE(client->topics().empty());
         EXPECT_EQ(log.find("messaging.json") != std::string::npos, c.warns) << log;
         EXPECT_EQ(Join(*client, "all-de").kind, MessagingOutcome::Kind::Completed);
-        EXPECT_EQ(Launch(folder.path())->topics(), Topics{"all-de"}) << Read(path);
+        EXPECT_EQ(Launch(folder.path())->topics(), Topics{"all-de"}) << ReadText(path);
     }
 }
 
@@ -241,7 +241,7 @@ TEST_F(LocalMessaging, APlantedLinkIsNeverWrittenThrough) {
         auto client = Launch(folder.path());
         const MessagingOutcome outcome = Join(*client, "all-en");
         test::GetCapturedStderr();
-        EXPECT_EQ(Read(victim), precious);
+        EXPECT_EQ(ReadText(victim), precious);
         if (c.joins) {
             EXPECT_EQ(outcome.kind, MessagingOutcome::Kind::Completed);
             EXPECT_EQ(Launch(folder.path())->topics(), Topics{"all-en"});

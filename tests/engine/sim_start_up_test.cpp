@@ -158,6 +158,50 @@ TEST_F(SimStartUp, AProfileTableThatIsNotExactlyOursIsRefusedUntouched) {
     }
 }
 
+// The push topics' record is written through a copy renamed over it. A folder turned
+// read-only under the write fails the rename; the reason names the copy only when it is
+// really left behind.
+TEST_F(SimStartUp, AFailedMessagingWriteNamesThePartialCopyOnlyWhenItIsLeft) {
+    ASSERT_TRUE(HaveStrace()) << "strace is missing: run scripts/setup";
+    struct Case {
+        const char* name;
+        const char* fails;  // the calls on the copy that fail with EROFS
+        bool left;
+    };
+    // The writer first unlinks a stale copy (the first unlink on the copy's name), so only a
+    // later one stands for the clean-up after the failed rename.
+    const char* renames = "rename,renameat,renameat2:error=EROFS";
+    const std::string removals =
+        std::string(renames) + " -e inject=unlink,unlinkat:error=EROFS:when=2+";
+    const Case cases[] = {
+        {"the rename and the removal", removals.c_str(), true},
+        {"the rename only", renames, false},
+    };
+    const char* traced = "rename,renameat,renameat2,unlink,unlinkat";
+    std::string script = folder_ + "/boot.txt";
+    std::ofstream(script) << "frames 30\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string data = folder_ + "/data" + std::to_string(&c - cases);
+        const std::string copy = data + "/messaging.json.tmp";
+        // Only the calls on the copy are traced, so only they fail.
+        SimRun run = Traced(std::string(c.fails) + " -e trace=" + traced + " -P " + copy,
+                            "run " + script + " --data-dir " + data);
+        EXPECT_EQ(run.status, 0) << run.output;
+        // Later writes find the copy left by the first and say so in their own words.
+        EXPECT_NE(run.output.find("cannot write " + data + "/messaging.json ("), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("Read-only file system"), std::string::npos) << run.output;
+        EXPECT_EQ(fs::exists(copy), c.left);
+        // The write that fails leaves the copy, and the next one cannot clear it: either
+        // reason names the copy, and neither is given when the copy went.
+        const bool named = run.output.find("the partial copy " + copy +
+                                           " cannot be removed either") != std::string::npos ||
+                           run.output.find("cannot remove the stale " + copy) != std::string::npos;
+        EXPECT_EQ(named, c.left) << run.output;
+    }
+}
+
 // A merge replaces two units by one in a single commit: a process killed at any write of
 // the run leaves the two units or the merged one, never an empty board.
 TEST_F(SimStartUp, AMergeKilledAtAnyWriteLeavesOneWholeTeam) {
@@ -195,6 +239,9 @@ TEST_F(SimStartUp, ProfileSetAndTheRunnersStoreRefuseAWriteForTheSameReason) {
     };
     const Case cases[] = {
         {"int", "coin", "-1", "coin cannot be negative"},
+        {"int", "level_unlock", "-1", "level_unlock takes 0 to 49, not -1"},
+        {"int", "day_count_from_install", "-2",
+         "day_count_from_install takes 0 to 2147483647 (or -1, its default), not -2"},
         {"int", "coin", "ten", "coin takes a 32-bit integer, not \"ten\""},
         {"int", "coins", "5", "\"coins\" is not a key of the profile"},
     };

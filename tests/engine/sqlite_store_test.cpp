@@ -341,6 +341,70 @@ TEST(ProfileStore, AFolderThatCannotBeMadeFallsBackToMemory) {
     EXPECT_NE(opened.warning.find("will NOT be saved"), std::string::npos);
 }
 
+// What the game says when the profile cannot be used is true of what it did: the file is
+// called untouched only when it was there before, and a session on memory is not promised
+// the retries that a full disk gets.
+TEST(ProfileStore, ARefusedProfileSaysWhatBecameOfTheFileAndThatNothingIsRetried) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const TempFolder&)> prepare;  // the data folder to open
+        bool file_after;   // a profile.db is there after the start
+        const char* says;  // in the warning
+    };
+    // A start whose file may not grow by a byte: SQLite makes the file, then cannot write
+    // its first page.
+    const auto no_room = [](const TempFolder& folder) { return folder.path(); };
+    const Case cases[] = {
+        {"a foreign file",
+         [](const TempFolder& folder) {
+             std::ofstream(folder.File("profile.db")) << "this is not a database\n";
+             return folder.path();
+         },
+         true, "The file was left untouched."},
+        {"a new file that cannot be written", no_room, true,
+         "The file was made by this start and holds no progress."},
+        {"a folder that cannot be made",
+         [](const TempFolder& folder) {
+             std::ofstream(folder.File("a_file")) << "x";
+             return folder.File("a_file") + "/mergefield";
+         },
+         false, "will NOT be saved this session."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string data = c.prepare(folder);
+        const bool limited = std::string(c.name) == "a new file that cannot be written";
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        if (limited) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit none = before;
+            none.rlim_cur = 0;
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+        }
+        ProfileStore::Opened opened = ProfileStore::Open(data);
+        if (limited) {
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+            signal(SIGXFSZ, SIG_DFL);
+        }
+        EXPECT_FALSE(opened.persistent);
+        EXPECT_EQ(fs::exists(folder.File("profile.db")), c.file_after);
+        EXPECT_NE(opened.warning.find(c.says), std::string::npos) << opened.warning;
+        if (!c.file_after || limited) {
+            EXPECT_EQ(opened.warning.find("left untouched"), std::string::npos) << opened.warning;
+        }
+
+        opened.store->SetInt("coin", 5);
+        test::CaptureStderr();
+        std::string error;
+        EXPECT_FALSE(opened.store->Commit(error));
+        const std::string log = test::GetCapturedStderr();
+        EXPECT_EQ(log.find("tries again"), std::string::npos) << log;
+        EXPECT_NE(log.find("progress is not saved this session"), std::string::npos) << log;
+    }
+}
+
 // The child commits keys one by one and reports each commit that returned; the parent kills it
 // mid-stream. Every reported write must be in the file, and the file must be sound.
 TEST(SqliteStore, AKilledWriterLosesNoReturnedWrite) {

@@ -1,6 +1,7 @@
 // A level played through the scenario runner on a data folder: bought by a rewarded video,
 // lost, and started again. What it asks of the ads, what it counts, and what it leaves behind,
-// none of which may hold the build's ad secrets.
+// none of which may hold the build's SDK key; the ad unit ids appear only as the unit of an
+// ad-revenue event.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -48,15 +49,29 @@ SimRun PlayScript(const test::TempFolder& work, const std::string& name, const s
     return run;
 }
 
-// A secret's whereabouts, without the secret in the message.
+// The text without the units the ad-revenue events name, where the unit ids belong.
+std::string WithoutReportedUnits(std::string text) {
+    for (std::string_view id : {ad_build::kInterstitialAdUnitId, ad_build::kRewardedAdUnitId,
+                                ad_build::kBannerAdUnitId}) {
+        const std::string field = "\"ad_unit_name\":\"" + std::string(id) + "\"";
+        for (std::size_t at = text.find(field); at != std::string::npos; at = text.find(field))
+            text.erase(at, field.size());
+    }
+    return text;
+}
+
+// A setting's whereabouts, without its value in the message.
 void ExpectNoSecrets(const std::string& text, const std::string& where) {
-    const std::string_view secrets[] = {ad_build::kMaxSdkKey, ad_build::kInterstitialAdUnitId,
-                                        ad_build::kRewardedAdUnitId, ad_build::kBannerAdUnitId};
+    const std::string rest = WithoutReportedUnits(text);
+    const std::string_view settings[] = {ad_build::kMaxSdkKey, ad_build::kInterstitialAdUnitId,
+                                         ad_build::kRewardedAdUnitId, ad_build::kBannerAdUnitId};
     const char* names[] = {"the SDK key", "the interstitial unit", "the rewarded unit",
                            "the banner unit"};
-    for (std::size_t i = 0; i < std::size(secrets); ++i) {
-        if (secrets[i].empty()) continue;
-        EXPECT_EQ(text.find(secrets[i]), std::string::npos) << names[i] << " is in " << where;
+    for (std::size_t i = 0; i < std::size(settings); ++i) {
+        if (settings[i].empty()) continue;
+        // The key nowhere at all; a unit only as the unit of an ad-revenue event.
+        const std::string& searched = i == 0 ? text : rest;
+        EXPECT_EQ(searched.find(settings[i]), std::string::npos) << names[i] << " is in " << where;
     }
 }
 
@@ -115,6 +130,14 @@ TEST(AdScenario, AVideoBoughtUnitALostBattleAndARelaunchAskCountAndKeepNoSecret)
     EXPECT_EQ(again["level"]["allies"].size(), 2u) << "an unscripted video pays nothing";
     EXPECT_EQ(again["ui"]["toast"]["text"], "Try again");
     EXPECT_NE(second.err.find("no outcome scripted"), std::string::npos) << second.err;
+
+    // The rewarded video paid: its revenue event names the unit by the build's id.
+    bool reported = false;
+    for (const Json& event : bought["analytics"])
+        if (event["event"] == "ad_impression" &&
+            event["params"]["ad_unit_name"] == std::string(ad_build::kRewardedAdUnitId))
+            reported = true;
+    EXPECT_TRUE(reported) << bought["analytics"];
 
     for (const SimRun* run : {&first, &second}) {
         ExpectNoSecrets(run->out, "a dump");

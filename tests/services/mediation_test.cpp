@@ -164,7 +164,7 @@ TEST_F(Mediation, EveryPaidImpressionIsReportedWithItsRevenueAsANumber) {
     auto text = [&](std::size_t i) { return std::get<std::string>(event.params[i].value); };
     EXPECT_EQ(text(0), "AppLovin");
     EXPECT_EQ(text(1), "scripted");
-    EXPECT_EQ(text(2), "banner") << "the unit's role, not its id";
+    EXPECT_EQ(text(2), max().BannerAdUnitId) << "the unit's id, by which revenue is reported";
     EXPECT_EQ(text(3), "BANNER");
     ASSERT_TRUE(std::holds_alternative<double>(event.params[4].value));
     EXPECT_EQ(std::get<double>(event.params[4].value), 0.0012);

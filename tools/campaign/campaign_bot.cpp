@@ -111,7 +111,11 @@ CampaignBot::CampaignBot(GameHost& host, KeyValueStore& store, ScenarioRunner& r
       fill_random_(options_.seed * 0x9E3779B97F4A7C15ull + 1) {}
 
 int32_t CampaignBot::stored_level() const {
-    return PlayerProfile(store_).level_unlock();
+    // The level the game loads for the stored index: one outside the table plays the nearest
+    // level, so the bot waits for that one.
+    const int32_t stored = PlayerProfile(store_).level_unlock();
+    const int32_t count = level_count();
+    return count > 0 ? std::clamp(stored, 0, count - 1) : std::max(stored, 0);
 }
 
 int32_t CampaignBot::level_count() const {
@@ -301,7 +305,7 @@ bool CampaignBot::WaitForLevel(std::string& error) {
         }
         Frames(1);
     }
-    error = "the level " + std::to_string(stored_level() + 1) + " did not load within " +
+    error = "the level " + std::to_string(int64_t{stored_level()} + 1) + " did not load within " +
             std::to_string(static_cast<int>(kLevelLoadSeconds)) + " s";
     return false;
 }

@@ -183,7 +183,8 @@ int CampaignCommand::Run(GameHost& host, KeyValueStore& store, bool persistent,
     int status = 0;
     std::string error;
     for (int32_t played = 0; played < to_play; ++played) {
-        if (!quiet_) progress.Update(played, "level " + std::to_string(bot.stored_level() + 1));
+        if (!quiet_)
+            progress.Update(played, "level " + std::to_string(int64_t{bot.stored_level()} + 1));
         LevelRecord record;
         if (!bot.PlayLevel(record, error)) {
             std::cerr << "\nmergefield-sim: campaign: " << error << "\n";

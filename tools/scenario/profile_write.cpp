@@ -9,11 +9,14 @@
 namespace mf {
 namespace {
 
+// Ranges as in the profile's own table: the count of ad requests only grows; the whole hours
+// of a clock's offset lie within a day either way (±23:59 at most), and the default stands
+// for "never subscribed".
 constexpr PlayerProfile::Key kOtherKeys[] = {
-    {"adscount", "ads_count", true, 0},
+    {"adscount", "ads_count", true, 0, 0, std::numeric_limits<int32_t>::max()},
     {"SubscribedLanguageCode", "Notification.LanguageCode", false, 0},
     {"SubscribedTimeZoneHours", "Notification.TimeZoneHours", true,
-     std::numeric_limits<int32_t>::min()},
+     std::numeric_limits<int32_t>::min(), -23, 23},
 };
 
 bool ParseInt(std::string_view text, int32_t& out) {
@@ -63,8 +66,15 @@ std::string CheckProfileWrite(std::string_view key, std::string_view value, Prof
     }
     if (!ParseInt(value, write.number))
         return name + " takes a 32-bit integer, not " + Quoted(value, '"');
-    if (name == "coin" && write.number < 0) return "coin cannot be negative";
-    return {};
+    if (known->Holds(write.number)) return {};
+    if (write.number < 0 && known->min == 0 && known->default_int == 0 &&
+        known->max == std::numeric_limits<int32_t>::max())
+        return name + " cannot be negative";
+    std::string range =
+        name + " takes " + std::to_string(known->min) + " to " + std::to_string(known->max);
+    if (known->default_int < known->min || known->default_int > known->max)
+        range += " (or " + std::to_string(known->default_int) + ", its default)";
+    return range + ", not " + std::to_string(write.number);
 }
 
 }  // namespace mf

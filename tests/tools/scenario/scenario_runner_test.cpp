@@ -460,6 +460,8 @@ TEST_F(ScenarioRunnerTest, ABadLineStopsTheRunAndNamesItsLine) {
         {"store int current_team 5\n", "test.txt:1: store: current_team holds a text, not an"},
         {"store int coins 5\n", "test.txt:1: store: \"coins\" is not a key of the profile"},
         {"store int coin -1\n", "test.txt:1: store: coin cannot be negative\n"},
+        {"store int level_unlock 50\n", "test.txt:1: store: level_unlock takes 0 to 49, not 50\n"},
+        {"store int sound 2\n", "test.txt:1: store: sound takes 0 to 1, not 2\n"},
         {"store int coin 1 2\n", "test.txt:1: store int takes one KEY and one VALUE\n"},
         {"store string " + megabyte + " x\n",
          "test.txt:1: store: \"" + std::string(60, 'x') + "...\" is not"},
