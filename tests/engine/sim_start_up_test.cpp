@@ -203,6 +203,50 @@ TEST_F(SimStartUp, AScriptThatCannotBeReadExitsWithStatusTwoAndSaysWhy) {
     }
 }
 
+// The program's numbers are read as the scripts read theirs, with the same bounds: a seed the
+// `seed` line refuses, or more frames than a `frames` line may step, is refused at start.
+TEST_F(SimStartUp, OptionValuesOutsideTheScriptsGrammarOrBoundsExitWithStatusTwo) {
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const std::string seed = "--seed: takes one whole number, 0..18446744073709551615, not ";
+    const std::string fill = "--ad-fill: takes one finite number, 0 to 1, not ";
+    const Case cases[] = {
+        {"--seed 18446744073709551616", seed + "'18446744073709551616'"},
+        {"--seed -1", seed + "'-1'"},
+        {"--seed 0x10", seed + "'0x10'"},
+        {"--seed +5", seed + "'+5'"},
+        {"--frames 0x10", "--frames: takes one whole number"},
+        {"--frames -1", "--frames: takes one whole number"},
+        {"--frames 5184001",
+         "--frames 5184001: at most 5184000 frames, a day of game time at 60 fps"},
+        {"--fps 1 --frames 86401",
+         "--frames 86401: at most 86400 frames, a day of game time at 1 fps"},
+        {"--frames 99999999999999999999", "--frames: takes one whole number"},
+        {"--fps 0x3c", "--fps: takes one whole number"},
+        {"campaign --ad-fill nan", fill + "'nan'"},
+        {"campaign --ad-fill -nan", fill + "'-nan'"},
+        {"campaign --ad-fill inf", fill + "'inf'"},
+        {"campaign --ad-fill 0x1p-1", fill + "'0x1p-1'"},
+        {"campaign --retries 0x10", "--retries: takes one whole number"},
+        {"campaign --levels +2", "--levels: takes one whole number"},
+        // A value echoed in a message is escaped: it cannot retitle the terminal.
+        {"--seed \"$(printf '\\033]0;owned\\007')\"", seed + "'\\u001b]0;owned\\u0007'"},
+        {"--no-such-\"$(printf '\\033[2J')\"", "--no-such-\\u001b[2J"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        // Bounded: a refusal that regressed would play a day of frames.
+        SimRun run = Sim(c.arguments + " --data-dir " + folder_, "timeout 60 ");
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find('\033'), std::string::npos) << "a control byte echoed";
+        EXPECT_EQ(run.output.find("scene 0 loads"), std::string::npos) << "played before refusing";
+    }
+    EXPECT_EQ(Sim("--seed 18446744073709551615 --frames 0 --data-dir " + folder_).status, 0);
+}
+
 TEST_F(SimStartUp, ATeamOfInvalidUtf8PlaysAndDumpsWithReplacementCharacters) {
     std::string data = " --data-dir " + folder_;
     ASSERT_EQ(Sim("profile set current_team \"$(printf 'x\\377')\"" + data).status, 0);

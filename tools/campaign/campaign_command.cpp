@@ -22,6 +22,7 @@
 #include "tools/campaign/report_chart.h"
 #include "tools/campaign/report_json.h"
 #include "tools/campaign/report_table.h"
+#include "tools/scenario/number_options.h"
 #include "tools/scenario/scenario_runner.h"
 
 extern char** environ;
@@ -74,20 +75,20 @@ CampaignCommand::CampaignCommand(CLI::App& app) {
         "a bot plays the campaign from the stored level, as a player would, and reports each "
         "level's tries, battle time, coins and tiers");
     command_->add_option("--levels", levels_, "levels to play (default: every level left)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(WholeNumberOption<int32_t>(0));
     command_->add_option("--retries", retries_, "tries per level before the bot gives up")
-        ->check(CLI::Range(1, 1000))
+        ->check(WholeNumberOption<int>(1, 1000))
         ->capture_default_str();
     command_->add_option("--ads", ads_, "take the rewarded offers (watch) or refuse them (skip)")
         ->check(CLI::IsMember({"watch", "skip"}))
         ->capture_default_str();
     command_->add_option("--ad-fill", ad_fill_, "share of the videos the network fills, 0 to 1")
-        ->check(CLI::Range(0.0, 1.0))
+        ->check(DecimalOption(0.0, 1.0))
         ->capture_default_str();
     command_
         ->add_option("--video-units", video_units_,
                      "free-unit videos the bot watches per try at most, with --ads watch")
-        ->check(CLI::Range(0, 1000))
+        ->check(WholeNumberOption<int>(0, 1000))
         ->capture_default_str();
     command_->add_option("--report", report_,
                          "write the report as JSON to this file, after every level (and the "
@@ -97,10 +98,10 @@ CampaignCommand::CampaignCommand(CLI::App& app) {
                          "write the bot's play as a script; from a fresh profile, "
                          "`mergefield-sim run FILE --memory` plays it again");
     command_->add_option("--runs", runs_, "campaigns to play, each with its own seed")
-        ->check(CLI::Range(1, 10000))
+        ->check(WholeNumberOption<int>(1, 10000))
         ->capture_default_str();
     command_->add_option("--jobs", jobs_, "processes that play runs at once")
-        ->check(CLI::Range(1, 256))
+        ->check(WholeNumberOption<int>(1, 256))
         ->capture_default_str();
     command_->add_flag("--memory", memory_,
                        "keep the profile in memory; the data folder is untouched");
