@@ -22,6 +22,7 @@
 #include "scene/scene_content.h"
 #include "tools/campaign/campaign_command.h"
 #include "tools/scenario/number_options.h"
+#include "tools/scenario/quoted.h"
 #include "tools/scenario/scenario_runner.h"
 
 namespace {
@@ -93,6 +94,13 @@ int main(int argc, char** argv) {
     std::string content_error;
     if (!mf::SceneContent::Load(content_dir, content, content_error)) {
         std::fprintf(stderr, "mergefield-sim: %s\n", content_error.c_str());
+        return 2;
+    }
+    // Before the profile is opened and anything played: a campaign's files are regular files.
+    if (std::string error; campaign_command.requested() && !campaign_command.CheckFiles(error)) {
+        std::string shown;
+        mf::AppendTerminalSafe(shown, error);
+        std::fprintf(stderr, "mergefield-sim: campaign: %s\n", shown.c_str());
         return 2;
     }
     if (campaign_command.requested() && campaign_command.parallel()) {
