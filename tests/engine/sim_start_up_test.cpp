@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -194,10 +197,26 @@ TEST_F(SimStartUp, AScriptThatCannotBeReadExitsWithStatusTwoAndSaysWhy) {
                                              "/none.txt (No such file or "
                                              "directory)\n"},
         {"run - < " + folder_, "mergefield-sim: cannot read the script from standard input\n"},
+        // Nothing is read from a pipe or a device: one would block, /dev/zero never ends.
+        {"run " + folder_ + "/fifo", "mergefield-sim: cannot read the script " + folder_ +
+                                         "/fifo (is a pipe (FIFO), not a regular file)\n"},
+        {"run " + folder_ + "/big.txt", "mergefield-sim: cannot read the script " + folder_ +
+                                            "/big.txt (is larger than 67108864 bytes"},
     };
-    for (const Case& c : cases) {
+    ASSERT_EQ(::mkfifo((folder_ + "/fifo").c_str(), 0644), 0);
+    // Sparse: 64 MiB and a byte of nothing but a hole.
+    std::ofstream(folder_ + "/big.txt").close();
+    ASSERT_EQ(::truncate((folder_ + "/big.txt").c_str(), (64 << 20) + 1), 0);
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // A character device as /dev/zero is (making one needs root).
+    if (::mknod((folder_ + "/zero").c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0)
+        all.push_back(
+            {"run " + folder_ + "/zero", "mergefield-sim: cannot read the script " + folder_ +
+                                             "/zero (is a device, not a regular file)\n"});
+    for (const Case& c : all) {
         SCOPED_TRACE(c.arguments);
-        SimRun run = Sim(c.arguments + " --memory");
+        // Bounded: a read of a pipe or a device that regressed would block or never end.
+        SimRun run = Sim(c.arguments + " --memory", "timeout 60 ");
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     }
