@@ -167,6 +167,10 @@ ScenarioRunner::~ScenarioRunner() {
 }
 
 int ScenarioRunner::Run(std::istream& script, std::string_view file_name, std::ostream& err) {
+    // The name is echoed with every complaint: escaped, as the lines themselves are.
+    std::string shown_name;
+    AppendTerminalSafe(shown_name, file_name);
+    file_name = shown_name;
     std::string line;
     int number = 0;
     while (std::getline(script, line)) {

@@ -535,6 +535,14 @@ TEST(NumberGrammar, EveryCommandReadsItsNumbersAlike) {
     }
 }
 
+// The script's name is echoed with every complaint, escaped as the lines are.
+TEST(ScenarioRunnerName, IsShownWithItsControlBytesEscaped) {
+    SceneRun run;
+    std::istringstream in("warp\n");
+    EXPECT_EQ(run.runner.Run(in, "a\x1b]0;owned\x07.txt", run.err), 2);
+    EXPECT_EQ(run.err.str(), "a\\u001b]0;owned\\u0007.txt:1: unknown command 'warp'\n");
+}
+
 TEST(ScenarioRunnerBounds, OneCommandStepsAtMostADayOfGameTime) {
     constexpr int64_t kNoLimit = -1;
     struct Case {
