@@ -21,8 +21,6 @@
 namespace mf {
 namespace {
 
-constexpr Color kCurrentLevelColor{110 / 255.0f, 150 / 255.0f, 110 / 255.0f, 1};
-
 // A spawn counter stops at the largest value it can hold rather than wrapping to negative.
 int32_t OneMore(int32_t count) {
     return count == std::numeric_limits<int32_t>::max() ? count : count + 1;
@@ -123,7 +121,7 @@ void LevelControl::ShowEnemyStrip(int32_t n) {
         const int32_t shown = l[prev] + step;
         check.SetActive(shown <= n);
         if (shown == n)
-            if (Image* mark = check.GetComponent<Image>()) mark->color = kCurrentLevelColor;
+            if (Image* mark = check.GetComponent<Image>()) mark->color = current_level_color;
     }
 }
 

@@ -91,8 +91,10 @@ public:
     Ref<ParticleEffect> win_par;
     Ref<RectTransform> rect_pre_enemy, rect_next_enemy;
     std::vector<Ref<SceneObject>> pre_enemies, next_enemies;
-    // Each dot has its check mark as its first child.
+    // Each dot has its check mark as its first child; the level being played has its mark in
+    // `current_level_color`, which the scene sets from the interface's theme.
     std::vector<Ref<SceneObject>> level_checks;
+    Color current_level_color{};
     // Level numbers at which a new enemy type comes in.
     std::vector<int32_t> level_new_enemy{1, 2, 6, 10, 12, 14, 16, 18, 20, 22, 23};
     // The roster's lists; units join and leave them through the roster only.

@@ -4,6 +4,7 @@
 
 #include "combat/ally.h"
 #include "combat/enemy.h"
+#include "screens/utils.h"
 
 namespace mf {
 namespace {
@@ -60,6 +61,10 @@ void Roster::DropAlly(Ally& ally) {
 void Roster::DropEnemy(Enemy& enemy) {
     Erase(enemies_, enemy);
     Erase(enemies_dead_, enemy);
+}
+
+bool Roster::IsPointerOverUIElement(const World& world) const {
+    return Utils::IsPointerOverUIElement(world);
 }
 
 }  // namespace mf

@@ -43,6 +43,7 @@ public:
 
     const std::vector<Ref<Ally>>& allies() const override { return allies_; }
     const std::vector<Ref<Enemy>>& enemies() const override { return enemies_; }
+    bool IsPointerOverUIElement(const World& world) const override;
     const std::vector<Ref<Ally>>& allies_dead() const { return allies_dead_; }
     const std::vector<Ref<Enemy>>& enemies_dead() const { return enemies_dead_; }
     const std::vector<Ref<Ally>>& arriving() const { return arriving_; }

@@ -5,7 +5,6 @@
 #include "platform/physics.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
-#include "screens/utils.h"
 
 namespace mf {
 
@@ -98,7 +97,8 @@ void Ally::Spawn(SceneObject& cell) {
 }
 
 void Ally::OnPointerPressed() {
-    if (start_attack || Utils::IsPointerOverUIElement(world())) return;
+    const UnitRoster* lists = roster.get();
+    if (start_attack || (lists && lists->IsPointerOverUIElement(world()))) return;
     // A unit still held lost its release over the interface: it goes back to its cell first.
     if (Ally* held = current.get()) {
         if (SceneObject* cell = held->grid.get())

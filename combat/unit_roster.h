@@ -8,6 +8,7 @@ namespace mf {
 
 class Ally;
 class Enemy;
+class World;
 
 // What a fighting unit may ask of the level's unit lists. Whoever makes a unit hands it one;
 // the unit holds it by a weak handle, so a unit that outlives its level (a scene reload, a
@@ -29,6 +30,10 @@ public:
     // The living units of each side, in the order they joined; no entry outlives its unit.
     virtual const std::vector<Ref<Ally>>& allies() const = 0;
     virtual const std::vector<Ref<Enemy>>& enemies() const = 0;
+
+    // Whether the pointer is over an interface element (the screens' test), so that a press
+    // on a button never picks up the unit under it: combat links no screens.
+    virtual bool IsPointerOverUIElement(const World& world) const = 0;
 
 protected:
     ~UnitRoster() override = default;

@@ -6,9 +6,9 @@
 
 namespace mf {
 
-// Where a program reads the game's content (stats.json, levels.json, layout.json, sounds/)
-// when no --content-dir is given, relative to the program itself so that a build tree and an
-// installed copy both start from any working folder.
+// Where a program reads the game's content (stats.json, levels.json, layout.json, theme.json,
+// sounds/) when no --content-dir is given, relative to the program itself so that a build tree
+// and an installed copy both start from any working folder.
 struct ContentPlaces {
     // Beside the program: the build tree links the source's content folder here.
     std::string beside = "content";

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/doubles/recorded_audio.h"
+#include "engine/doubles/scripted_ad_sdk.h"
 #include "engine/host_analytics.h"
 #include "engine/local_messaging_client.h"
 #include "engine/pointer_input.h"
-#include "engine/recorded_audio.h"
-#include "engine/scripted_ad_sdk.h"
 #include "engine/ui_event_system.h"
 #include "platform/math.h"
 #include "platform/physics.h"

@@ -2,16 +2,16 @@
 
 #include <cstdint>
 
-#include "engine/fixed_clock.h"
+#include "engine/doubles/fixed_clock.h"
+#include "engine/doubles/recorded_audio.h"
+#include "engine/doubles/recording_url_opener.h"
+#include "engine/doubles/recording_vibrator.h"
+#include "engine/doubles/scripted_ad_sdk.h"
 #include "engine/game_host.h"
 #include "engine/host_analytics.h"
 #include "engine/local_messaging_client.h"
 #include "engine/pointer_input.h"
-#include "engine/recorded_audio.h"
-#include "engine/recording_url_opener.h"
-#include "engine/recording_vibrator.h"
 #include "engine/runtime.h"
-#include "engine/scripted_ad_sdk.h"
 #include "engine/scripted_device.h"
 #include "engine/ui_event_system.h"
 #include "platform/physics.h"

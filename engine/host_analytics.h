@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/doubles/recording_analytics.h"
 #include "engine/jsonl_analytics.h"
-#include "engine/recording_analytics.h"
 #include "platform/analytics.h"
 #include "platform/time.h"
 

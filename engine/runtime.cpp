@@ -1,6 +1,5 @@
 #include "engine/runtime.h"
 
-#include "platform/ads.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/canvas.h"
@@ -26,10 +25,6 @@ Runtime::Runtime(const SceneRegistry& scenes, RuntimeDevices devices, uint64_t s
 
 void Runtime::UseClock(const Clock& clock) {
     world_.time().set_clock(&clock);
-}
-
-void Runtime::UseAds(AdsFacade& ads) {
-    world_.services().Provide<AdsFacade>(&ads);
 }
 
 void Runtime::Boot(int build_index) {

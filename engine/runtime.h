@@ -12,7 +12,6 @@
 
 namespace mf {
 
-class AdsFacade;
 class AudioOutput;
 class Clock;
 class SceneRegistry;
@@ -38,10 +37,8 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // These are made from the world (a clock that reads its time, an ads facade that posts to
-    // its queue), so they are lent once it exists.
+    // The clock is made from the world (it reads its time), so it is lent once that exists.
     void UseClock(const Clock& clock);
-    void UseAds(AdsFacade& ads);
 
     World& world() { return world_; }
     PointerInput& input() { return input_; }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/recorded_audio.h"
+#include "engine/doubles/recorded_audio.h"
 #include "platform/audio.h"
 #include "platform/audio_source.h"
 #include "platform/ref.h"

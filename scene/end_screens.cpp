@@ -14,6 +14,7 @@
 #include "platform/world.h"
 #include "scene/scene_parts.h"
 #include "scene/screen_kit.h"
+#include "scene/theme.h"
 #include "screens/bonus_rw.h"
 #include "screens/button_effect_logic.h"
 #include "screens/win_popup.h"
@@ -21,23 +22,10 @@
 namespace mf {
 namespace {
 
-using screen_kit::kBlue;
-using screen_kit::kGold;
-using screen_kit::kGreen;
+using screen_kit::ThemeOf;
 
-constexpr Color kPanel{0.12f, 0.16f, 0.28f, 0.96f};
-constexpr Color kBackdrop{0, 0, 0, 0.6f};
-constexpr Color kRed{0.9f, 0.3f, 0.25f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
 // The bar's zones from left to right: the middle pays most.
 constexpr int32_t kZoneValues[] = {2, 3, 5, 3, 2};
-constexpr Color kZoneColors[] = {{0.3f, 0.6f, 0.9f, 1},
-                                 {0.35f, 0.75f, 0.4f, 1},
-                                 {0.95f, 0.6f, 0.15f, 1},
-                                 {0.35f, 0.75f, 0.4f, 1},
-                                 {0.3f, 0.6f, 0.9f, 1}};
-constexpr float kBarWidth = 800;
-constexpr float kBarHeight = 90;
 constexpr int32_t kStartNextY = -470;
 constexpr int32_t kEndNextY = -200;
 
@@ -61,9 +49,9 @@ SceneObject& Plate(SceneObject& parent, const std::string& name, Vec2 position, 
     return object;
 }
 
-// A caption over a soft shadow; captions never catch touches.
+// A caption; captions never catch touches.
 Text& Caption(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
-              const std::string& text, float font_size, Color color = kWhite) {
+              const std::string& text, float font_size, Color color) {
     SceneObject& object = Element(parent, name, position, size);
     Text& caption = object.AddComponent<Text>();
     caption.set_text(text);
@@ -71,6 +59,11 @@ Text& Caption(SceneObject& parent, const std::string& name, Vec2 position, Vec2 
     caption.color = color;
     caption.raycast_target = false;
     return caption;
+}
+
+Text& Caption(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
+              const std::string& text, float font_size) {
+    return Caption(parent, name, position, size, text, font_size, ThemeOf(parent).colours.text);
 }
 
 SceneObject& Button(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
@@ -90,66 +83,86 @@ std::function<void()> Call(WinPopup& screen, void (WinPopup::*operation)()) {
 
 // The bar with its zones, the sweeping pointer and the button that pays it.
 void BuildBonus(SceneObject& main, WinPopup& screen) {
-    SceneObject& group = Element(main, "bonus", {0, -10}, {kBarWidth, 400});
+    const Theme& theme = ThemeOf(main);
+    const Theme::Colours& colours = theme.colours;
+    const float bar_width = theme.sizes.bonus_bar.x;
+    const float bar_height = theme.sizes.bonus_bar.y;
+    const Color zone_colors[] = {colours.bonus_zone_outer, colours.bonus_zone_inner,
+                                 colours.bonus_zone_middle, colours.bonus_zone_inner,
+                                 colours.bonus_zone_outer};
+    static_assert(std::size(zone_colors) == std::size(kZoneValues));
+    SceneObject& group = Element(main, "bonus", {0, -10}, {bar_width, 400});
     screen.bonus = group;
-    SceneObject& bar = Element(group, "bonus_bar", {0, 120}, {kBarWidth, kBarHeight});
+    SceneObject& bar = Element(group, "bonus_bar", {0, 120}, {bar_width, bar_height});
     BonusRW& bonus = bar.AddComponent<BonusRW>();
     screen.bonusrw = bonus;
-    SceneObject& pointer = Plate(bar, "arrow_bonus", {0, 0}, {20, kBarHeight + 50}, kWhite);
+    SceneObject& pointer =
+        Plate(bar, "arrow_bonus", {0, 0}, {20, bar_height + 50}, colours.bonus_pointer);
     ArrowBonus& arrow = pointer.AddComponent<ArrowBonus>();
     BonusSweep& sweep = pointer.AddComponent<BonusSweep>();
-    const float zone_width = kBarWidth / std::size(kZoneValues);
-    sweep.from_x = -kBarWidth / 2 + 10;
-    sweep.to_x = kBarWidth / 2 - 10;
+    const float zone_width = bar_width / std::size(kZoneValues);
+    sweep.from_x = -bar_width / 2 + 10;
+    sweep.to_x = bar_width / 2 - 10;
     sweep.seconds = 1.2f;
     for (std::size_t i = 0; i < std::size(kZoneValues); ++i) {
-        const float x = -kBarWidth / 2 + zone_width * (i + 0.5f);
+        const float x = -bar_width / 2 + zone_width * (i + 0.5f);
         SceneObject& zone = Plate(bar, "zone_" + std::to_string(i), {x, 0},
-                                  {zone_width - 6, kBarHeight}, kZoneColors[i]);
+                                  {zone_width - 6, bar_height}, zone_colors[i]);
         zone.set_tag(BoxRW::kTag);
         BoxRW& box = zone.AddComponent<BoxRW>();
         box.RW = kZoneValues[i];
-        Caption(zone, "txt_zone", {}, {zone_width, kBarHeight}, "x" + std::to_string(box.RW), 44);
+        Caption(zone, "txt_zone", {}, {zone_width, bar_height}, "x" + std::to_string(box.RW),
+                theme.font_sizes.bonus_zone);
         arrow.zones.emplace_back(box);
     }
     // Drawn over the zones it sweeps.
     pointer.SetSiblingIndex(bar.child_count() - 1);
     bonus.arrow = arrow;
 
-    SceneObject& button = Button(group, "btn_bonus_coin", {0, -70}, {600, 170}, kGold,
-                                 Call(screen, &WinPopup::GetBonus));
+    SceneObject& button = Button(group, "btn_bonus_coin", {0, -70}, {600, 170},
+                                 colours.button_bonus, Call(screen, &WinPopup::GetBonus));
     screen.btn_bonus_coin = *button.GetComponent<RectTransform>();
-    Caption(button, "txt_bonus_label", {0, 45}, {600, 50}, "WATCH VIDEO FOR", 38);
-    bonus.txtBonus.emplace_back(Caption(button, "txt_bonus", {0, -25}, {600, 80}, "0", 66));
+    Caption(button, "txt_bonus_label", {0, 45}, {600, 50}, "WATCH VIDEO FOR",
+            theme.font_sizes.bonus_label);
+    bonus.txtBonus.emplace_back(
+        Caption(button, "txt_bonus", {0, -25}, {600, 80}, "0", theme.font_sizes.bonus_amount));
 }
 
 void BuildNextButtons(SceneObject& main, WinPopup& screen) {
+    const Theme& theme = ThemeOf(main);
     SceneObject& next = Button(main, "btn_next", {0, static_cast<float>(kStartNextY)}, {460, 130},
-                               kGreen, Call(screen, &WinPopup::Next));
+                               theme.colours.button_go, Call(screen, &WinPopup::Next));
     screen.btn_next = *next.GetComponent<RectTransform>();
-    screen.txt_continue = Caption(next, "txt_continue", {-20, 0}, {400, 110}, "Next", 56);
-    screen.i_next = Caption(next, "i_next", {170, 0}, {60, 110}, ">", 64).object();
+    screen.txt_continue =
+        Caption(next, "txt_continue", {-20, 0}, {400, 110}, "Next", theme.font_sizes.end_button);
+    screen.i_next =
+        Caption(next, "i_next", {170, 0}, {60, 110}, ">", theme.font_sizes.next_arrow).object();
     screen.start_next_y = kStartNextY;
     screen.end_next_y = kEndNextY;
 
     // After an early loss: the same level again, at once.
-    SceneObject& again = Button(main, "btn_next_lose_lv3", {0, -300}, {460, 130}, kBlue,
-                                Call(screen, &WinPopup::Next), false);
+    SceneObject& again = Button(main, "btn_next_lose_lv3", {0, -300}, {460, 130},
+                                theme.colours.button_alt, Call(screen, &WinPopup::Next), false);
     screen.btn_next_lose_lv3 = *again.GetComponent<RectTransform>();
-    Caption(again, "txt_try_again", {}, {440, 110}, "Try again", 56);
+    Caption(again, "txt_try_again", {}, {440, 110}, "Try again", theme.font_sizes.end_button);
 }
 
 void BuildHeader(SceneObject& main, WinPopup& screen) {
-    Text& won = Caption(main, "win_obj", {0, 500}, {860, 160}, "VICTORY!", 120, kGold);
-    Text& lost = Caption(main, "lose_obj", {0, 500}, {860, 160}, "DEFEAT", 120, kRed);
+    const Theme& theme = ThemeOf(main);
+    const Theme::FontSizes& fonts = theme.font_sizes;
+    Text& won = Caption(main, "win_obj", {0, 500}, {860, 160}, "VICTORY!", fonts.outcome,
+                        theme.colours.title);
+    Text& lost = Caption(main, "lose_obj", {0, 500}, {860, 160}, "DEFEAT", fonts.outcome,
+                         theme.colours.defeat_title);
     screen.win_obj = won.object();
     screen.lose_obj = lost.object();
     screen.win_titles.emplace_back(won.object());
-    Plate(main, "coin_icon", {-210, 340}, {80, 80}, kGold);
+    Plate(main, "coin_icon", {-210, 340}, {80, 80}, theme.colours.coin);
     screen.txt_coin_levels.emplace_back(
-        Caption(main, "txt_coin_level", {40, 340}, {420, 120}, "+0", 96));
-    screen.bonus_x10_coin =
-        Caption(main, "bonus_x10_coin", {0, 230}, {700, 70}, "BIG BONUS LEVEL", 44, kGold).object();
+        Caption(main, "txt_coin_level", {40, 340}, {420, 120}, "+0", fonts.coin_amount));
+    screen.bonus_x10_coin = Caption(main, "bonus_x10_coin", {0, 230}, {700, 70}, "BIG BONUS LEVEL",
+                                    fonts.big_bonus, theme.colours.title)
+                                .object();
     screen.bonus_x10_coin->SetActive(false);
 }
 
@@ -161,14 +174,15 @@ void BuildEndScreens(World& world, SceneObject& canvas, LevelControl& level) {
     root.set_layer(LayerNames::kUi);
     root.AddComponent<RectTransform>().Stretch();
     // The backdrop takes every touch, so that the board under the screen stays still.
-    root.AddComponent<Image>().color = kBackdrop;
+    const Theme& theme = ThemeOf(canvas);
+    root.AddComponent<Image>().color = theme.colours.dim;
     WinPopup& screen = root.AddComponent<WinPopup>();
     screen.level = level.tally();
     Animator& fade = root.AddComponent<Animator>();
     fade.clips.push_back({.name = "endlevel_in", .length = 0.5f});
     screen.endlevel_fade = fade;
 
-    SceneObject& main = Plate(root, "main", {0, 80}, {940, 1300}, kPanel);
+    SceneObject& main = Plate(root, "main", {0, 80}, {940, 1300}, theme.colours.end_panel);
     screen.main = main;
     BuildHeader(main, screen);
     BuildBonus(main, screen);

@@ -27,9 +27,7 @@
 namespace mf {
 namespace {
 
-using screen_kit::kBlue;
-using screen_kit::kGold;
-using screen_kit::kGreen;
+using screen_kit::ThemeOf;
 
 constexpr int kSoundPlayers = 8;
 constexpr int kStripDots = 4;
@@ -103,6 +101,7 @@ Text& PlainText(SceneObject& parent, const std::string& name, const UiRect& rect
     Text& text = UiObject(parent, name, rect).AddComponent<Text>();
     text.set_text("0");
     text.font_size = font_size;
+    text.color = ThemeOf(parent).colours.text;
     text.raycast_target = false;
     return text;
 }
@@ -110,7 +109,7 @@ Text& PlainText(SceneObject& parent, const std::string& name, const UiRect& rect
 // The translucent plate under a group of texts that must read over the scene.
 void AddPlate(SceneObject& object) {
     Image& plate = object.AddComponent<Image>();
-    plate.color = {0.05f, 0.08f, 0.15f, 0.45f};
+    plate.color = ThemeOf(object).colours.coin_plate;
     plate.raycast_target = false;
 }
 
@@ -140,22 +139,19 @@ std::function<void()> Call(LevelControl& level, void (LevelControl::*operation)(
     };
 }
 
-constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
-constexpr Color kEnemyRed{0.85f, 0.28f, 0.22f, 1};
-// A dark see-through track that reads over sky and field alike.
-constexpr Color kTrack{0.05f, 0.08f, 0.15f, 0.45f};
-
 // What a shop button sells, over its price, and a coin before the price: a player reads at
 // a glance which button buys which unit and that the number is coins.
 void LabelShopButton(SceneObject& button, const Layout& layout, const std::string& kind,
                      const std::string& label, bool priced) {
+    const Theme& theme = ThemeOf(button);
     const UiRect& price = Place(layout, "price_caption");
     const Vec2 size = button.GetComponent<RectTransform>()->size_delta;
     UiText(button, "label_" + kind, {{0.5f, 0.5f}, {0, size.y * 0.18f}, {size.x, 60}, {}}, label,
-           40);
+           theme.font_sizes.shop_label);
     if (priced)
         UiImage(button, "coin_" + kind,
-                {{0.5f, 0.5f}, {price.position.x - 70, price.position.y}, {34, 34}, {}}, kGold);
+                {{0.5f, 0.5f}, {price.position.x - 70, price.position.y}, {34, 34}, {}},
+                theme.colours.coin);
 }
 
 void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level, bool animal) {
@@ -163,32 +159,37 @@ void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level,
     const std::string label = animal ? "ANIMAL" : "ARCHER";
     void (LevelControl::*buy)() = animal ? &LevelControl::BuyAnimal : &LevelControl::BuyBow;
     void (LevelControl::*bonus)() = animal ? &LevelControl::BuyAnimal2 : &LevelControl::BuyBow2;
+    const Theme& theme = ThemeOf(shop);
+    const Theme::Colours& colours = theme.colours;
+    const Theme::FontSizes& fonts = theme.font_sizes;
 
-    SceneObject& buy_button =
-        UiButton(shop, "buy_" + kind, Place(layout, "buy_" + kind), kGreen, Call(level, buy));
-    Text& price = UiText(buy_button, "txt_" + kind, Place(layout, "price_caption"), "", 40);
+    SceneObject& buy_button = UiButton(shop, "buy_" + kind, Place(layout, "buy_" + kind),
+                                       colours.button_go, Call(level, buy));
+    Text& price =
+        UiText(buy_button, "txt_" + kind, Place(layout, "price_caption"), "", fonts.price);
     LabelShopButton(buy_button, layout, kind, label, true);
     // The greyed button the shop shows when the coins fall short: its caption never changes.
-    SceneObject& notbuy = UiButton(shop, "notbuy_" + kind, Place(layout, "notbuy_" + kind), kGrey,
-                                   Call(level, buy), false);
+    SceneObject& notbuy = UiButton(shop, "notbuy_" + kind, Place(layout, "notbuy_" + kind),
+                                   colours.button_disabled, Call(level, buy), false);
     UiRect short_caption = Place(layout, "price_caption");
     short_caption.position.x = 0;
     short_caption.size.x = Place(layout, "notbuy_" + kind).size.x;
-    Text& notbuy_price = UiText(notbuy, "txt_notbuy_" + kind, short_caption, "NEED COINS", 30);
+    Text& notbuy_price =
+        UiText(notbuy, "txt_notbuy_" + kind, short_caption, "NEED COINS", fonts.need_coins);
     LabelShopButton(notbuy, layout, kind, label, false);
     SceneObject& bonus_button =
-        UiButton(shop, "buy_" + kind + "2", Place(layout, "buy_" + kind + "2"), kGold,
-                 Call(level, bonus), false);
-    Text& bonus_price =
-        UiText(bonus_button, "txt_" + kind + "2", Place(layout, "price_caption"), "", 36);
+        UiButton(shop, "buy_" + kind + "2", Place(layout, "buy_" + kind + "2"),
+                 colours.button_bonus, Call(level, bonus), false);
+    Text& bonus_price = UiText(bonus_button, "txt_" + kind + "2", Place(layout, "price_caption"),
+                               "", fonts.bonus_price);
     SceneObject& icon4 =
-        UiImage(bonus_button, "i_" + kind + "4", Place(layout, "bonus_icon"), kBlue);
-    SceneObject& icon7 =
-        UiImage(bonus_button, "i_" + kind + "7", Place(layout, "bonus_icon"), kGold, false);
+        UiImage(bonus_button, "i_" + kind + "4", Place(layout, "bonus_icon"), colours.tier_4_icon);
+    SceneObject& icon7 = UiImage(bonus_button, "i_" + kind + "7", Place(layout, "bonus_icon"),
+                                 colours.tier_7_icon, false);
     // The icons name the tier the bonus buys.
     const UiRect badge{{0.5f, 0.5f}, {}, Place(layout, "bonus_icon").size, {}};
-    UiText(icon4, "tier", badge, "4", 40);
-    UiText(icon7, "tier", badge, "7", 40);
+    UiText(icon4, "tier", badge, "4", fonts.bonus_tier);
+    UiText(icon7, "tier", badge, "7", fonts.bonus_tier);
 
     if (animal) {
         level.buy_animal = buy_button;
@@ -214,23 +215,26 @@ void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level,
 // What the player may do while the units fight: call in one more animal for a video. Shown
 // from the battle's start until it is decided.
 void BuildBattleControls(SceneObject& canvas, const Layout& layout, LevelControl& level) {
+    const Theme& theme = ThemeOf(canvas);
     level.btn_ally_in_battle =
-        UiButton(canvas, "btn_ally_in_battle", Place(layout, "btn_ally_in_battle"), kBlue,
-                 Call(level, &LevelControl::AddAllyInBattle));
+        UiButton(canvas, "btn_ally_in_battle", Place(layout, "btn_ally_in_battle"),
+                 theme.colours.button_alt, Call(level, &LevelControl::AddAllyInBattle));
     UiText(*level.btn_ally_in_battle, "txt_ally_in_battle",
-           {{0.5f, 0.5f}, {}, Place(layout, "btn_ally_in_battle").size, {}}, "+1 ANIMAL", 40);
+           {{0.5f, 0.5f}, {}, Place(layout, "btn_ally_in_battle").size, {}}, "+1 ANIMAL",
+           theme.font_sizes.battle_button);
     level.btn_ally_in_battle->SetActive(false);
 }
 
 // The pre-battle panel: the start button first (the one control a new player sees), then
 // the shop, the offers paid by a video and the full-board notice.
 void BuildStartPanel(SceneObject& canvas, const Layout& layout, LevelControl& level) {
+    const Theme& theme = ThemeOf(canvas);
     SceneObject& start_ui = UiObject(canvas, "start_ui", Place(layout, "start_ui"));
     level.start_ui = start_ui;
-    level.btn_start = UiButton(start_ui, "btn_start", Place(layout, "btn_start"), kGreen,
-                               Call(level, &LevelControl::StartBattle));
+    level.btn_start = UiButton(start_ui, "btn_start", Place(layout, "btn_start"),
+                               theme.colours.button_go, Call(level, &LevelControl::StartBattle));
     UiText(*level.btn_start, "txt_start", {{0.5f, 0.5f}, {}, Place(layout, "btn_start").size, {}},
-           "FIGHT", 64);
+           "FIGHT", theme.font_sizes.fight);
 
     SceneObject& shop = UiObject(start_ui, "shop", Place(layout, "shop"));
     BuildShopSide(shop, layout, level, true);
@@ -240,23 +244,26 @@ void BuildStartPanel(SceneObject& canvas, const Layout& layout, LevelControl& le
     for (const bool animal : {true, false}) {
         const std::string name = animal ? "buy_animal_ads" : "buy_human_ads";
         SceneObject& offer = UiButton(
-            offers, name, Place(layout, name), kBlue,
+            offers, name, Place(layout, name), theme.colours.button_alt,
             Call(level, animal ? &LevelControl::BuyAnimalByAds : &LevelControl::BuyBowByAds));
         (animal ? level.shop.buy_animal_ads : level.shop.buy_human_ads) = offer;
         const Vec2 size = Place(layout, name).size;
         UiText(offer, "txt_" + name, {{0.5f, 0.5f}, {0, 0}, size, {}},
-               animal ? "FREE ANIMAL" : "FREE ARCHER", 34);
+               animal ? "FREE ANIMAL" : "FREE ARCHER", theme.font_sizes.offer);
     }
 
     // With its shadow, so that it reads over a snowfield as well as over grass.
-    Text& notice = UiText(start_ui, "txt_all_positio_filled",
-                          Place(layout, "txt_all_positio_filled"), "All positions are filled", 40);
+    Text& notice =
+        UiText(start_ui, "txt_all_positio_filled", Place(layout, "txt_all_positio_filled"),
+               "All positions are filled", theme.font_sizes.notice);
     notice.object().SetActive(false);
     level.txt_all_positio_filled = notice.object();
 }
 
 // The enemy progress strip: one icon per new enemy type at each end, and the level dots.
 void BuildProgressStrip(SceneObject& canvas, const Layout& layout, LevelControl& level) {
+    const Theme& theme = ThemeOf(canvas);
+    const Theme::Colours& colours = theme.colours;
     SceneObject& strip = UiObject(canvas, "enemy_progress", Place(layout, "enemy_progress"));
     SceneObject& pre = UiObject(strip, "rect_pre_enemy", Place(layout, "rect_pre_enemy"));
     SceneObject& next = UiObject(strip, "rect_next_enemy", Place(layout, "rect_next_enemy"));
@@ -268,60 +275,69 @@ void BuildProgressStrip(SceneObject& canvas, const Layout& layout, LevelControl&
     for (std::size_t i = 0; i < level.level_new_enemy.size(); ++i) {
         const std::string n = std::to_string(i);
         const std::string tier = std::to_string(i + 1);
-        SceneObject& shown = UiImage(pre, "pre_enemy_" + n, icon, kEnemyRed, false);
-        UiText(shown, "tier", icon, tier, 36);
-        SceneObject& coming = UiImage(next, "next_enemy_" + n, icon, kEnemyRed, false);
-        UiText(coming, "tier", icon, tier, 36);
+        SceneObject& shown = UiImage(pre, "pre_enemy_" + n, icon, colours.enemy_icon, false);
+        UiText(shown, "tier", icon, tier, theme.font_sizes.enemy_tier);
+        SceneObject& coming = UiImage(next, "next_enemy_" + n, icon, colours.enemy_icon, false);
+        UiText(coming, "tier", icon, tier, theme.font_sizes.enemy_tier);
         level.pre_enemies.emplace_back(shown);
         level.next_enemies.emplace_back(coming);
     }
     UiRect dot = Place(layout, "level_check");
     for (int j = 0; j < kStripDots; ++j) {
-        SceneObject& d = UiImage(strip, "level_check_" + std::to_string(j), dot, kTrack);
-        UiImage(d, "check", {{0.5f, 0.5f}, {}, dot.size * 0.7f, {}}, kGreen);
+        SceneObject& d = UiImage(strip, "level_check_" + std::to_string(j), dot, colours.track);
+        UiImage(d, "check", {{0.5f, 0.5f}, {}, dot.size * 0.7f, {}}, colours.level_check);
         level.level_checks.emplace_back(d);
         dot.position = dot.position + dot.step;
     }
+    level.current_level_color = colours.level_check_current;
 
     // The road to the next map: a track with the new map's flag at its end.
     SceneObject& map = UiObject(canvas, "new_map_progress", Place(layout, "new_map_progress"));
-    SceneObject& bar = UiImage(
-        map, "map_bar", {{0.5f, 0.5f}, {}, Place(layout, "new_map_progress").size, {}}, kTrack);
+    SceneObject& bar =
+        UiImage(map, "map_bar", {{0.5f, 0.5f}, {}, Place(layout, "new_map_progress").size, {}},
+                colours.track);
     UiText(bar, "txt_map", {{0.5f, 0.5f}, {}, Place(layout, "new_map_progress").size, {}},
-           "NEXT MAP", 28);
-    UiImage(map, "map_next", {{1, 0.5f}, {}, {48, 48}, {}}, kGold);
+           "NEXT MAP", theme.font_sizes.next_map);
+    UiImage(map, "map_next", {{1, 0.5f}, {}, {48, 48}, {}}, colours.map_flag);
     level.new_map_progress = map;
 }
 
 void BuildCoinPanel(SceneObject& canvas, const Layout& layout, LevelControl& level) {
     SceneObject& panel = UiObject(canvas, "panel_money", Place(layout, "panel_money"));
     PanelMoney& money = panel.AddComponent<PanelMoney>();
-    SceneObject& icon = UiImage(panel, "Coin", {{0, 0.5f}, {40, 0}, {64, 64}, {}}, kGold);
+    const Theme& theme = ThemeOf(canvas);
+    const Color coin = theme.colours.coin;
+    SceneObject& icon = UiImage(panel, "Coin", {{0, 0.5f}, {40, 0}, {64, 64}, {}}, coin);
     money.Coin = icon;
-    money.coin_template = {"coin_fly", [](SceneObject& root) {
+    money.coin_template = {"coin_fly", [coin](SceneObject& root) {
                                root.set_layer(LayerNames::kUi);
                                root.AddComponent<RectTransform>().size_delta = {48, 48};
-                               root.AddComponent<Image>().color = kGold;
+                               root.AddComponent<Image>().color = coin;
                            }};
     // The balance as prices read ("5K") large beside the coin, and every coin of it in small
     // digits under it, on a dark plate that keeps both legible over the sky. The panel writes
     // only these two texts, so they have no shadow to fall out of step.
     AddPlate(panel);
-    money.txtCoinFake =
-        PlainText(panel, "txtCoinFake", {{0.5f, 0.5f}, {40, 12}, {220, 56}, {}}, 46);
-    money.txtCoin = PlainText(panel, "txtCoin", {{0.5f, 0.5f}, {40, -30}, {220, 26}, {}}, 24);
-    money.txtCoin->color = {1, 0.93f, 0.7f, 1};
+    money.txtCoinFake = PlainText(panel, "txtCoinFake", {{0.5f, 0.5f}, {40, 12}, {220, 56}, {}},
+                                  theme.font_sizes.coins);
+    money.txtCoin = PlainText(panel, "txtCoin", {{0.5f, 0.5f}, {40, -30}, {220, 26}, {}},
+                              theme.font_sizes.coin_digits);
+    money.txtCoin->color = theme.colours.coin_digits;
     level.panel_money = money;
 }
 
 void BuildToast(SceneObject& canvas, const Layout& layout, LevelControl& level) {
     SceneObject& toast = UiObject(canvas, "noti_popup", Place(layout, "noti_popup"));
     NotiPopup& noti = toast.AddComponent<NotiPopup>();
-    SceneObject& panel = UiImage(
-        toast, "main", {{0.5f, 0.5f}, {}, Place(layout, "noti_popup").size, {}}, {0, 0, 0, 0.7f});
+    const Theme& theme = ThemeOf(canvas);
+    noti.successColor = theme.colours.toast_success;
+    noti.failColor = theme.colours.toast_fail;
+    SceneObject& panel =
+        UiImage(toast, "main", {{0.5f, 0.5f}, {}, Place(layout, "noti_popup").size, {}},
+                theme.colours.toast);
     noti.main = *panel.GetComponent<RectTransform>();
-    Text& text =
-        UiText(panel, "txtNoti", {{0.5f, 0.5f}, {}, Place(layout, "noti_popup").size, {}}, "", 44);
+    Text& text = UiText(panel, "txtNoti", {{0.5f, 0.5f}, {}, Place(layout, "noti_popup").size, {}},
+                        "", theme.font_sizes.toast);
     noti.txtNoti = text;
     toast.SetActive(false);
     level.noti_popup = noti;
@@ -354,7 +370,8 @@ void BuildLevelInterface(World& world, const SceneContent& content, LevelControl
     canvas.match_width_or_height = 1;
     canvas_object.AddComponent<RectTransform>();
 
-    level.txt_level = UiText(canvas_object, "txt_level", Place(layout, "txt_level"), "", 56);
+    level.txt_level = UiText(canvas_object, "txt_level", Place(layout, "txt_level"), "",
+                             content.theme.font_sizes.level_caption);
     BuildProgressStrip(canvas_object, layout, level);
     BuildStartPanel(canvas_object, layout, level);
     BuildBattleControls(canvas_object, layout, level);

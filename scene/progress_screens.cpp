@@ -28,25 +28,12 @@
 namespace mf {
 namespace {
 
-using screen_kit::kBlue;
-using screen_kit::kDim;
-using screen_kit::kGold;
-using screen_kit::kGreen;
-using screen_kit::kPanel;
-using screen_kit::kRow;
-
 using screen_kit::Block;
 using screen_kit::Box;
 using screen_kit::Caption;
 using screen_kit::Element;
 using screen_kit::Press;
-
-constexpr Color kRed{0.8f, 0.3f, 0.25f, 1};
-constexpr Color kGrey{0.35f, 0.38f, 0.45f, 1};
-constexpr Color kLock{0.07f, 0.08f, 0.13f, 1};
-constexpr Color kTabOff{0, 0, 0, 0.45f};
-constexpr Color kAnimalColor{0.55f, 0.4f, 0.25f, 1};
-constexpr Color kHumanColor{0.3f, 0.5f, 0.75f, 1};
+using screen_kit::ThemeOf;
 
 // A click that reaches the screen only while it is still there.
 template <class Screen>
@@ -62,25 +49,30 @@ std::function<void()> On(Screen& screen, std::function<void(Screen&)> action) {
 template <class Screen>
 Screen& Frame(SceneObject& canvas, const std::string& name, Vec2 panel_size,
               const std::string& title) {
-    SceneObject& root = Element(canvas, name, {{0.5f, 0.5f}, {}, {4000, 4000}});
+    const Theme& theme = ThemeOf(canvas);
+    SceneObject& root = Element(canvas, name, {{0.5f, 0.5f}, {}, theme.sizes.screen_cover});
     Image& dim = root.AddComponent<Image>();
-    dim.color = kDim;
+    dim.color = theme.colours.dim;
     Screen& screen = root.AddComponent<Screen>();
-    SceneObject& panel = Block(root, "main", {{0.5f, 0.5f}, {}, panel_size}, kPanel, true, true);
+    SceneObject& panel =
+        Block(root, "main", {{0.5f, 0.5f}, {}, panel_size}, theme.colours.panel, true, true);
     screen.main = panel;
-    Caption(panel, "txt_title_" + name, {{0.5f, 1}, {0, -80}, {panel_size.x - 60, 90}}, title, 64,
-            kGold);
+    Caption(panel, "txt_title_" + name, {{0.5f, 1}, {0, -80}, {panel_size.x - 60, 90}}, title,
+            theme.font_sizes.screen_title, theme.colours.title);
     return screen;
 }
 
 // A tier's picture: the kind's colour with its name and tier number on it.
 SceneObject& TierPicture(SceneObject& parent, const std::string& name, const Box& box, bool human,
                          int tier, bool active) {
-    SceneObject& picture = Block(parent, name, box, human ? kHumanColor : kAnimalColor, active);
+    const Theme& theme = ThemeOf(parent);
+    SceneObject& picture =
+        Block(parent, name, box, human ? theme.colours.human : theme.colours.animal, active);
     const std::string kind = human ? "ARCHER" : "ANIMAL";
-    Caption(picture, "kind", {{0.5f, 0.5f}, {0, box.size.y * 0.22f}, {box.size.x, 60}}, kind, 44);
+    Caption(picture, "kind", {{0.5f, 0.5f}, {0, box.size.y * 0.22f}, {box.size.x, 60}}, kind,
+            theme.font_sizes.tier_kind);
     Caption(picture, "tier", {{0.5f, 0.5f}, {0, -box.size.y * 0.12f}, {box.size.x, 120}},
-            std::to_string(tier + 1), 110);
+            std::to_string(tier + 1), theme.font_sizes.tier_number);
     return picture;
 }
 
@@ -88,6 +80,7 @@ void BuildNewLevel(SceneObject& canvas, const SceneContent& content, UIControlle
                    LevelControl& level) {
     auto& screen = Frame<NewLevelPopup>(canvas, "new_level_popup", {860, 1080}, "NEW UNIT!");
     SceneObject& panel = *screen.main;
+    const Theme& theme = content.theme;
     screen.AnimalLevelData = &content.game.stats;
     for (int tier = 0; tier < kEvolutionCount; ++tier)
         for (const bool human : {false, true}) {
@@ -97,14 +90,17 @@ void BuildNewLevel(SceneObject& canvas, const SceneContent& content, UIControlle
                 TierPicture(panel, name, {{0.5f, 0.5f}, {0, 170}, {380, 380}}, human, tier, false);
             (human ? screen.humans : screen.animals).emplace_back(picture);
         }
-    Caption(panel, "txt_damage_label", {{0.5f, 0.5f}, {-200, -100}, {320, 60}}, "DAMAGE", 40);
-    Caption(panel, "txt_hp_label", {{0.5f, 0.5f}, {200, -100}, {320, 60}}, "HEALTH", 40);
-    screen.txt_damage =
-        Caption(panel, "txt_damage", {{0.5f, 0.5f}, {-200, -180}, {320, 90}}, "0", 72, kRed);
-    screen.txt_hp =
-        Caption(panel, "txt_hp", {{0.5f, 0.5f}, {200, -180}, {320, 90}}, "0", 72, kGreen);
-    Press(panel, "btn_new_level_ok", {{0.5f, 0}, {0, 110}, {360, 120}}, kGreen, "OK",
-          On<NewLevelPopup>(screen, [](NewLevelPopup& s) { s.Hide(); }));
+    const Theme::FontSizes& fonts = theme.font_sizes;
+    Caption(panel, "txt_damage_label", {{0.5f, 0.5f}, {-200, -100}, {320, 60}}, "DAMAGE",
+            fonts.stat_label);
+    Caption(panel, "txt_hp_label", {{0.5f, 0.5f}, {200, -100}, {320, 60}}, "HEALTH",
+            fonts.stat_label);
+    screen.txt_damage = Caption(panel, "txt_damage", {{0.5f, 0.5f}, {-200, -180}, {320, 90}}, "0",
+                                fonts.stat_value, theme.colours.damage);
+    screen.txt_hp = Caption(panel, "txt_hp", {{0.5f, 0.5f}, {200, -180}, {320, 90}}, "0",
+                            fonts.stat_value, theme.colours.health);
+    Press(panel, "btn_new_level_ok", {{0.5f, 0}, {0, 110}, {360, 120}}, theme.colours.button_go,
+          "OK", On<NewLevelPopup>(screen, [](NewLevelPopup& s) { s.Hide(); }));
     screen.object().SetActive(false);
     controller.NewLevelPopup = screen;
     level.new_level_popup = screen;
@@ -115,27 +111,34 @@ void BuildNewLevel(SceneObject& canvas, const SceneContent& content, UIControlle
 SceneObject& CataloguePage(SceneObject& panel, const std::string& side, Color color,
                            std::vector<Ref<Text>>& hps, std::vector<Ref<Text>>& damages,
                            std::vector<Ref<SceneObject>>* locks, bool active) {
+    const Theme& theme = ThemeOf(panel);
+    const Theme::Colours& colours = theme.colours;
+    const Theme::FontSizes& fonts = theme.font_sizes;
     SceneObject& page = Element(panel, side, {{0.5f, 0.5f}, {0, -60}, {900, 1100}}, active);
-    Caption(page, "head_tier_" + side, {{0.5f, 1}, {-300, -30}, {200, 50}}, "TIER", 34);
-    Caption(page, "head_damage_" + side, {{0.5f, 1}, {0, -30}, {260, 50}}, "DAMAGE", 34, kRed);
-    Caption(page, "head_hp_" + side, {{0.5f, 1}, {280, -30}, {260, 50}}, "HEALTH", 34, kGreen);
+    Caption(page, "head_tier_" + side, {{0.5f, 1}, {-300, -30}, {200, 50}}, "TIER",
+            fonts.table_head);
+    Caption(page, "head_damage_" + side, {{0.5f, 1}, {0, -30}, {260, 50}}, "DAMAGE",
+            fonts.table_head, colours.damage);
+    Caption(page, "head_hp_" + side, {{0.5f, 1}, {280, -30}, {260, 50}}, "HEALTH", fonts.table_head,
+            colours.health);
     for (int tier = 0; tier < kEvolutionCount; ++tier) {
         const std::string n = std::to_string(tier + 1);
         SceneObject& row =
             Block(page, side + "_row_e" + n,
                   {{0.5f, 1}, {0, -100.0f - 90.0f * static_cast<float>(tier)}, {880, 80}},
-                  tier % 2 == 0 ? kRow : Color{0, 0, 0, 0});
+                  tier % 2 == 0 ? colours.row : Color{0, 0, 0, 0});
         SceneObject& badge =
             Block(row, side + "_badge_e" + n, {{0.5f, 0.5f}, {-300, 0}, {70, 70}}, color);
-        Caption(badge, "tier", {{0.5f, 0.5f}, {}, {70, 70}}, n, 40);
-        damages.emplace_back(
-            Caption(row, side + "_damage_e" + n, {{0.5f, 0.5f}, {0, 0}, {260, 70}}, "0", 42));
-        hps.emplace_back(
-            Caption(row, side + "_hp_e" + n, {{0.5f, 0.5f}, {280, 0}, {260, 70}}, "0", 42));
+        Caption(badge, "tier", {{0.5f, 0.5f}, {}, {70, 70}}, n, fonts.table_badge);
+        damages.emplace_back(Caption(row, side + "_damage_e" + n, {{0.5f, 0.5f}, {0, 0}, {260, 70}},
+                                     "0", fonts.table_value));
+        hps.emplace_back(Caption(row, side + "_hp_e" + n, {{0.5f, 0.5f}, {280, 0}, {260, 70}}, "0",
+                                 fonts.table_value));
         if (locks == nullptr) continue;
-        SceneObject& lock = Block(row, side + "_lock_e" + n, {{0.5f, 0.5f}, {}, {880, 80}}, kLock);
-        Caption(lock, "txt_lock", {{0.5f, 0.5f}, {}, {880, 80}}, "TIER " + n + "  LOCKED", 38,
-                {0.7f, 0.72f, 0.8f, 1});
+        SceneObject& lock =
+            Block(row, side + "_lock_e" + n, {{0.5f, 0.5f}, {}, {880, 80}}, colours.lock);
+        Caption(lock, "txt_lock", {{0.5f, 0.5f}, {}, {880, 80}}, "TIER " + n + "  LOCKED",
+                fonts.table_lock, colours.lock_text);
         locks->emplace_back(lock);
     }
     return page;
@@ -144,6 +147,7 @@ SceneObject& CataloguePage(SceneObject& panel, const std::string& side, Color co
 void BuildCatalogue(SceneObject& canvas, const SceneContent& content, UIController& controller) {
     auto& screen = Frame<DictionaryPopup>(canvas, "dictionary_popup", {980, 1640}, "UNITS");
     SceneObject& panel = *screen.main;
+    const Theme::Colours& colours = content.theme.colours;
     screen.AnimalLevelData = &content.game.stats;
     struct Tab {
         const char* name;
@@ -153,11 +157,11 @@ void BuildCatalogue(SceneObject& canvas, const SceneContent& content, UIControll
         Ref<SceneObject> DictionaryPopup::*shade;
     };
     const Tab tabs[] = {
-        {"tab_animal", "ANIMALS", kAnimalColor, &DictionaryPopup::ShowAnimal,
+        {"tab_animal", "ANIMALS", colours.animal, &DictionaryPopup::ShowAnimal,
          &DictionaryPopup::img_active_animal},
-        {"tab_human", "ARCHERS", kHumanColor, &DictionaryPopup::ShowHuman,
+        {"tab_human", "ARCHERS", colours.human, &DictionaryPopup::ShowHuman,
          &DictionaryPopup::img_active_human},
-        {"tab_enemy", "ENEMIES", kRed, &DictionaryPopup::ShowEnemy,
+        {"tab_enemy", "ENEMIES", colours.enemy, &DictionaryPopup::ShowEnemy,
          &DictionaryPopup::img_active_enemy},
     };
     for (int i = 0; i < 3; ++i) {
@@ -168,16 +172,16 @@ void BuildCatalogue(SceneObject& canvas, const SceneContent& content, UIControll
                   On<DictionaryPopup>(
                       screen, [select = tab.select](DictionaryPopup& s) { (s.*select)(); }));
         screen.*tab.shade = Block(button, "img_active_" + std::string(tab.name + 4),
-                                  {{0.5f, 0.5f}, {}, box.size}, kTabOff, i != 0);
+                                  {{0.5f, 0.5f}, {}, box.size}, colours.tab_off, i != 0);
     }
-    screen.animal = CataloguePage(panel, "animal", kAnimalColor, screen.animal_hps,
+    screen.animal = CataloguePage(panel, "animal", colours.animal, screen.animal_hps,
                                   screen.animal_damages, &screen.animal_locks, true);
-    screen.human = CataloguePage(panel, "human", kHumanColor, screen.human_hps,
+    screen.human = CataloguePage(panel, "human", colours.human, screen.human_hps,
                                  screen.human_damages, &screen.human_locks, false);
-    screen.enemy =
-        CataloguePage(panel, "enemy", kRed, screen.enemy_hps, screen.enemy_damages, nullptr, false);
-    Press(panel, "btn_dictionary_close", {{0.5f, 0}, {0, 90}, {360, 110}}, kGreen, "CLOSE",
-          On<DictionaryPopup>(screen, [](DictionaryPopup& s) { s.Hide(); }));
+    screen.enemy = CataloguePage(panel, "enemy", colours.enemy, screen.enemy_hps,
+                                 screen.enemy_damages, nullptr, false);
+    Press(panel, "btn_dictionary_close", {{0.5f, 0}, {0, 90}, {360, 110}}, colours.button_go,
+          "CLOSE", On<DictionaryPopup>(screen, [](DictionaryPopup& s) { s.Hide(); }));
     screen.object().SetActive(false);
     controller.DictionaryPopup = screen;
 }
@@ -185,16 +189,18 @@ void BuildCatalogue(SceneObject& canvas, const SceneContent& content, UIControll
 void BuildNewMap(SceneObject& canvas, UIController& controller, const LevelControl& level) {
     auto& screen = Frame<NewMapPopup>(canvas, "new_map_popup", {860, 900}, "NEW MAP!");
     SceneObject& panel = *screen.main;
+    const Theme& theme = ThemeOf(canvas);
     const std::size_t count = level.levelobj ? level.levelobj->maps.size() : 0;
     for (std::size_t i = 0; i < count; ++i) {
         const float shade = 0.25f + 0.5f * static_cast<float>(i % 4) / 3.0f;
         SceneObject& map =
             Block(panel, "map_" + std::to_string(i), {{0.5f, 0.5f}, {0, 40}, {640, 480}},
                   {0.2f, shade, 0.3f, 1}, false);
-        Caption(map, "txt_map", {{0.5f, 0.5f}, {}, {640, 120}}, "MAP " + std::to_string(i + 1), 80);
+        Caption(map, "txt_map", {{0.5f, 0.5f}, {}, {640, 120}}, "MAP " + std::to_string(i + 1),
+                theme.font_sizes.map_name);
         screen.maps.emplace_back(map);
     }
-    Press(panel, "btn_new_map_ok", {{0.5f, 0}, {0, 100}, {360, 110}}, kGreen, "OK",
+    Press(panel, "btn_new_map_ok", {{0.5f, 0}, {0, 100}, {360, 110}}, theme.colours.button_go, "OK",
           On<NewMapPopup>(screen, [](NewMapPopup& s) { s.Hide(); }));
     screen.object().SetActive(false);
     controller.NewMapPopup = screen;
@@ -203,26 +209,31 @@ void BuildNewMap(SceneObject& canvas, UIController& controller, const LevelContr
 void BuildRating(SceneObject& canvas, UIController& controller) {
     auto& screen = Frame<RatingPopup>(canvas, "rating_popup", {900, 820}, "ENJOYING THE GAME?");
     SceneObject& panel = *screen.main;
-    Caption(panel, "txt_rate_ask", {{0.5f, 1}, {0, -180}, {820, 60}}, "Rate us with stars", 44);
+    const Theme& theme = ThemeOf(canvas);
+    const Theme::Colours& colours = theme.colours;
+    const Theme::FontSizes& fonts = theme.font_sizes;
+    Caption(panel, "txt_rate_ask", {{0.5f, 1}, {0, -180}, {820, 60}}, "Rate us with stars",
+            fonts.rate_ask);
     constexpr int kStars = 5;
     for (int i = 0; i < kStars; ++i) {
         const int number = i + 1;
         const Box box{{0.5f, 0.5f}, {-320.0f + 160.0f * static_cast<float>(i), 30}, {140, 140}};
         SceneObject& button =
-            Press(panel, "star_" + std::to_string(number), box, kGrey, "",
+            Press(panel, "star_" + std::to_string(number), box, colours.star_off, "",
                   On<RatingPopup>(screen, [number](RatingPopup& s) { s.SelectStar(number); }));
         SceneObject& filled =
-            Block(button, "star_on", {{0.5f, 0.5f}, {}, {110, 110}}, kGold, false);
-        Caption(button, "txt_star", {{0.5f, 0.5f}, {}, box.size}, std::to_string(number), 56);
+            Block(button, "star_on", {{0.5f, 0.5f}, {}, {110, 110}}, colours.star_on, false);
+        Caption(button, "txt_star", {{0.5f, 0.5f}, {}, box.size}, std::to_string(number),
+                fonts.star_number);
         screen.stars.emplace_back(filled);
     }
-    SceneObject& hand = Block(panel, "hand", {{0.5f, 0.5f}, {320, -90}, {180, 60}}, kBlue);
-    Caption(hand, "txt_hand", {{0.5f, 0.5f}, {}, {180, 60}}, "TAP!", 40);
+    SceneObject& hand = Block(panel, "hand", {{0.5f, 0.5f}, {320, -90}, {180, 60}}, colours.hint);
+    Caption(hand, "txt_hand", {{0.5f, 0.5f}, {}, {180, 60}}, "TAP!", fonts.hint);
     screen.hand = hand;
-    Press(panel, "btn_rate", {{0.5f, 0}, {150, 100}, {320, 110}}, kGreen, "RATE",
+    Press(panel, "btn_rate", {{0.5f, 0}, {150, 100}, {320, 110}}, colours.button_go, "RATE",
           On<RatingPopup>(screen, [](RatingPopup& s) { s.RateUs(); }));
-    Press(panel, "btn_rate_close", {{0.5f, 0}, {-200, 100}, {260, 110}}, kGrey, "LATER",
-          On<RatingPopup>(screen, [](RatingPopup& s) { s.Hide(); }));
+    Press(panel, "btn_rate_close", {{0.5f, 0}, {-200, 100}, {260, 110}}, colours.button_later,
+          "LATER", On<RatingPopup>(screen, [](RatingPopup& s) { s.Hide(); }));
     screen.object().SetActive(false);
     controller.RatingPopup = screen;
 }
@@ -231,10 +242,10 @@ void BuildRating(SceneObject& canvas, UIController& controller) {
 // screen plays on it when it closes.
 void BuildCatalogueButton(SceneObject& canvas, UIController& controller) {
     Ref<UIController> target(controller);
-    SceneObject& button =
-        Press(canvas, "btn_dictionary", {{0, 1}, {150, -110}, {240, 90}}, kBlue, "UNITS", [target] {
-            if (UIController* c = target.get()) c->ShowDictionary();
-        });
+    SceneObject& button = Press(canvas, "btn_dictionary", {{0, 1}, {150, -110}, {240, 90}},
+                                ThemeOf(canvas).colours.button_alt, "UNITS", [target] {
+                                    if (UIController* c = target.get()) c->ShowDictionary();
+                                });
     Animator& nudge = button.AddComponent<Animator>();
     nudge.clips.push_back({.name = NewLevelPopup::kDictionaryHint,
                            .length = 0.6f,

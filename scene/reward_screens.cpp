@@ -13,6 +13,7 @@
 #include "platform/world.h"
 #include "scene/scene_parts.h"
 #include "scene/screen_kit.h"
+#include "scene/theme.h"
 #include "screens/button_effect_logic.h"
 #include "screens/daily_reward.h"
 #include "screens/gift_popup.h"
@@ -22,15 +23,7 @@
 namespace mf {
 namespace {
 
-using screen_kit::kBlue;
-using screen_kit::kDim;
-using screen_kit::kGold;
-using screen_kit::kGreen;
-
-constexpr Color kPanel{0.16f, 0.2f, 0.33f, 0.97f};
-constexpr Color kDay{0.27f, 0.36f, 0.58f, 1};
-constexpr Color kHighlight{1, 0.8f, 0.2f, 0.55f};
-constexpr Color kGrey{0.45f, 0.45f, 0.5f, 1};
+using screen_kit::ThemeOf;
 
 SceneObject& Element(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size) {
     SceneObject& object = parent.world().CreateObject(name, &parent);
@@ -54,6 +47,7 @@ Text& Caption(SceneObject& parent, const std::string& name, Vec2 position, Vec2 
               const std::string& value, float font_size) {
     Text& text = Element(parent, name, position, size).AddComponent<Text>();
     text.set_text(value);
+    text.color = ThemeOf(parent).colours.text;
     text.font_size = font_size;
     text.raycast_target = false;
     return text;
@@ -74,43 +68,49 @@ SceneObject& ScreenRoot(SceneObject& canvas, const std::string& name, Vec2 panel
                         SceneObject*& panel) {
     SceneObject& root = Element(canvas, name, {}, {});
     root.GetComponent<RectTransform>()->Stretch();
-    Block(root, "dim", {}, {}, kDim, true).GetComponent<RectTransform>()->Stretch();
-    panel = &Block(root, "main", {}, panel_size, kPanel, true);
+    const Theme::Colours& colours = ThemeOf(canvas).colours;
+    Block(root, "dim", {}, {}, colours.dim, true).GetComponent<RectTransform>()->Stretch();
+    panel = &Block(root, "main", {}, panel_size, colours.reward_panel, true);
     return root;
 }
 
 // The calendar: days 1 to 6 in two rows of three, day 7 wide beneath them.
 void BuildDaily(SceneObject& canvas, UIController& controller) {
+    const Theme& theme = ThemeOf(canvas);
+    const Theme::Colours& colours = theme.colours;
+    const Theme::FontSizes& fonts = theme.font_sizes;
     SceneObject* panel = nullptr;
     SceneObject& root = ScreenRoot(canvas, "daily_reward", {940, 1240}, panel);
     DailyReward& daily = root.AddComponent<DailyReward>();
     daily.main = *panel;
-    Caption(*panel, "txt_daily_title", {0, 530}, {900, 90}, "DAILY REWARD", 72);
+    Caption(*panel, "txt_daily_title", {0, 530}, {900, 90}, "DAILY REWARD", fonts.daily_title);
     const Vec2 day_size{270, 260};
     for (int i = 0; i < DailyReward::kDays; ++i) {
         const bool last = i == DailyReward::kDays - 1;
         const Vec2 at = last ? Vec2{0, -250} : Vec2{(i % 3 - 1) * 295.0f, 300.0f - (i / 3) * 285};
         const Vec2 size = last ? Vec2{860, 200} : day_size;
         const std::string n = std::to_string(i + 1);
-        ButtonEffectLogic& day = MakeButton(*panel, "btn_day_" + n, at, size, kDay, "", 36);
-        Caption(day.object(), "txt_day_" + n, {0, size.y / 2 - 40}, {size.x, 50}, "DAY " + n, 40);
-        Block(day.object(), "coin_" + n, {-size.x / 2 + 50, -30}, {44, 44}, kGold);
-        Text& amount =
-            Caption(day.object(), "txt_reward_" + n, {20, -30}, {size.x - 60, 70}, "", 54);
-        amount.color = {1, 0.93f, 0.6f, 1};
+        ButtonEffectLogic& day =
+            MakeButton(*panel, "btn_day_" + n, at, size, colours.day, "", fonts.day_button);
+        Caption(day.object(), "txt_day_" + n, {0, size.y / 2 - 40}, {size.x, 50}, "DAY " + n,
+                fonts.day_caption);
+        Block(day.object(), "coin_" + n, {-size.x / 2 + 50, -30}, {44, 44}, colours.coin);
+        Text& amount = Caption(day.object(), "txt_reward_" + n, {20, -30}, {size.x - 60, 70}, "",
+                               fonts.day_amount);
+        amount.color = colours.reward_amount;
         daily.btns.emplace_back(day);
         daily.txt_coin.emplace_back(amount);
     }
     // A warm glow over today's button, under its texts.
-    SceneObject& mark = Block(*panel, "highlight", {}, day_size, kHighlight);
+    SceneObject& mark = Block(*panel, "highlight", {}, day_size, colours.day_today);
     daily.highlight = *mark.GetComponent<RectTransform>();
-    daily.btn_claim =
-        MakeButton(*panel, "btn_claim", {-220, -480}, {400, 150}, kGreen, "CLAIM", 56);
-    daily.btn_claimx2 =
-        MakeButton(*panel, "btn_claimx2", {220, -480}, {400, 150}, kBlue, "CLAIM (VIDEO)", 44);
+    daily.btn_claim = MakeButton(*panel, "btn_claim", {-220, -480}, {400, 150}, colours.button_go,
+                                 "CLAIM", fonts.claim);
+    daily.btn_claimx2 = MakeButton(*panel, "btn_claimx2", {220, -480}, {400, 150},
+                                   colours.button_alt, "CLAIM (VIDEO)", fonts.claim_video);
     Ref<DailyReward> self(daily);
-    ButtonEffectLogic& close =
-        MakeButton(*panel, "btn_close_daily", {420, 570}, {90, 90}, kGrey, "X", 56);
+    ButtonEffectLogic& close = MakeButton(*panel, "btn_close_daily", {420, 570}, {90, 90},
+                                          colours.button_close, "X", fonts.close);
     close.onClick.AddListener([self] {
         if (DailyReward* screen = self.get()) screen->Hide();
     });
@@ -119,33 +119,37 @@ void BuildDaily(SceneObject& canvas, UIController& controller) {
 }
 
 void BuildGift(SceneObject& canvas, UIController& controller, LevelControl& level) {
+    const Theme& theme = ThemeOf(canvas);
+    const Theme::Colours& colours = theme.colours;
+    const Theme::FontSizes& fonts = theme.font_sizes;
     SceneObject* panel = nullptr;
     SceneObject& root = ScreenRoot(canvas, "gift_popup", {860, 900}, panel);
     GiftPopup& gift = root.AddComponent<GiftPopup>();
     gift.main = *panel;
-    Caption(*panel, "txt_gift_title", {0, 340}, {800, 90}, "A GIFT FOR YOU", 68);
-    Block(*panel, "gift_box", {0, 120}, {220, 220}, kGold);
-    Block(*panel, "gift_coin", {-150, -90}, {70, 70}, kGold);
-    Text& amount = Caption(*panel, "txt_gift_coin", {40, -90}, {400, 110}, "", 96);
-    amount.color = {1, 0.93f, 0.6f, 1};
+    Caption(*panel, "txt_gift_title", {0, 340}, {800, 90}, "A GIFT FOR YOU", fonts.gift_title);
+    Block(*panel, "gift_box", {0, 120}, {220, 220}, colours.gift_box);
+    Block(*panel, "gift_coin", {-150, -90}, {70, 70}, colours.coin);
+    Text& amount = Caption(*panel, "txt_gift_coin", {40, -90}, {400, 110}, "", fonts.coin_amount);
+    amount.color = colours.reward_amount;
     // The amount's second line, under the first.
-    Caption(amount.object(), "txt_gift_coin_caption", {-40, -80}, {600, 60}, "", 40);
+    Caption(amount.object(), "txt_gift_coin_caption", {-40, -80}, {600, 60}, "",
+            fonts.gift_caption);
     gift.txt_coin = amount;
     Ref<GiftPopup> self(gift);
-    ButtonEffectLogic& claim =
-        MakeButton(*panel, "btn_gift_claim", {0, -300}, {560, 160}, kBlue, "CLAIM (VIDEO)", 52);
+    ButtonEffectLogic& claim = MakeButton(*panel, "btn_gift_claim", {0, -300}, {560, 160},
+                                          colours.button_alt, "CLAIM (VIDEO)", fonts.gift_claim);
     claim.onClick.AddListener([self] {
         if (GiftPopup* screen = self.get()) screen->ClickReward();
     });
-    ButtonEffectLogic& close =
-        MakeButton(*panel, "btn_close_gift", {380, 400}, {90, 90}, kGrey, "X", 56);
+    ButtonEffectLogic& close = MakeButton(*panel, "btn_close_gift", {380, 400}, {90, 90},
+                                          colours.button_close, "X", fonts.close);
     close.onClick.AddListener([self] {
         if (GiftPopup* screen = self.get()) screen->Hide();
     });
     SceneObject& sparkle = Element(root, "gift_par", {}, {10, 10});
     ParticleEffect& effect = sparkle.AddComponent<ParticleEffect>();
     effect.shape = ParticleShape::Coins;
-    effect.color = kGold;
+    effect.color = colours.coin;
     gift.par = effect;
     gift.losses_in_a_row = [] { return WinPopup::LossStreak(WinPopup::win_chains); };
     Ref<LevelControl> shop(level);

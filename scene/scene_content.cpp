@@ -15,6 +15,10 @@ bool SceneContent::Load(std::string_view folder, SceneContent& content, std::str
         !Layout::Parse(text, layout_path, content.layout, error) ||
         !content.layout.HasElements(InterfaceElements(), layout_path, error))
         return false;
+    const std::string theme_path = base + "theme.json";
+    if (!ContentLoader::ReadFile(theme_path, text, error) ||
+        !Theme::Parse(text, theme_path, content.theme, error))
+        return false;
     // Nothing reads the .wav files at run time (the headless host records, and sounds are
     // made from the list), so only the list is checked.
     const std::string clips_path = base + "sounds/clips.txt";

@@ -7,14 +7,17 @@
 #include "platform/audio.h"
 #include "scene/clip_table.h"
 #include "scene/layout.h"
+#include "scene/theme.h"
 
 namespace mf {
 
-// Everything the game scene is built from: the stat and level tables, the layout and the
-// sound clips. The host loads it once and provides it as a service; it must outlive the world.
+// Everything the game scene is built from: the stat and level tables, the layout, the
+// interface's theme and the sound clips. The host loads it once and provides it as a service;
+// it must outlive the world.
 struct SceneContent {
     GameContent game;
     Layout layout;
+    Theme theme;
     // Loaded once; the scene keeps pointers to its clips.
     ClipTable clips;
 
@@ -25,8 +28,8 @@ struct SceneContent {
     // The clip of that name, or nullptr (the effect is then silent).
     const AudioClip* Clip(std::string_view name) const { return clips.Find(name); }
 
-    // Reads stats.json, levels.json, layout.json and sounds/clips.txt from `folder`; a
-    // failure names the file and what is wrong in it.
+    // Reads stats.json, levels.json, layout.json, theme.json and sounds/clips.txt from
+    // `folder`; a failure names the file and what is wrong in it.
     static bool Load(std::string_view folder, SceneContent& content, std::string& error);
 };
 

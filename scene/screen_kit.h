@@ -9,18 +9,13 @@ namespace mf {
 
 class SceneObject;
 class Text;
+struct Theme;
 
 // Builders of the modal screens' interface objects, shared by the scene files that make them.
 namespace screen_kit {
 
-// The colours every screen shares: the dim behind a modal screen, its panel and table rows,
-// and the buttons' green, gold and blue.
-inline constexpr Color kDim{0, 0, 0, 0.6f};
-inline constexpr Color kPanel{0.12f, 0.16f, 0.26f, 0.97f};
-inline constexpr Color kRow{1, 1, 1, 0.08f};
-inline constexpr Color kGreen{0.3f, 0.75f, 0.3f, 1};
-inline constexpr Color kGold{0.95f, 0.75f, 0.2f, 1};
-inline constexpr Color kBlue{0.25f, 0.55f, 0.9f, 1};
+// The theme of the scene content the object's world was given.
+const Theme& ThemeOf(const SceneObject& object);
 
 // A rectangle on the 1080x1920 reference canvas: anchor, anchored position, size.
 struct Box {
@@ -35,9 +30,12 @@ SceneObject& Element(SceneObject& parent, const std::string& name, const Box& bo
 // A coloured block; it catches touches only when asked to.
 SceneObject& Block(SceneObject& parent, const std::string& name, const Box& box, Color color,
                    bool active = true, bool catches = false);
-// A caption with its shadow as first child, as every caption of the game has.
+// A caption with its shadow as first child, as every caption of the game has; in the theme's
+// text colour unless given one.
 Text& Caption(SceneObject& parent, const std::string& name, const Box& box, const std::string& text,
-              float font_size, Color color = {});
+              float font_size, Color color);
+Text& Caption(SceneObject& parent, const std::string& name, const Box& box, const std::string& text,
+              float font_size);
 // A pressable block with an optional label, calling `on_click` when clicked.
 SceneObject& Press(SceneObject& parent, const std::string& name, const Box& box, Color color,
                    const std::string& label, std::function<void()> on_click);

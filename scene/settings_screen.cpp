@@ -3,7 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "feedback/setting_popup.h"
 #include "platform/image.h"
 #include "platform/layer_names.h"
 #include "platform/rect_transform.h"
@@ -12,72 +11,76 @@
 #include "platform/world.h"
 #include "scene/scene_parts.h"
 #include "scene/screen_kit.h"
+#include "scene/theme.h"
 #include "screens/button_effect_logic.h"
+#include "screens/setting_popup.h"
 #include "screens/ui_controller.h"
 
 namespace mf {
 namespace {
-
-using screen_kit::kBlue;
-using screen_kit::kDim;
-using screen_kit::kGold;
-using screen_kit::kGreen;
-using screen_kit::kPanel;
-using screen_kit::kRow;
 
 using screen_kit::Block;
 using screen_kit::Box;
 using screen_kit::Caption;
 using screen_kit::Element;
 using screen_kit::Press;
-
-constexpr Color kGrey{0.35f, 0.38f, 0.45f, 1};
-constexpr Color kOff{0.55f, 0.22f, 0.2f, 1};
+using screen_kit::ThemeOf;
 
 // One row: the setting's name and its switch, whose first two children are the on- and
 // off-icons the screen shows in turn.
 SceneObject& Switch(SceneObject& panel, const std::string& name, const std::string& label, float y,
                     SettingPopup& screen, void (SettingPopup::*handler)()) {
-    Block(panel, "row_" + name, {{0.5f, 0.5f}, {0, y}, {760, 150}}, kRow);
-    Caption(panel, "txt_" + name, {{0.5f, 0.5f}, {-170, y}, {400, 80}}, label, 52);
+    const Theme& theme = ThemeOf(panel);
+    const Theme::Colours& colours = theme.colours;
+    const Theme::FontSizes& fonts = theme.font_sizes;
+    Block(panel, "row_" + name, {{0.5f, 0.5f}, {0, y}, {760, 150}}, colours.row);
+    Caption(panel, "txt_" + name, {{0.5f, 0.5f}, {-170, y}, {400, 80}}, label, fonts.setting_label);
     Ref<SettingPopup> target(screen);
-    SceneObject& button = Press(panel, "btn_" + name, {{0.5f, 0.5f}, {230, y}, {240, 110}}, kGrey,
-                                "", [target, handler] {
+    SceneObject& button = Press(panel, "btn_" + name, {{0.5f, 0.5f}, {230, y}, {240, 110}},
+                                colours.switch_base, "", [target, handler] {
                                     if (SettingPopup* s = target.get()) (s->*handler)();
                                 });
-    SceneObject& on = Block(button, name + "_on", {{0.5f, 0.5f}, {}, {240, 110}}, kGreen);
-    Caption(on, "txt_on", {{0.5f, 0.5f}, {}, {240, 110}}, "ON", 48);
-    SceneObject& off = Block(button, name + "_off", {{0.5f, 0.5f}, {}, {240, 110}}, kOff, false);
-    Caption(off, "txt_off", {{0.5f, 0.5f}, {}, {240, 110}}, "OFF", 48);
+    SceneObject& on =
+        Block(button, name + "_on", {{0.5f, 0.5f}, {}, {240, 110}}, colours.switch_on);
+    Caption(on, "txt_on", {{0.5f, 0.5f}, {}, {240, 110}}, "ON", fonts.switch_state);
+    SceneObject& off =
+        Block(button, name + "_off", {{0.5f, 0.5f}, {}, {240, 110}}, colours.switch_off, false);
+    Caption(off, "txt_off", {{0.5f, 0.5f}, {}, {240, 110}}, "OFF", fonts.switch_state);
     return button;
 }
 
 }  // namespace
 
 void BuildSettingsScreen(SceneObject& canvas, UIController& controller) {
+    const Theme& theme = ThemeOf(canvas);
+    const Theme::Colours& colours = theme.colours;
     Ref<UIController> owner(controller);
-    SceneObject& button =
-        Press(canvas, "btn_setting", {{0, 1}, {150, -220}, {240, 90}}, kBlue, "", [owner] {
-            if (UIController* c = owner.get()) c->ShowSetting();
-        });
-    Caption(button, "txt_btn_setting", {{0.5f, 0.5f}, {}, {240, 90}}, "SETTINGS", 38);
+    SceneObject& button = Press(canvas, "btn_setting", {{0, 1}, {150, -220}, {240, 90}},
+                                colours.button_alt, "", [owner] {
+                                    if (UIController* c = owner.get()) c->ShowSetting();
+                                });
+    Caption(button, "txt_btn_setting", {{0.5f, 0.5f}, {}, {240, 90}}, "SETTINGS",
+            theme.font_sizes.settings_button);
 
     // The screen covers the canvas with a dim that catches every touch; its panel pops.
-    SceneObject& root = Element(canvas, "setting_popup", {{0.5f, 0.5f}, {}, {4000, 4000}});
+    SceneObject& root =
+        Element(canvas, "setting_popup", {{0.5f, 0.5f}, {}, theme.sizes.screen_cover});
     Image& dim = root.AddComponent<Image>();
-    dim.color = kDim;
+    dim.color = colours.dim;
     SettingPopup& screen = root.AddComponent<SettingPopup>();
-    SceneObject& panel = Block(root, "main", {{0.5f, 0.5f}, {}, {860, 900}}, kPanel, true, true);
+    SceneObject& panel =
+        Block(root, "main", {{0.5f, 0.5f}, {}, {860, 900}}, colours.panel, true, true);
     screen.main = panel;
-    Caption(panel, "txt_title_setting_popup", {{0.5f, 1}, {0, -80}, {800, 90}}, "SETTINGS", 64,
-            kGold);
+    Caption(panel, "txt_title_setting_popup", {{0.5f, 1}, {0, -80}, {800, 90}}, "SETTINGS",
+            theme.font_sizes.screen_title, colours.title);
     screen.sound = Switch(panel, "sound", "SOUND", 200, screen, &SettingPopup::Sound);
     screen.music = Switch(panel, "music", "MUSIC", 20, screen, &SettingPopup::Music);
     screen.vibrate = Switch(panel, "vibrate", "VIBRATION", -160, screen, &SettingPopup::Vibrate);
     Ref<SettingPopup> target(screen);
-    Press(panel, "btn_setting_close", {{0.5f, 0}, {0, 100}, {360, 110}}, kGreen, "CLOSE", [target] {
-        if (SettingPopup* s = target.get()) s->Hide();
-    });
+    Press(panel, "btn_setting_close", {{0.5f, 0}, {0, 100}, {360, 110}}, colours.button_go, "CLOSE",
+          [target] {
+              if (SettingPopup* s = target.get()) s->Hide();
+          });
     root.SetActive(false);
     controller.SettingPopup = screen;
     // The toast stays above every screen, so that a notice is never hidden under this one.

@@ -9,6 +9,7 @@
 #include "platform/text.h"
 #include "platform/world.h"
 #include "scene/game_scene.h"
+#include "scene/scene_content.h"
 #include "scene/screen_kit.h"
 
 namespace mf {
@@ -16,16 +17,11 @@ namespace {
 
 using screen_kit::Box;
 
-constexpr Vec2 kReference{1080, 1920};
-constexpr Color kBackground{0.12f, 0.36f, 0.30f, 1};
-constexpr Color kPlate{0, 0, 0, 0.45f};
-constexpr Color kTitle{1, 0.93f, 0.55f, 1};
-constexpr Color kWhite{1, 1, 1, 1};
-
 Canvas& ScreenCanvas(SceneObject& object, int sort_order) {
     object.set_layer(LayerNames::kUi);
     Canvas& canvas = object.AddComponent<Canvas>();
-    canvas.reference_resolution = kReference;
+    canvas.reference_resolution =
+        object.world().services().Get<SceneContent>().layout.reference_resolution;
     canvas.match_width_or_height = 1;
     canvas.sort_order = sort_order;
     object.AddComponent<RectTransform>();
@@ -34,32 +30,35 @@ Canvas& ScreenCanvas(SceneObject& object, int sort_order) {
 
 // The splash itself: the game's name on its colour, for as long as the scene lasts.
 void BuildSplashScreen(World& world) {
+    const Theme& theme = world.services().Get<SceneContent>().theme;
     SceneObject& canvas = world.CreateObject("SplashCanvas");
     ScreenCanvas(canvas, 0);
-    SceneObject& background = screen_kit::Block(canvas, "background", Box{}, kBackground);
+    SceneObject& background =
+        screen_kit::Block(canvas, "background", Box{}, theme.colours.splash_background);
     // Past the screen's edges, so that its rounded corners are never seen.
     RectTransform& rect = *background.GetComponent<RectTransform>();
     rect.Stretch();
     rect.set_offset_min({-40, -40});
     rect.set_offset_max({40, 40});
-    screen_kit::Caption(canvas, "txt_title", {{0.5f, 0.58f}, {}, {1000, 200}}, "MERGEFIELD", 128,
-                        kTitle);
+    screen_kit::Caption(canvas, "txt_title", {{0.5f, 0.58f}, {}, {1000, 200}}, "MERGEFIELD",
+                        theme.font_sizes.splash_title, theme.colours.splash_title);
     screen_kit::Caption(canvas, "txt_tagline", {{0.5f, 0.58f}, {0, -150}, {1000, 80}},
-                        "merge  -  battle", 52, kWhite);
+                        "merge  -  battle", theme.font_sizes.splash_tagline, theme.colours.text);
 }
 
 // The loader, on a canvas of its own over the splash, since it stays across scene loads
 // with its loading screen (shown only while a load runs).
 void BuildLoader(World& world) {
+    const Theme& theme = world.services().Get<SceneContent>().theme;
     SceneObject& root = world.CreateObject("SceneData");
     ScreenCanvas(root, 100);
-    SceneObject& content =
-        screen_kit::Block(root, "content", {{0.5f, 0.2f}, {}, {640, 110}}, kPlate, false);
+    SceneObject& content = screen_kit::Block(root, "content", {{0.5f, 0.2f}, {}, {640, 110}},
+                                             theme.colours.loading_plate, false);
     SceneObject& caption_object =
         screen_kit::Element(content, "txtLoading", {{0.5f, 0.5f}, {}, {640, 110}});
     Text& caption = caption_object.AddComponent<Text>();
-    caption.font_size = 56;
-    caption.color = kWhite;
+    caption.font_size = theme.font_sizes.loading;
+    caption.color = theme.colours.text;
     caption.raycast_target = false;
     SceneData& loader = root.AddComponent<SceneData>();
     loader.content = content;

@@ -15,14 +15,13 @@
 #include "platform/scene_object.h"
 #include "platform/world.h"
 #include "scene/layout.h"
+#include "scene/scene_content.h"
 #include "scene/scene_parts.h"
 
 namespace mf {
 namespace {
 
-constexpr Color kSkin{1.0f, 0.86f, 0.7f, 1};
-constexpr Color kCuff{0.2f, 0.45f, 0.95f, 1};
-constexpr Color kDim{0, 0, 0, 0.55f};
+// The arrows are part of the board, not of the interface: their colour stays with their mesh.
 constexpr Color kArrow{1.0f, 0.85f, 0.1f, 1};
 // The lessons' cells: the free animal's, the move's target, the bought animal's.
 constexpr int kAnimalCell = 2;
@@ -45,15 +44,16 @@ SceneObject& Plate(SceneObject& parent, const std::string& name, Vec2 position, 
 }
 
 // A pointing hand below the button, its finger reaching up onto the button's lower edge.
-void AddHand(SceneObject& button) {
+void AddHand(SceneObject& button, const Theme& theme) {
+    const Color skin = theme.colours.hand_skin;
     const Vec2 size = button.GetComponent<RectTransform>()->size_delta;
     SceneObject& hand = button.world().CreateObject("hand", &button);
     hand.set_layer(LayerNames::kUi);
     hand.AddComponent<RectTransform>().anchored_position = {size.x * 0.2f, -size.y * 0.5f - 40};
-    Plate(hand, "finger", {0, 50}, {30, 90}, kSkin);
-    Plate(hand, "palm", {6, -20}, {80, 70}, kSkin);
-    Plate(hand, "thumb", {-42, -8}, {26, 40}, kSkin);
-    Plate(hand, "cuff", {6, -68}, {86, 28}, kCuff);
+    Plate(hand, "finger", {0, 50}, {30, 90}, skin);
+    Plate(hand, "palm", {6, -20}, {80, 70}, skin);
+    Plate(hand, "thumb", {-42, -8}, {26, 40}, skin);
+    Plate(hand, "cuff", {6, -68}, {86, 28}, theme.colours.hand_cuff);
     hand.SetActive(false);
 }
 
@@ -91,15 +91,16 @@ void BuildTutorial(World& world, SceneObject& canvas, const Layout& layout, Leve
     Tutorial& tutorial = object.AddComponent<Tutorial>();
     tutorial.level = level;
     level.tutorial = tutorial;
+    const Theme& theme = world.services().Get<SceneContent>().theme;
 
     for (const Ref<SceneObject>* button : {&level.buy_human, &level.buy_animal})
-        if (SceneObject* b = button->get()) AddHand(*b);
+        if (SceneObject* b = button->get()) AddHand(*b, theme);
 
     // Under the shop in the panel's order, so the shop draws over the dim and stays bright.
     if (SceneObject* shop = level.buy_human ? level.buy_human->parent() : nullptr) {
         SceneObject* panel = shop->parent();
-        SceneObject& fade =
-            Plate(panel ? *panel : canvas, "fade_button", {0, 0}, {4000, 6000}, kDim);
+        SceneObject& fade = Plate(panel ? *panel : canvas, "fade_button", {0, 0},
+                                  theme.sizes.tutorial_cover, theme.colours.tutorial_dim);
         fade.SetSiblingIndex(shop->sibling_index());
         // The video offers go under the dim too: only the hand's button may look pressable.
         if (SceneObject* offers = panel ? panel->Find("ad_offers") : nullptr)

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/record/pointer_feed.h"
-#include "engine/scripted_ad_sdk.h"
+#include "engine/doubles/scripted_ad_sdk.h"
 #include "platform/key_value_store.h"
 #include "platform/math.h"
 

@@ -14,9 +14,10 @@ namespace mf {
 // read as the working folder.
 inline CLI::Option* AddContentDirOption(CLI::App& app, std::string& folder) {
     return app
-        .add_option("--content-dir", folder,
-                    "folder of stats.json, levels.json, layout.json and sounds/ (default: " +
-                        ContentFolder::Describe(ContentPlaces::Built()) + ")")
+        .add_option(
+            "--content-dir", folder,
+            "folder of stats.json, levels.json, layout.json, theme.json and sounds/ (default: " +
+                ContentFolder::Describe(ContentPlaces::Built()) + ")")
         ->check(CLI::Validator(
             [](const std::string& name) {
                 return name.empty() ? std::string("needs a folder, not an empty name")

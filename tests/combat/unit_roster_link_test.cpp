@@ -31,6 +31,7 @@ public:
     void DropEnemy(Enemy& enemy) override { Note("DropEnemy", enemy.object()); }
     const std::vector<Ref<Ally>>& allies() const override { return allies_; }
     const std::vector<Ref<Enemy>>& enemies() const override { return enemies_; }
+    bool IsPointerOverUIElement(const World&) const override { return false; }
 
 private:
     void Note(const char* call, const SceneObject& unit) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/fixed_clock.h"
+#include "engine/doubles/fixed_clock.h"
 #include "engine/headless_host.h"
 #include "engine/jsonl_analytics.h"
 #include "platform/analytics.h"

@@ -7,14 +7,14 @@
 #include "board/level_control.h"
 #include "combat/ally.h"
 #include "combat/enemy.h"
-#include "engine/fixed_clock.h"
+#include "engine/doubles/fixed_clock.h"
+#include "engine/doubles/recorded_audio.h"
+#include "engine/doubles/recording_vibrator.h"
+#include "engine/doubles/scripted_ad_sdk.h"
 #include "engine/headless_host.h"
 #include "engine/memory_store.h"
 #include "engine/pointer_input.h"
-#include "engine/recorded_audio.h"
-#include "engine/recording_vibrator.h"
 #include "engine/runtime.h"
-#include "engine/scripted_ads.h"
 #include "platform/button.h"
 #include "platform/rect_transform.h"
 #include "scene/game_scene.h"
@@ -104,11 +104,12 @@ BattleState OnABareRuntime(const SceneRegistry& scenes) {
     PointerInput input;
     RecordedAudio audio;
     RecordingVibrator vibrator;
+    // Components may still call the ads while the world tears down: they outlive it.
+    ScriptedAdSdk ads;
     Runtime runtime(scenes, {input, audio, vibrator}, kSeed);
     FixedClock clock(runtime.world().time());
-    ScriptedAds ads(runtime.world().main_thread_queue());
     runtime.UseClock(clock);
-    runtime.UseAds(ads);
+    UseScriptedAdSdk(runtime.world(), ads);
     runtime.world().services().Provide<KeyValueStore>(&store);
     runtime.world().services().Provide<SceneContent>(&test::ShippedContent());
     runtime.Boot(kGameSceneIndex);

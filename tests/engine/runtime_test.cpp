@@ -4,13 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/fixed_clock.h"
+#include "engine/doubles/fixed_clock.h"
+#include "engine/doubles/recorded_audio.h"
+#include "engine/doubles/recording_vibrator.h"
 #include "engine/pointer_input.h"
-#include "engine/recorded_audio.h"
-#include "engine/recording_vibrator.h"
 #include "engine/runtime.h"
-#include "engine/scripted_ads.h"
-#include "platform/ads.h"
 #include "platform/audio.h"
 #include "platform/button.h"
 #include "platform/camera.h"
@@ -120,9 +118,7 @@ TEST(Runtime, TheFirstStepBootsTheGameSceneAndLentServicesReachTheGame) {
     RecordingVibrator vibrator;
     Runtime runtime(scenes, {input, audio, vibrator}, 1);
     FixedClock clock(runtime.world().time(), 1000);
-    ScriptedAds ads(runtime.world().main_thread_queue());
     runtime.UseClock(clock);
-    runtime.UseAds(ads);
     EXPECT_FALSE(runtime.booted());
 
     runtime.Step(0.5f);
@@ -134,7 +130,6 @@ TEST(Runtime, TheFirstStepBootsTheGameSceneAndLentServicesReachTheGame) {
     EXPECT_EQ(world.services().Find<EventSystem>(), &runtime.event_system());
     EXPECT_EQ(world.services().Find<AudioOutput>(), &audio);
     EXPECT_EQ(world.services().Find<Vibrator>(), &vibrator);
-    EXPECT_EQ(world.services().Find<AdsFacade>(), &ads);
     EXPECT_EQ(world.services().Find<Physics>(), &runtime.physics());
 }
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/fixed_clock.h"
+#include "engine/doubles/fixed_clock.h"
 #include "platform/math.h"
 #include "platform/random.h"
 #include "platform/services.h"

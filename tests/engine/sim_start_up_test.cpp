@@ -323,6 +323,8 @@ TEST_F(SimStartUp, EachBadContentFileStopsWithOneMessageNamingIt) {
          "units.body_scale: 0 is outside (0, 10]"},
         {"layout.json", R"("reference_resolution": [1080, 1920])",
          R"("reference_resolution": [0, 1920])", "reference_resolution[0]: 0 is not above 0"},
+        {"theme.json", R"("fight": 64)", R"("fight": 0)",
+         "font_sizes.fight: 0 is outside (0, 960]"},
         {"sounds/clips.txt", "\nmerge 0.50\n", "\n", "\"merge\" is missing: the game plays it"},
         {"stats.json", "", "", "is a folder, not a file"},
     };

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/resource_table.h"
-#include "framework/popup_singleton.h"
 #include "framework/scene_data.h"
 #include "framework/singleton.h"
 #include "framework/singleton_behaviour.h"
@@ -9,6 +7,8 @@
 #include "platform/rect_transform.h"
 #include "platform/scene_registry.h"
 #include "platform/world.h"
+#include "screens/popup_singleton.h"
+#include "tests/support/resource_table.h"
 
 namespace mf {
 namespace {

@@ -16,7 +16,7 @@ bin="$prefix/bin"
 share="$prefix/share"
 
 for file in bin/mergefield bin/mergefield-sim share/mergefield/stats.json \
-    share/mergefield/levels.json share/mergefield/layout.json \
+    share/mergefield/levels.json share/mergefield/layout.json share/mergefield/theme.json \
     share/applications/mergefield.desktop share/icons/hicolor/scalable/apps/mergefield.svg \
     share/doc/mergefield/README.md; do
   test -s "$prefix/$file" || fail "$file is not installed"

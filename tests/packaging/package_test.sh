@@ -23,6 +23,7 @@ field Maintainer | grep -q '<.*@.*>' || fail "maintainer $(field Maintainer)"
 dpkg-deb -c "$deb" | awk '{print $6}' >"$tmp/files"
 for file in ./usr/bin/mergefield ./usr/bin/mergefield-sim ./usr/share/mergefield/stats.json \
     ./usr/share/mergefield/levels.json ./usr/share/mergefield/layout.json \
+    ./usr/share/mergefield/theme.json \
     ./usr/share/mergefield/sounds/clips.txt ./usr/share/mergefield/sounds/merge.wav \
     ./usr/share/applications/mergefield.desktop \
     ./usr/share/icons/hicolor/scalable/apps/mergefield.svg \

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/doubles/scripted_ad_sdk.h"
 #include "engine/memory_store.h"
-#include "engine/scripted_ad_sdk.h"
 #include "platform/ad_sdk.h"
 #include "scene/game_scene.h"
 #include "tests/board/headless_game.h"

@@ -196,8 +196,65 @@ TEST_F(ContentCopy, EachBadClipListNamesTheFileAndTheClip) {
     }
 }
 
+TEST(Theme, TheShippedThemeParses) {
+    const std::string file = std::string(MF_CONTENT_DIR) + "/theme.json";
+    Theme theme;
+    std::string error;
+    EXPECT_TRUE(Theme::Parse(ReadText(file), file, theme, error)) << error;
+    EXPECT_EQ(error, "");
+}
+
+// One change to the shipped theme.json, as for the layout: the value at `pointer` is
+// replaced (or removed), and the load fails with `message` after the file's name.
+TEST_F(ContentCopy, EachBadThemeNamesTheFileAndTheField) {
+    const Json shipped = Json::parse(ReadText(Path("theme.json")));
+    const LayoutCase cases[] = {
+        {"/colours/panel/3", 1.5, "colours.panel[3]: 1.5 is outside [0, 1]"},
+        {"/colours/dim/0", -0.1, "colours.dim[0]: -0.1 is outside [0, 1]"},
+        {"/colours/end_panel", {0.1, 0.2, 0.3}, "colours.end_panel: expected a list of 4 numbers"},
+        {"/colours/row/1", "1", "colours.row: expected a list of 4 numbers"},
+        {"/colours/text", "white", "colours.text: expected a list of 4 numbers"},
+        // The last entry of the table, so that a table cut short would be caught.
+        {"/colours/hand_cuff", kRemove, "colours.hand_cuff: expected a list of 4 numbers"},
+        {"/colours", kRemove, "colours: expected an object of colours"},
+        {"/colours", Json::array(), "colours: expected an object of colours"},
+        {"/font_sizes/fight", 0, "font_sizes.fight: 0 is outside (0, 960]"},
+        {"/font_sizes/screen_title", 961, "font_sizes.screen_title: 961 is outside (0, 960]"},
+        {"/font_sizes/outcome", 1e39, "font_sizes.outcome: 1e+39 does not fit a float"},
+        {"/font_sizes/price", "40", "font_sizes.price: expected a number"},
+        {"/font_sizes/loading", kRemove, "font_sizes.loading: expected a number"},
+        {"/font_sizes", 44, "font_sizes: expected an object of font sizes"},
+        {"/sizes/screen_cover/0", 0, "sizes.screen_cover[0]: 0 is not above 0"},
+        {"/sizes/bonus_bar/1", -90, "sizes.bonus_bar[1]: -90 is not above 0"},
+        {"/sizes/caption_shadow_offset/1", -4e38,
+         "sizes.caption_shadow_offset[1]: -4e+38 does not fit a float"},
+        {"/sizes/tutorial_cover", kRemove, "sizes.tutorial_cover: expected a list of 2 numbers"},
+        {"/sizes", kRemove, "sizes: expected an object of sizes"},
+        {"", Json::array(), "the file must hold a JSON object {...}, not a list"},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.message);
+        Json theme = shipped;
+        const Json::json_pointer at(c.pointer);
+        if (c.value.is_discarded())
+            theme.at(at.parent_pointer()).erase(at.back());
+        else
+            theme[at] = c.value;
+        WriteText(Path("theme.json"), theme.dump(2));
+        EXPECT_EQ(Load(), Path("theme.json") + ": " + c.message);
+    }
+    // A shadow may fall any way: a negative offset is no error.
+    Json theme = shipped;
+    theme["sizes"]["caption_shadow_offset"] = {-3, 3};
+    WriteText(Path("theme.json"), theme.dump(2));
+    EXPECT_EQ(Load(), "");
+    fs::remove(Path("theme.json"));
+    EXPECT_EQ(Load(), Path("theme.json") + ": cannot be read (No such file or directory)");
+}
+
 TEST_F(ContentCopy, AFolderInPlaceOfAnyContentFileIsCalledAFolder) {
-    for (const char* file : {"stats.json", "levels.json", "layout.json", "sounds/clips.txt"}) {
+    for (const char* file :
+         {"stats.json", "levels.json", "layout.json", "theme.json", "sounds/clips.txt"}) {
         SCOPED_TRACE(file);
         const std::string kept = ReadText(Path(file));
         fs::remove(Path(file));

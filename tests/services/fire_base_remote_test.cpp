@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/memory_store.h"
-#include "engine/recording_messaging_client.h"
 #include "engine/scripted_device.h"
 #include "platform/scene_registry.h"
 #include "platform/world.h"
@@ -15,6 +14,7 @@
 #include "services/tsdk_notification.h"
 #include "services/tsdk_singleton.h"
 #include "tests/support/captured_stderr.h"
+#include "tests/support/recording_messaging_client.h"
 
 namespace mf {
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/memory_store.h"
-#include "engine/recording_messaging_client.h"
 #include "engine/scripted_device.h"
 #include "platform/clock.h"
 #include "platform/world.h"
 #include "services/tsdk_notification.h"
+#include "tests/support/recording_messaging_client.h"
 
 namespace mf {
 namespace {

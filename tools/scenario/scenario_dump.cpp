@@ -10,7 +10,7 @@
 #include "board/grid_selection.h"
 #include "board/level.h"
 #include "board/tutorial.h"
-#include "engine/recording_url_opener.h"
+#include "engine/doubles/recording_url_opener.h"
 #include "feedback/noti_popup.h"
 #include "feedback/sound_control.h"
 #include "framework/scene_data.h"

@@ -15,7 +15,7 @@
 
 #include "board/grid_selection.h"
 #include "board/level.h"
-#include "engine/fixed_clock.h"
+#include "engine/doubles/fixed_clock.h"
 #include "engine/scripted_device.h"
 #include "framework/type_name.h"
 #include "platform/assert.h"

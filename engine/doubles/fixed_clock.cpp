@@ -1,4 +1,4 @@
-#include "engine/fixed_clock.h"
+#include "engine/doubles/fixed_clock.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/scripted_ad_sdk.h"
+#include "engine/doubles/scripted_ad_sdk.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "feedback/setting_popup.h"
+#include "screens/setting_popup.h"
 
 #include "data/player_profile.h"
 #include "feedback/sound_control.h"

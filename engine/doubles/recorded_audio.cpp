@@ -1,4 +1,4 @@
-#include "engine/recorded_audio.h"
+#include "engine/doubles/recorded_audio.h"
 
 #include "platform/audio_source.h"
 #include "platform/world.h"

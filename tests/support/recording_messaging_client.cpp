@@ -1,4 +1,4 @@
-#include "engine/recording_messaging_client.h"
+#include "tests/support/recording_messaging_client.h"
 
 #include <algorithm>
 
