@@ -4,10 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "tools/scenario/script_file.h"
 
 namespace mf::campaign_files {
 namespace {
@@ -56,44 +57,10 @@ std::string NotWritable(const std::string& path) {
 }
 
 bool ReadReport(const std::string& path, std::string& text, std::string& error) {
-    // Non-blocking, so that a pipe never waits for a writer; nothing is read before the opened
-    // file is known to be regular.
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.fd < 0) {
-        error = errno == ENOENT ? std::string() : std::string(std::strerror(errno));
-        return false;
-    }
-    struct stat status {};
-    if (::fstat(file.fd, &status) != 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    if (error = NotRegular(status.st_mode); !error.empty()) return false;
-    // Room for the stated size and one byte more, grown only while the file goes on, never
-    // past one byte beyond the bound.
-    const std::size_t limit = kMaxReportBytes + 1;
-    const auto stated = static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 0);
-    std::string read(std::min(limit, stated + 1), '\0');
-    std::size_t got = 0;
-    while (got < limit) {
-        if (got == read.size()) read.resize(std::min(limit, read.size() * 2));
-        const ssize_t n = ::read(file.fd, read.data() + got, read.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = std::strerror(errno);
-            return false;
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    if (got > kMaxReportBytes) {
-        error =
-            "is larger than " + std::to_string(kMaxReportBytes) + " bytes, the most a report holds";
-        return false;
-    }
-    read.resize(got);
-    text = std::move(read);
-    return true;
+    bool missing = false;
+    if (ReadRegularFile(path, kMaxReportBytes, "a report", text, error, &missing)) return true;
+    if (missing) error.clear();
+    return false;
 }
 
 bool ReplaceWhole(const std::string& path, const std::string& text, std::string& error) {

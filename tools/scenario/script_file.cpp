@@ -23,8 +23,14 @@ const char* NotRegular(mode_t mode) {
 }  // namespace
 
 bool ReadScriptFile(const std::string& path, std::string& text, std::string& error) {
+    return ReadRegularFile(path, kMaxScriptBytes, "a script", text, error);
+}
+
+bool ReadRegularFile(const std::string& path, std::size_t max_bytes, const char* what,
+                     std::string& text, std::string& error, bool* missing) {
     // Non-blocking, so that opening a pipe never waits for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (missing) *missing = fd < 0 && errno == ENOENT;
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
@@ -37,7 +43,7 @@ bool ReadScriptFile(const std::string& path, std::string& text, std::string& err
         ok = false;
     }
     // Room for the stated size and one byte more, grown only while the file goes on.
-    const std::size_t limit = kMaxScriptBytes + 1;
+    const std::size_t limit = max_bytes + 1;
     std::string read;
     std::size_t got = 0;
     if (ok)
@@ -57,9 +63,9 @@ bool ReadScriptFile(const std::string& path, std::string& text, std::string& err
         }
     }
     ::close(fd);
-    if (ok && got > kMaxScriptBytes) {
+    if (ok && got > max_bytes) {
         error =
-            "is larger than " + std::to_string(kMaxScriptBytes) + " bytes, the most a script holds";
+            "is larger than " + std::to_string(max_bytes) + " bytes, the most " + what + " holds";
         ok = false;
     }
     if (!ok) return false;

@@ -15,4 +15,10 @@ inline constexpr std::size_t kMaxScriptBytes = 64u << 20;
 // caller, as a stream.
 bool ReadScriptFile(const std::string& path, std::string& text, std::string& error);
 
+// The same for any file a tool reads back (a campaign's report): at most `max_bytes`, and
+// `what` names the kind in the refusal ("a script"). On failure `missing` tells a file that is
+// not there from one refused.
+bool ReadRegularFile(const std::string& path, std::size_t max_bytes, const char* what,
+                     std::string& text, std::string& error, bool* missing = nullptr);
+
 }  // namespace mf
