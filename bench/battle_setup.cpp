@@ -1,5 +1,6 @@
 #include "bench/battle_setup.h"
 
+#include "bench/level_start.h"
 #include "board/level_control.h"
 #include "combat/ally.h"
 #include "combat/enemy.h"
@@ -51,12 +52,11 @@ std::unique_ptr<BattleSetup> BattleSetup::Start(const std::string& content_dir, 
     host.world().services().Provide<SceneContent>(&content);
     host.Boot(kGameSceneIndex);
     host.StepFrames(5);
-    battle->control_ = LevelControl::instance.get();
-    if (battle->control_ == nullptr) {
+    battle->level_ = LevelView::Of(host.world());
+    if (!PressStart(battle->level_)) {
         error = "no level";
         return nullptr;
     }
-    battle->control_->StartBattle();
     // Into the fight: every animal has met its opponent and every pool has grown.
     host.StepFrames(600);
     error = battle->CheckFighting();
@@ -65,10 +65,10 @@ std::unique_ptr<BattleSetup> BattleSetup::Start(const std::string& content_dir, 
 }
 
 std::string BattleSetup::CheckFighting() const {
-    if (LevelControl::instance.get() != control_) return "the level is gone";
-    if (control_->winstatus != winstatus::none) return "the battle is decided";
-    const auto allies = static_cast<int>(control_->allies.size());
-    const auto enemies = static_cast<int>(control_->enemies.size());
+    if (!level_ || LevelView::Of(host_->world()) != level_) return "the level is gone";
+    if (level_->winstatus != winstatus::none) return "the battle is decided";
+    const auto allies = static_cast<int>(level_->allies.size());
+    const auto enemies = static_cast<int>(level_->enemies.size());
     if (allies != units_ || enemies != units_)
         return std::to_string(allies) + " v " + std::to_string(enemies) + " alive, not " +
                std::to_string(units_) + " a side";
@@ -77,9 +77,9 @@ std::string BattleSetup::CheckFighting() const {
 
 int64_t BattleSetup::HitPointsLeft() const {
     int64_t left = 0;
-    for (const Ref<Ally>& ally : control_->allies)
+    for (const Ref<Ally>& ally : level_->allies)
         if (const Ally* unit = ally.get()) left += unit->curhp;
-    for (const Ref<Enemy>& enemy : control_->enemies)
+    for (const Ref<Enemy>& enemy : level_->enemies)
         if (const Enemy* unit = enemy.get()) left += unit->curhp;
     return left;
 }

@@ -4,15 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "board/level_view.h"
 #include "engine/headless_host.h"
 #include "engine/profile_store.h"
 #include "platform/scene_registry.h"
 #include "scene/scene_content.h"
 #include "tests/support/temp_folder.h"
-
-namespace mf {
-class LevelControl;
-}
 
 namespace mf::bench {
 
@@ -27,7 +24,7 @@ public:
                                               std::string& error);
 
     HeadlessHost& host() { return *host_; }
-    LevelControl& control() { return *control_; }
+    const LevelView& view() const { return level_; }
     int units_a_side() const { return units_; }
     // Empty while both sides still have all their units and the fight is undecided.
     std::string CheckFighting() const;
@@ -46,7 +43,7 @@ private:
     ProfileStore::Opened profile_;
     SceneRegistry scenes_;
     std::unique_ptr<HeadlessHost> host_;
-    LevelControl* control_ = nullptr;
+    LevelView level_;
 };
 
 }  // namespace mf::bench

@@ -4,15 +4,11 @@
 // was the default, the same run stopped at the first level lost (level 14). Reported: game
 // seconds simulated per CPU second (goal: at least 10,000), the campaign's CPU seconds, its
 // frames and CPU microseconds per frame.
-// Stopped at level 14 (release build, best of four, on a shared machine): about 4.1 us a
-// frame and 4,100 times real time, then 3.8 us and 4,360 times once the broad phase hears
-// only of the boxes that changed, contact pairs are small records, the sync compares the
-// shape field by field and contact reports walk each object's listeners only. All 50 levels
-// cost about 9 us a frame (about 1,700 times real time): the later battles field more and
-// stronger units. Then 7.3 to 8.9 us (1,900 to 2,300 times; 4.52 to 3.60 billion
-// instructions under cachegrind) once the dispatcher walks the pairs and tests spheres
-// itself, Bullet's pools are sized for a battle, unchanged bodies and facings cost less,
-// and scene objects and components come from reused blocks.
+// Measured on 2027-01-02 on the build machine (15 cores of an AMD EPYC, shared with other
+// engineers' builds and loaded: load average about 35), release build, two runs: all 50
+// levels 5.9 to 6.0 us a frame (2,780 to 2,810 times real time, 0.55 to 0.56 CPU seconds);
+// stopped at level 14, 3.35 to 3.38 us a frame (4,930 to 4,970 times). The later battles
+// field more and stronger units, so the whole campaign costs more a frame.
 #include <benchmark/benchmark.h>
 
 #include <sstream>

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "bench/bench_util.h"
+#include "bench/level_start.h"
 #include "board/level_control.h"
 #include "data/player_profile.h"
 #include "engine/headless_host.h"
@@ -164,14 +165,13 @@ public:
         ResetProfile();
         host_->world().LoadScene(kGameSceneIndex);
         int64_t frames = Step(kPreparationFrames);
-        LevelControl* control = LevelControl::instance.get();
-        if (control == nullptr) return -1;
-        control->StartBattle();
-        while (control->winstatus == winstatus::none) {
+        LevelView level = LevelView::Of(host_->world());
+        if (!bench::PressStart(level)) return -1;
+        while (level->winstatus == winstatus::none) {
             if (frames > kMaxFrames) return -1;
             frames += Step(1);
-            control = LevelControl::instance.get();
-            if (control == nullptr) return -1;
+            level = LevelView::Of(host_->world());
+            if (!level) return -1;
         }
         return frames + Step(kEndScreenFrames);
     }

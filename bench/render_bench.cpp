@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench/bench_util.h"
+#include "bench/level_start.h"
 #include "board/level_control.h"
 #include "data/team_text.h"
 #include "engine/headless_host.h"
@@ -76,6 +77,7 @@ public:
     }
 
     // Frames of the game, each fitted to the screen as the window keeps it.
+    mf::LevelView level() const { return mf::LevelView::Of(host_->world()); }
     void Step(int frames) {
         for (int i = 0; i < frames; ++i) {
             host_->StepFrame();
@@ -141,7 +143,7 @@ void BattleFrame(benchmark::State& state) {
     std::string why;
     if (!stage.Open(why)) return state.SkipWithError(why.c_str());
     stage.Boot(static_cast<int>(state.range(0)), true);
-    mf::LevelControl::instance->StartBattle();
+    mf::bench::PressStart(stage.level());
     // Into the fight, every pool grown and every mesh uploaded.
     stage.Step(300);
     stage.Draw();
@@ -188,11 +190,10 @@ void SaveShots(const char* folder) {
     stage.Shot(folder, "first_level.png");
     stage.Boot(15, false);
     stage.Shot(folder, "full_board.png");
-    mf::LevelControl::instance->StartBattle();
+    mf::bench::PressStart(stage.level());
     stage.Step(150);
     stage.Shot(folder, "battle.png");
-    for (int i = 0; i < 60 * 120 && mf::LevelControl::instance->winstatus == mf::winstatus::none;
-         ++i)
+    for (int i = 0; i < 60 * 120 && stage.level()->winstatus == mf::winstatus::none; ++i)
         stage.Step(1);
     stage.Step(60 * 4);
     stage.Shot(folder, "battle_end.png");

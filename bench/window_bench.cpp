@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/window/window_host.h"
+#include "bench/level_start.h"
 #include "board/level_control.h"
 #include "data/team_text.h"
 #include "engine/profile_store.h"
@@ -66,12 +67,11 @@ void WindowBattleFrame(benchmark::State& state) {
     host->world().services().Provide<mf::SceneContent>(&content);
     host->Boot(mf::kGameSceneIndex);
     host->StepFrames(5);
-    mf::LevelControl* control = mf::LevelControl::instance.get();
-    if (control == nullptr) return state.SkipWithError("no level");
-    control->StartBattle();
+    const mf::LevelView level = mf::LevelView::Of(host->world());
+    if (!mf::bench::PressStart(level)) return state.SkipWithError("no level");
     // Into the fight: every unit has met its opponent.
     host->StepFrames(600);
-    if (control->winstatus != mf::winstatus::none) return state.SkipWithError("decided");
+    if (level->winstatus != mf::winstatus::none) return state.SkipWithError("decided");
 
     host->set_measure_finish(true);
     double step = 0, render_cpu = 0, render_finish = 0, draw_calls = 0;

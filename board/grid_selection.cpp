@@ -82,50 +82,25 @@ bool GridSelection::Drag(const Input& input) {
 void GridSelection::Release() {
     Ally* picked = Ally::current.get();
     if (!picked) return;
-    if (SceneObject* cell = current_grid.get())
-        ResolveDrop(*picked, *cell);
-    else
+    SceneObject* cell = current_grid.get();
+    // Without a level to ask, or over no cell, the unit goes back to its own cell.
+    LevelControl* control = level.get();
+    const BoardModel::DropKind kind =
+        control && cell ? control->Drop(IndexOf(picked->grid.get()), IndexOf(cell))
+                        : BoardModel::DropKind::Back;
+    if (kind == BoardModel::DropKind::Move)
+        SetAllyToGrid(*picked, *cell);
+    else if (kind == BoardModel::DropKind::Back)
         SendBack(*picked);
     Ally::current.Reset();
-}
-
-void GridSelection::ResolveDrop(Ally& picked, SceneObject& cell) {
-    LevelControl* level = LevelControl::instance.get();
-    if (!level) return SendBack(picked);
-    bool occupied = false;
-    for (const Ref<Ally>& ref : level->allies) {
-        Ally* unit = ref.get();
-        if (!unit || unit->grid.get() != &cell) continue;
-        occupied = true;
-        if (unit != &picked && unit->animalType == picked.animalType &&
-            unit->evolution < evolution::e11 && unit->evolution == picked.evolution) {
-            // The merge edits the list: leave it before anything else is read from it.
-            Ally& target = *unit;
-            level->Merge(target, picked, target.animalType);
-            return;
-        }
-    }
-    if (occupied || FirstLevelRefuses(*level, cell))
-        SendBack(picked);
-    else
-        SetAllyToGrid(picked, cell);
-}
-
-bool GridSelection::FirstLevelRefuses(const LevelControl& level, const SceneObject& cell) const {
-    return level.profile().level_unlock() == 0 && level.allies.size() == 2 &&
-           IndexOf(&cell) != kFirstLevelMoveCell;
 }
 
 void GridSelection::SendBack(Ally& ally) {
     if (SceneObject* own = ally.grid.get()) SetAllyToGrid(ally, *own);
 }
 
+// The level has re-pointed the saved entry already; this places the unit itself.
 void GridSelection::SetAllyToGrid(Ally& ally, SceneObject& grid) {
-    SceneObject* own = ally.grid.get();
-    if (own != &grid) {
-        if (LevelControl* level = LevelControl::instance.get(); level && own)
-            level->MoveAllyToNewGrid(*own, grid);
-    }
     ally.transform().set_position(grid.transform().position());
     ally.grid = grid;
     if (SoundControl* sound = SoundControl::instance.get()) sound->PlayShot(sound->drop, 0.3f);

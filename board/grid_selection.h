@@ -36,6 +36,8 @@ public:
     std::vector<Ref<SceneObject>> grid_sprites;
     // The cells, built from grid_sprites at creation.
     std::vector<Ref<SceneObject>> grids;
+    // The level a drop is resolved by; set by the scene.
+    Ref<LevelControl> level;
     // The highlighted cell under the finger.
     static inline Ref<SceneObject> current_grid;
 
@@ -55,8 +57,6 @@ private:
     // finger is over no cell.
     bool Drag(const Input& input);
     void Release();
-    void ResolveDrop(Ally& picked, SceneObject& cell);
-    bool FirstLevelRefuses(const LevelControl& level, const SceneObject& cell) const;
     void SetAllyToGrid(Ally& ally, SceneObject& grid);
     void SendBack(Ally& ally);
 

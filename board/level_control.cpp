@@ -130,13 +130,14 @@ void LevelControl::RestoreTeam() {
     std::optional<current_team> saved = player.LoadTeam();
     SceneObject* first_cell = grid ? grid->Cell(kFreeCell) : nullptr;
     if (!saved) {
-        currentTeam = {};
+        board.LoadTeam({});
         if (first_cell) SpawnAlly(*first_cell, evolution::e1, animal_type::animal, true, false);
         ShowOnlyFirstStartChild();
         return;
     }
-    currentTeam = *saved;
-    for (const team_position& entry : currentTeam.positions) {
+    board.LoadTeam(*saved);
+    // Each entry is on the board already: its unit is made without a second entry.
+    for (const team_position& entry : saved->positions) {
         SceneObject* cell = grid ? grid->Cell(entry.index_pos) : nullptr;
         if (cell) SpawnAlly(*cell, entry.evolution, entry.type, false, false);
     }
@@ -181,13 +182,20 @@ void LevelControl::ShowOnlyFirstStartChild() {
 
 void LevelControl::SpawnAlly(SceneObject& cell, evolution evolution, animal_type animalType,
                              bool addToCached, bool startAtk) {
+    if (!MakeAlly(cell, evolution, animalType, startAtk) || !addToCached) return;
+    Enlist(CellIndex(&cell), evolution, animalType);
+    SaveTeam();
+}
+
+Ally* LevelControl::MakeAlly(SceneObject& cell, evolution evolution, animal_type animalType,
+                             bool startAtk) {
     SoundControl::Play(&SoundControl::spawn, 0.6f);
     const bool human = animalType != animal_type::animal;
     const std::vector<Template>& templates = human ? human_evolutions : animal_evolutions;
     const auto tier = static_cast<std::size_t>(evolution);
-    if (tier >= templates.size() || !animal_level_data) return;
+    if (tier >= templates.size() || !animal_level_data) return nullptr;
     std::optional<UnitStats> stats = animal_level_data->getData(animalType, evolution);
-    if (!stats) return;
+    if (!stats) return nullptr;
 
     SceneObject& made =
         world().Instantiate(templates[tier], cell.transform().position(), Quat::Identity());
@@ -197,13 +205,15 @@ void LevelControl::SpawnAlly(SceneObject& cell, evolution evolution, animal_type
     ally->grid = cell;
     ally->roster = roster;
     roster.Expect(*ally);
+    board.Place(CellIndex(&cell), *ally);
     if (startAtk) ally->StartAttack();
+    return ally;
+}
 
-    if (!addToCached) return;
-    currentTeam.positions.push_back({animalType, evolution, CellIndex(&cell)});
-    SaveTeam();
+void LevelControl::Enlist(int cell, evolution evolution, animal_type animalType) {
+    board.AddEntry(cell, animalType, evolution);
     PlayerProfile player = profile();
-    if (human)
+    if (animalType != animal_type::animal)
         player.set_human_spawn_count(OneMore(player.human_spawn_count()));
     else
         player.set_animal_spawn_count(OneMore(player.animal_spawn_count()));
@@ -212,15 +222,9 @@ void LevelControl::SpawnAlly(SceneObject& cell, evolution evolution, animal_type
 std::vector<SceneObject*> LevelControl::FreeCells() const {
     std::vector<SceneObject*> free;
     if (!grid) return free;
-    auto stands_on = [](const std::vector<Ref<Ally>>& units, const SceneObject* cell) {
-        return std::any_of(units.begin(), units.end(), [&](const Ref<Ally>& unit) {
-            return unit && !unit->destroying() && unit->grid.get() == cell;
-        });
-    };
-    for (const Ref<SceneObject>& cell : grid->grids) {
-        if (!cell) continue;
-        if (stands_on(allies, cell.get()) || stands_on(roster.arriving(), cell.get())) continue;
-        free.push_back(cell.get());
+    for (std::size_t i = 0; i < grid->grids.size(); ++i) {
+        SceneObject* cell = grid->grids[i].get();
+        if (cell && board.Free(static_cast<int>(i))) free.push_back(cell);
     }
     return free;
 }

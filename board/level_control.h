@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/board_model.h"
 #include "board/roster.h"
 #include "board/shop.h"
 #include "board/winstatus.h"
@@ -36,17 +37,14 @@ class SceneObject;
 class TutorialGuide;
 
 // The controller of one level: loading, placement, merging and the outcome. It holds the
-// level's unit lists (the roster) and the shop, and keeps their fields readable under the
-// names the rest of the game knows; units see only the roster, through UnitRoster. Every
-// level is played in a freshly loaded scene with a new controller.
+// level's unit lists (the roster), the record of the board's cells (the board model) and the
+// shop, and keeps their fields readable under the names the rest of the game knows; units
+// see only the roster, through UnitRoster. Every level is played in a freshly loaded scene
+// with a new controller.
 class LevelControl : public Component, public Roster::Listener {
 public:
-    static constexpr float kBonusPrice4 = Shop::kBonusPrice4;
-    static constexpr float kBonusPrice7 = Shop::kBonusPrice7;
-    static constexpr int32_t kPriceGrowth = Shop::kPriceGrowth;
     static constexpr int32_t kCaptionLevels = 50;
     static constexpr int32_t kLastMapIndex = 10;
-    static constexpr int32_t kBonusFromLevel = Shop::kBonusFromLevel;
     static constexpr int32_t kFreeCell = 2;
 
     static inline Ref<LevelControl> instance;
@@ -54,6 +52,7 @@ public:
 
     // The parts first, so that the names over them below bind to built members.
     Roster roster;
+    BoardModel board;
     Shop shop{*this};
 
     LevelControl() { roster.set_listener(this); }
@@ -67,25 +66,26 @@ public:
     std::vector<Template> enemy_human_evolutions;
     std::vector<Template> animal_evolutions;
     std::vector<Template> human_evolutions;
-    // The shop's buttons and captions, under the names the scene sets them by.
-    Ref<SceneObject>& buy_human = shop.buy_human;
-    Ref<SceneObject>& notbuy_human = shop.notbuy_human;
-    Ref<SceneObject>& buy_animal = shop.buy_animal;
-    Ref<SceneObject>& notbuy_animal = shop.notbuy_animal;
-    Ref<SceneObject>& buy_human2 = shop.buy_human2;
-    Ref<SceneObject>& buy_animal2 = shop.buy_animal2;
+    // The shop's controls under the names the rest of the game knows; each kind's live in
+    // its ShopSide.
+    Ref<SceneObject>& buy_human = shop.side(animal_type::human).buy;
+    Ref<SceneObject>& notbuy_human = shop.side(animal_type::human).notbuy;
+    Ref<SceneObject>& buy_animal = shop.side(animal_type::animal).buy;
+    Ref<SceneObject>& notbuy_animal = shop.side(animal_type::animal).notbuy;
+    Ref<SceneObject>& buy_human2 = shop.side(animal_type::human).bonus;
+    Ref<SceneObject>& buy_animal2 = shop.side(animal_type::animal).bonus;
     Ref<SceneObject> btn_start;
     Ref<SceneObject>& txt_all_positio_filled = shop.txt_all_positio_filled;
-    Ref<Text>& txt_human = shop.txt_human;
-    Ref<Text>& txt_animal = shop.txt_animal;
-    Ref<Text>& txt_human2 = shop.txt_human2;
-    Ref<Text>& txt_animal2 = shop.txt_animal2;
-    Ref<Text>& txt_notbuy_human = shop.txt_notbuy_human;
-    Ref<Text>& txt_notbuy_animal = shop.txt_notbuy_animal;
-    Ref<SceneObject>& i_animal4 = shop.i_animal4;
-    Ref<SceneObject>& i_animal7 = shop.i_animal7;
-    Ref<SceneObject>& i_human4 = shop.i_human4;
-    Ref<SceneObject>& i_human7 = shop.i_human7;
+    Ref<Text>& txt_human = shop.side(animal_type::human).txt_price;
+    Ref<Text>& txt_animal = shop.side(animal_type::animal).txt_price;
+    Ref<Text>& txt_human2 = shop.side(animal_type::human).txt_bonus;
+    Ref<Text>& txt_animal2 = shop.side(animal_type::animal).txt_bonus;
+    Ref<Text>& txt_notbuy_human = shop.side(animal_type::human).txt_notbuy;
+    Ref<Text>& txt_notbuy_animal = shop.side(animal_type::animal).txt_notbuy;
+    Ref<SceneObject>& i_animal4 = shop.side(animal_type::animal).icon4;
+    Ref<SceneObject>& i_animal7 = shop.side(animal_type::animal).icon7;
+    Ref<SceneObject>& i_human4 = shop.side(animal_type::human).icon4;
+    Ref<SceneObject>& i_human7 = shop.side(animal_type::human).icon7;
     Ref<SceneObject> new_map_progress;
     Ref<Text> txt_level;
     Ref<ParticleEffect> win_par;
@@ -106,9 +106,10 @@ public:
     // Coins earned in this level.
     int64_t coin = 0;
     mf::winstatus winstatus = mf::winstatus::none;
-    current_team currentTeam;
-    int32_t& price_animal = shop.price_animal;
-    int32_t& price_human = shop.price_human;
+    // The saved team as the board model derives it; changed only through the board.
+    const current_team& currentTeam = board.team();
+    int32_t& price_animal = shop.side(animal_type::animal).price;
+    int32_t& price_human = shop.side(animal_type::human).price;
     Ref<TutorialGuide> tutorial;
     // The screens the level flow talks to.
     Ref<NotiPopup> noti_popup;
@@ -151,12 +152,6 @@ public:
     void BuyBow2() { shop.BuyBow2(); }
     void BuyAnimalByAds() { shop.BuyAnimalByAds(); }
     void BuyBowByAds() { shop.BuyBowByAds(); }
-    static int32_t Price(animal_type kind, int32_t level, int32_t count) {
-        return Shop::Price(kind, level, count);
-    }
-    static int32_t BonusPrice(int32_t price, float multiplier) {
-        return Shop::BonusPrice(price, multiplier);
-    }
 
     // The battle.
     static constexpr float kOutcomeSeconds = 2.5f;
@@ -172,6 +167,9 @@ public:
     // Merging and moving.
     void Merge(Ally& a1, Ally& a2, animal_type animalType);
     void MoveAllyToNewGrid(SceneObject& oldGrid, SceneObject& newGrid);
+    // The board input's release of the unit of cell `from` over cell `to` (off the board when
+    // outside 0..14): merges or moves it, and says what the input is to show.
+    BoardModel::DropKind Drop(int from, int to);
 
     PlayerProfile profile() const;
     // Shows a refusal on the notice toast.
@@ -190,10 +188,19 @@ private:
     void RestoreTeam();
     void PlaceEnemies(int32_t level);
     void ShowOnlyFirstStartChild();
+    // Writes the board's team text: once per action that changed it.
     void SaveTeam();
+    // Makes a player unit on the cell and lists it as arriving; nullptr without a template.
+    Ally* MakeAlly(SceneObject& cell, evolution evolution, animal_type animalType, bool startAtk);
+    // The unit's entry joins the saved team and its kind's spawn counter rises.
+    void Enlist(int cell, evolution evolution, animal_type animalType);
+    bool FirstLevelRefuses(int cell) const;
     void EndLevel(bool won);
     void OnLastAllyRemoved() override;
     void OnLastEnemyRemoved() override;
+    void OnAllyJoined(Ally& ally) override { board.Join(ally); }
+    void OnAllyLeft(Ally& ally, bool isDead) override { board.Leave(ally, isDead); }
+    void OnAllyDropped(Ally& ally) override { board.Drop(ally); }
     int CellIndex(const SceneObject* cell) const;
     void RaiseTier(animal_type kind, evolution reached);
 

@@ -1,5 +1,4 @@
 // The battle: its start, the reinforcement paid by a video, the deaths and the decision.
-#include <algorithm>
 #include <limits>
 
 #include "board/grid_selection.h"
@@ -45,10 +44,7 @@ void LevelControl::StartBattle() {
 void LevelControl::AddAllyInBattle() {
     // A dead ally's cell stays taken: the fallen body still lies there.
     std::vector<SceneObject*> free = FreeCells();
-    std::erase_if(free, [&](SceneObject* cell) {
-        return std::any_of(allies_dead.begin(), allies_dead.end(),
-                           [&](const Ref<Ally>& dead) { return dead && dead->grid == cell; });
-    });
+    std::erase_if(free, [&](SceneObject* cell) { return board.Fallen(CellIndex(cell)); });
     if (free.empty()) return;
     AdsFacade* ads = world().services().Find<AdsFacade>();
     if (!ads) {

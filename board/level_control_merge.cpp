@@ -1,6 +1,4 @@
 // Merging two equal units into the next tier, and moving a unit's saved entry with it.
-#include <algorithm>
-
 #include "board/grid_selection.h"
 #include "board/level_control.h"
 #include "board/tutorial_guide.h"
@@ -11,16 +9,6 @@
 #include "platform/world.h"
 
 namespace mf {
-namespace {
-
-void RemoveFirst(std::vector<team_position>& positions, int index_pos) {
-    auto found = std::find_if(positions.begin(), positions.end(),
-                              [&](const team_position& p) { return p.index_pos == index_pos; });
-    if (found != positions.end()) positions.erase(found);
-}
-
-}  // namespace
-
 void LevelControl::RaiseTier(animal_type kind, evolution reached) {
     const int32_t reached_number = static_cast<int32_t>(reached) + 1;
     const bool human = kind == animal_type::human;
@@ -38,9 +26,7 @@ void LevelControl::RaiseTier(animal_type kind, evolution reached) {
 }
 
 void LevelControl::Merge(Ally& a1, Ally& a2, animal_type animalType) {
-    // Only two distinct equal units below the top tier make one of the next tier.
-    if (&a1 == &a2 || a1.evolution != a2.evolution || a1.animalType != a2.animalType) return;
-    if (a1.evolution >= kTopEvolution || a1.evolution < evolution::e1) return;
+    if (!BoardModel::CanMerge(a1, a2)) return;
     const auto next = static_cast<evolution>(static_cast<int32_t>(a1.evolution) + 1);
     RaiseTier(animalType, next);
 
@@ -52,29 +38,45 @@ void LevelControl::Merge(Ally& a1, Ally& a2, animal_type animalType) {
     };
     drop(a1);
     drop(a2);
-    const int idx1 = CellIndex(a1.grid.get());
-    const int idx2 = CellIndex(a2.grid.get());
-    RemoveFirst(currentTeam.positions, idx1);
-    RemoveFirst(currentTeam.positions, idx2);
-    SaveTeam();
+    board.RemoveEntry(CellIndex(a1.grid.get()));
+    board.RemoveEntry(CellIndex(a2.grid.get()));
 
     SoundControl::Play(&SoundControl::merge, 0.7f);
-    if (SceneObject* target = cell.get()) SpawnAlly(*target, next, animalType, true, false);
+    SceneObject* target = cell.get();
+    if (target && MakeAlly(*target, next, animalType, false))
+        Enlist(CellIndex(target), next, animalType);
+    // The two entries out and the merged one in reach the store as one text.
+    SaveTeam();
     UpdatePrice();
     Guide().OnMerge();
     Vibration::Vibrate(world(), 100);
 }
 
 void LevelControl::MoveAllyToNewGrid(SceneObject& oldGrid, SceneObject& newGrid) {
-    const int old_idx = CellIndex(&oldGrid);
-    const int new_idx = CellIndex(&newGrid);
-    auto found = std::find_if(currentTeam.positions.begin(), currentTeam.positions.end(),
-                              [&](const team_position& p) { return p.index_pos == old_idx; });
-    if (found != currentTeam.positions.end()) {
-        found->index_pos = new_idx;
-        SaveTeam();
-    }
+    if (board.Move(CellIndex(&oldGrid), CellIndex(&newGrid))) SaveTeam();
     Guide().OnMoveAlly();
+}
+
+BoardModel::DropKind LevelControl::Drop(int from, int to) {
+    using Kind = BoardModel::DropKind;
+    const Kind kind = board.Resolve(from, to);
+    if (kind == Kind::Merge) {
+        Ally& target = *board.Living(to);
+        Merge(target, *board.At(from), target.animalType);
+        return kind;
+    }
+    if (kind == Kind::Back || FirstLevelRefuses(to)) return Kind::Back;
+    SceneObject* old_cell = grid ? grid->Cell(from) : nullptr;
+    SceneObject* new_cell = grid ? grid->Cell(to) : nullptr;
+    if (!old_cell || !new_cell) return Kind::Back;
+    MoveAllyToNewGrid(*old_cell, *new_cell);
+    return kind;
+}
+
+// On the first level with two units, the tutorial's hand points at one cell only.
+bool LevelControl::FirstLevelRefuses(int cell) const {
+    return profile().level_unlock() == 0 && allies.size() == 2 &&
+           cell != GridSelection::kFirstLevelMoveCell;
 }
 
 }  // namespace mf

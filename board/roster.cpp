@@ -34,6 +34,7 @@ void Roster::Expect(Ally& ally) {
 void Roster::AddAlly(Ally& ally) {
     Erase(arriving_, ally);
     AddOnce(allies_, ally);
+    if (listener_) listener_->OnAllyJoined(ally);
 }
 
 void Roster::AddEnemy(Enemy& enemy) {
@@ -42,6 +43,7 @@ void Roster::AddEnemy(Enemy& enemy) {
 
 void Roster::RemoveAlly(Ally& ally, bool isDead) {
     Erase(allies_, ally);
+    if (listener_) listener_->OnAllyLeft(ally, isDead);
     if (allies_.empty() && listener_) listener_->OnLastAllyRemoved();
     if (isDead) AddOnce(allies_dead_, ally);
 }
@@ -56,6 +58,7 @@ void Roster::DropAlly(Ally& ally) {
     Erase(allies_, ally);
     Erase(allies_dead_, ally);
     Erase(arriving_, ally);
+    if (listener_) listener_->OnAllyDropped(ally);
 }
 
 void Roster::DropEnemy(Enemy& enemy) {

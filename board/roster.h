@@ -23,6 +23,13 @@ public:
     public:
         virtual void OnLastAllyRemoved() = 0;
         virtual void OnLastEnemyRemoved() = 0;
+        // A player unit joined the living, left them (dead or not), or left every list.
+        virtual void OnAllyJoined(Ally& ally) { static_cast<void>(ally); }
+        virtual void OnAllyLeft(Ally& ally, bool isDead) {
+            static_cast<void>(ally);
+            static_cast<void>(isDead);
+        }
+        virtual void OnAllyDropped(Ally& ally) { static_cast<void>(ally); }
 
     protected:
         ~Listener() = default;

@@ -55,78 +55,78 @@ int32_t Shop::BonusPrice(int32_t price, float multiplier) {
 }
 
 void Shop::ShowBoardFull() {
-    SetActive(buy_animal, false);
-    SetActive(notbuy_animal, false);
-    SetActive(buy_human, false);
-    SetActive(notbuy_human, false);
+    ShopSide& animal = side(animal_type::animal);
+    ShopSide& human = side(animal_type::human);
+    SetActive(animal.buy, false);
+    SetActive(animal.notbuy, false);
+    SetActive(human.buy, false);
+    SetActive(human.notbuy, false);
     SetActive(txt_all_positio_filled, true);
-    SetActive(buy_animal2, false);
-    SetActive(buy_human2, false);
-    SetActive(buy_animal_ads, false);
-    SetActive(buy_human_ads, false);
+    SetActive(animal.bonus, false);
+    SetActive(human.bonus, false);
+    SetActive(animal.ads, false);
+    SetActive(human.ads, false);
 }
 
 void Shop::UpdatePrice() {
     PlayerProfile player = level_.profile();
-    price_animal = Price(animal_type::animal, player.animal_level(), player.animal_spawn_count());
-    price_human = Price(animal_type::human, player.human_level(), player.human_spawn_count());
-    SetCaption(txt_animal, Utils::GetNumberAroundString(price_animal));
-    SetCaption(txt_human, Utils::GetNumberAroundString(price_human));
+    ShopSide& animal = side(animal_type::animal);
+    ShopSide& human = side(animal_type::human);
+    animal.price = Price(animal_type::animal, player.animal_level(), player.animal_spawn_count());
+    human.price = Price(animal_type::human, player.human_level(), player.human_spawn_count());
+    SetCaption(animal.txt_price, Utils::GetNumberAroundString(animal.price));
+    SetCaption(human.txt_price, Utils::GetNumberAroundString(human.price));
     const int32_t coins = player.coin();
-    SetBonusCaption(txt_human2, coins, price_human);
-    SetBonusCaption(txt_animal2, coins, price_animal);
+    SetBonusCaption(human.txt_bonus, coins, human.price);
+    SetBonusCaption(animal.txt_bonus, coins, animal.price);
     UpdateButtonBuy();
 }
 
 void Shop::UpdateButtonBuy() {
+    ShopSide& animal = side(animal_type::animal);
+    ShopSide& human = side(animal_type::human);
     SetActive(txt_all_positio_filled, false);
     // The video offers stand apart from the tutorial's gate, as they always have.
-    SetActive(buy_animal_ads, true);
-    SetActive(buy_human_ads, true);
+    SetActive(animal.ads, true);
+    SetActive(human.ads, true);
     PlayerProfile player = level_.profile();
     // During the first two levels the tutorial shows the one button to press.
     if (player.level_unlock() <= 1 && player.animal_level() == 1 && player.human_level() == 1) {
         for (const Ref<SceneObject>* button :
-             {&buy_animal, &notbuy_animal, &buy_human, &notbuy_human, &buy_animal2, &buy_human2})
+             {&animal.buy, &animal.notbuy, &human.buy, &human.notbuy, &animal.bonus, &human.bonus})
             SetActive(*button, false);
         return;
     }
     const int32_t coins = player.coin();
-    UpdateSide(coins, price_animal, buy_animal.get(), notbuy_animal.get(), buy_animal2.get(),
-               i_animal4.get(), i_animal7.get());
-    UpdateSide(coins, price_human, buy_human.get(), notbuy_human.get(), buy_human2.get(),
-               i_human4.get(), i_human7.get());
+    UpdateSide(coins, animal);
+    UpdateSide(coins, human);
 }
 
-void Shop::UpdateSide(int32_t coins, int32_t price, SceneObject* buy, SceneObject* notbuy,
-                      SceneObject* bonus, SceneObject* icon4, SceneObject* icon7) {
-    auto set = [](SceneObject* o, bool active) {
-        if (o) o->SetActive(active);
-    };
-    const bool affordable = coins >= price;
-    set(buy, affordable);
-    set(notbuy, !affordable);
+void Shop::UpdateSide(int32_t coins, const ShopSide& side) {
+    const bool affordable = coins >= side.price;
+    SetActive(side.buy, affordable);
+    SetActive(side.notbuy, !affordable);
     if (!affordable) {
-        set(bonus, false);
+        SetActive(side.bonus, false);
         return;
     }
     const bool bonus_level = level_.profile().level_unlock() >= kBonusFromLevel;
-    if (bonus_level && coins >= BonusPrice(price, kBonusPrice7)) {
-        set(icon4, false);
-        set(icon7, true);
-        set(bonus, true);
-    } else if (bonus_level && coins >= BonusPrice(price, kBonusPrice4)) {
-        set(icon4, true);
-        set(icon7, false);
-        set(bonus, true);
+    if (bonus_level && coins >= BonusPrice(side.price, kBonusPrice7)) {
+        SetActive(side.icon4, false);
+        SetActive(side.icon7, true);
+        SetActive(side.bonus, true);
+    } else if (bonus_level && coins >= BonusPrice(side.price, kBonusPrice4)) {
+        SetActive(side.icon4, true);
+        SetActive(side.icon7, false);
+        SetActive(side.bonus, true);
     } else {
-        set(bonus, false);
+        SetActive(side.bonus, false);
     }
 }
 
 void Shop::BuyWithCoins(animal_type kind) {
     const bool animal = kind == animal_type::animal;
-    const int32_t price = animal ? price_animal : price_human;
+    const int32_t price = side(kind).price;
     PlayerProfile player = level_.profile();
     if (player.coin() < price) {
         level_.Notice("Not enough money");
@@ -155,11 +155,9 @@ void Shop::BuyWithCoins(animal_type kind) {
 }
 
 void Shop::BuyBonus(animal_type kind) {
-    const bool animal = kind == animal_type::animal;
-    const Ref<SceneObject>& icon7 = animal ? i_animal7 : i_human7;
-    const bool tier7 = icon7 && icon7->active_self();
-    const int32_t price = animal ? price_animal : price_human;
-    const int32_t cost = BonusPrice(price, tier7 ? kBonusPrice7 : kBonusPrice4);
+    const ShopSide& bought = side(kind);
+    const bool tier7 = bought.icon7 && bought.icon7->active_self();
+    const int32_t cost = BonusPrice(bought.price, tier7 ? kBonusPrice7 : kBonusPrice4);
     PlayerProfile player = level_.profile();
     if (player.coin() < cost) {
         level_.Notice("Not enough money");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,19 @@ namespace mf {
 
 class LevelControl;
 class SceneObject;
+
+// One kind's side of the shop: the price of an e1 unit, the buy button and the one shown
+// instead when the coins fall short, the bonus button with its tier icons, their captions,
+// and the offer of a free unit for a video.
+struct ShopSide {
+    int32_t price = 0;
+    Ref<SceneObject> buy, notbuy, bonus;
+    Ref<Text> txt_price, txt_notbuy, txt_bonus;
+    // The visible one decides the tier the bonus button buys.
+    Ref<SceneObject> icon4, icon7;
+    // Not offered while the board is full.
+    Ref<SceneObject> ads;
+};
 
 // The shop of a level: the price of an e1 unit of each kind, the shop's buttons, captions and
 // tier icons, and the six ways to buy a unit. It sells onto its level's board through the
@@ -26,15 +41,12 @@ public:
     // The level the shop sells into; it holds the shop and outlives it.
     explicit Shop(LevelControl& level) : level_(level) {}
 
-    int32_t price_animal = 0;
-    int32_t price_human = 0;
-    Ref<SceneObject> buy_human, notbuy_human, buy_animal, notbuy_animal, buy_human2, buy_animal2;
+    // The two sides, indexed by kind: the animal's first; any other kind value is the human.
+    std::array<ShopSide, 2> sides;
+    ShopSide& side(animal_type kind) { return sides[SideIndex(kind)]; }
+    const ShopSide& side(animal_type kind) const { return sides[SideIndex(kind)]; }
+    static std::size_t SideIndex(animal_type kind) { return kind == animal_type::animal ? 0 : 1; }
     Ref<SceneObject> txt_all_positio_filled;
-    // The offers of a free unit for a video; not offered while the board is full.
-    Ref<SceneObject> buy_animal_ads, buy_human_ads;
-    Ref<Text> txt_human, txt_animal, txt_human2, txt_animal2;
-    Ref<Text> txt_notbuy_human, txt_notbuy_animal;
-    Ref<SceneObject> i_animal4, i_animal7, i_human4, i_human7;
 
     // The price of an e1 unit for a highest tier number and a spawn count.
     static int32_t Price(animal_type kind, int32_t level, int32_t count);
@@ -57,8 +69,7 @@ private:
     void BuyBonus(animal_type kind);
     void BuyByAds(animal_type kind, std::string_view where);
     void GrantAdUnit(animal_type kind, const std::vector<Ref<SceneObject>>& kept);
-    void UpdateSide(int32_t coins, int32_t price, SceneObject* buy, SceneObject* notbuy,
-                    SceneObject* bonus, SceneObject* icon4, SceneObject* icon7);
+    void UpdateSide(int32_t coins, const ShopSide& side);
 
     LevelControl& level_;
 };

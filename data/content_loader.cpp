@@ -1,11 +1,9 @@
 #include "data/content_loader.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <limits>
-#include <memory>
+#include <utility>
 
+#include "platform/files.h"
 #include "platform/format.h"
 #include "platform/json_value.h"
 
@@ -112,7 +110,8 @@ std::string_view KindName(const JsonValue& value) {
 
 bool ContentLoader::ParseObject(std::string_view text, std::string_view file, JsonValue& root,
                                 std::string& error) {
-    JsonParseResult parsed = JsonValue::Parse(text);
+    // A repeated key is refused: one of its values would be dropped without a word.
+    JsonParseResult parsed = JsonValue::Parse(text, JsonRepeatedKeys::Refuse);
     if (!parsed.ok) {
         // A number beyond a double or a document nested too deep is well-formed text: only
         // a syntax error is called invalid.
@@ -178,22 +177,9 @@ bool ReadEnemies(Checker& check, const JsonValue& level_json, const std::string&
 }  // namespace
 
 bool ContentLoader::ReadFile(std::string_view path, std::string& text, std::string& error) {
-    // A folder opens like a file on Linux and fails only when read: both say what it is.
-    auto fail = [&](int code) {
-        error = code == EISDIR ? Format("{}: is a folder, not a file", path)
-                               : Format("{}: cannot be read ({})", path, std::strerror(code));
-        return false;
-    };
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-        std::fopen(std::string(path).c_str(), "rb"), &std::fclose);
-    if (!file) return fail(errno);
-    std::string read;
-    char buffer[16384];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) read.append(buffer, got);
-    if (std::ferror(file.get())) return fail(errno);
-    text = std::move(read);
-    return true;
+    files::ReadResult read = files::ReadWhole(path, files::kContentFile, text);
+    if (!read.ok) error = std::move(read.error);
+    return read.ok;
 }
 
 bool ContentLoader::ParseStats(std::string_view text, std::string_view file, AnimalLevelData& stats,

@@ -30,7 +30,8 @@ public:
     // Parses a content file whose top level must be an object; `file` names it in messages.
     static bool ParseObject(std::string_view text, std::string_view file, JsonValue& root,
                             std::string& error);
-    // The whole text of a content file; on failure a message naming the file and why.
+    // The whole text of a content file (a regular file within files::kContentFile's bound);
+    // on failure a message naming the file and why.
     static bool ReadFile(std::string_view path, std::string& text, std::string& error);
 };
 

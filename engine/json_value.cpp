@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unordered_map>
 #include <utility>
 
 #include "platform/assert.h"
@@ -19,6 +20,8 @@ constexpr int kMaxDepth = 64;
 // by us with where it happened, and nothing the library throws leaves this file.
 class Builder final : public nlohmann::json_sax<Ordered> {
 public:
+    explicit Builder(JsonRepeatedKeys repeated) : repeated_(repeated) {}
+
     bool null() override { return Put(JsonValue()); }
     bool boolean(bool value) override { return Put(JsonValue::Bool(value)); }
     bool number_integer(number_integer_t value) override { return Put(JsonValue::Integer(value)); }
@@ -63,7 +66,10 @@ private:
         std::vector<JsonValue> items;
         // The key of the member being read.
         std::string key;
+        // Each key's member, once the object has more than kScanLimit.
+        std::unordered_map<std::string, std::size_t> index;
     };
+    static constexpr std::size_t kScanLimit = 16;
 
     bool Open(bool object) {
         if (open_.size() > static_cast<std::size_t>(kMaxDepth)) return TooDeep();
@@ -93,14 +99,39 @@ private:
             parent.items.push_back(std::move(value));
             return true;
         }
-        // A repeated key keeps its first place and takes the later value, as before.
-        for (JsonMember& member : parent.members)
-            if (member.key == parent.key) {
-                member.value = std::move(value);
-                return true;
-            }
+        // A repeated key keeps its first place and takes the later value, or is refused.
+        if (JsonMember* member = Known(parent)) {
+            if (repeated_ == JsonRepeatedKeys::Refuse) return Repeated();
+            member->value = std::move(value);
+            return true;
+        }
+        if (!parent.index.empty() || parent.members.size() == kScanLimit) {
+            for (std::size_t i = parent.index.size(); i < parent.members.size(); ++i)
+                parent.index.emplace(parent.members[i].key, i);
+            parent.index.emplace(parent.key, parent.members.size());
+        }
         parent.members.push_back(JsonMember{std::move(parent.key), std::move(value)});
         return true;
+    }
+
+    // The member of the key being read, if the object has one already: a scan while the
+    // object is small, an index once it is not, so that no object costs quadratic time.
+    static JsonMember* Known(Frame& frame) {
+        if (!frame.index.empty()) {
+            auto found = frame.index.find(frame.key);
+            return found == frame.index.end() ? nullptr : &frame.members[found->second];
+        }
+        for (JsonMember& member : frame.members)
+            if (member.key == frame.key) return &member;
+        return nullptr;
+    }
+
+    // Named by the object that holds the key: where the frames above it stand.
+    bool Repeated() {
+        const std::string path = Path(open_.size() - 1);
+        error_ = (path.empty() ? "the top-level object" : path) + ": the key \"" +
+                 open_.back().key + "\" appears twice";
+        return false;
     }
 
     bool TooDeep() {
@@ -108,10 +139,12 @@ private:
         return false;
     }
 
-    // Where the parser stands, e.g. "camera.position[1]"; empty at the top level.
-    std::string Path() const {
+    // Where the parser stands in the outer `frames` open values, e.g. "camera.position[1]";
+    // empty at the top level.
+    std::string Path(std::size_t frames) const {
         std::string path;
-        for (const Frame& frame : open_) {
+        for (std::size_t i = 0; i < frames; ++i) {
+            const Frame& frame = open_[i];
             if (frame.object)
                 path += (path.empty() ? "" : ".") + frame.key;
             else
@@ -122,11 +155,12 @@ private:
 
     std::string OutOfRange(std::size_t position, const std::string& token) const {
         const std::string shown = token.size() <= 40 ? token : token.substr(0, 37) + "...";
-        const std::string path = Path();
+        const std::string path = Path(open_.size());
         return (path.empty() ? "" : path + ": ") + shown + " is outside -1.8e308..1.8e308 (byte " +
                std::to_string(position) + ")";
     }
 
+    JsonRepeatedKeys repeated_;
     std::vector<Frame> open_;
     JsonValue root_;
     std::string error_;
@@ -202,9 +236,9 @@ JsonValue JsonValue::Object() {
     return made;
 }
 
-JsonParseResult JsonValue::Parse(std::string_view text) {
+JsonParseResult JsonValue::Parse(std::string_view text, JsonRepeatedKeys repeated) {
     JsonParseResult result;
-    Builder builder;
+    Builder builder(repeated);
     bool parsed = false;
     // The builder answers every failure the parser reports; the catch keeps anything else
     // the library might throw inside this function.

@@ -1,6 +1,5 @@
 #include "engine/jsonl_analytics.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/log.h"
 
 namespace mf {
@@ -49,11 +49,9 @@ void JsonlAnalytics::LogEvent(std::string_view name, std::span<const AnalyticsPa
 bool JsonlAnalytics::Append(const std::string& line, std::string& error) {
     if (fd_ < 0) {
         // Tried again at every event: a folder that comes back takes the later ones.
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-        if (fd_ < 0) {
-            error = std::strerror(errno);
-            return false;
-        }
+        // Never through a link, never into a pipe or a device planted at the name.
+        fd_ = files::OpenForAppend(path_, error);
+        if (fd_ < 0) return false;
     }
     const char* at = line.data();
     std::size_t left = line.size();

@@ -1,19 +1,12 @@
 #include "engine/local_messaging_client.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include "platform/assert.h"
+#include "platform/files.h"
 #include "platform/format.h"
 #include "platform/log.h"
 
@@ -21,45 +14,6 @@ namespace mf {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// Writes `text` to `path` whole or not at all: a temporary file beside it, flushed, then
-// renamed over it, so a killed process leaves the old file or the new one.
-bool WriteWhole(const std::string& path, const std::string& text, std::string& error) {
-    const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    const char* at = text.data();
-    std::size_t left = text.size();
-    bool ok = true;
-    while (ok && left > 0) {
-        const ssize_t written = ::write(fd, at, left);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            error = written < 0 ? std::strerror(errno) : "nothing was written";
-            ok = false;
-            break;
-        }
-        at += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    if (ok && ::fsync(fd) != 0) {
-        error = std::strerror(errno);
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
-        error = std::strerror(errno);
-        ok = false;
-    }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
-        ok = false;
-    }
-    if (!ok) std::remove(temp.c_str());
-    return ok;
-}
 
 std::string NewToken() {
     std::random_device device;
@@ -77,9 +31,13 @@ void LocalMessagingClient::KeepIn(const std::string& folder) {
 
 void LocalMessagingClient::Load() {
     topics_.clear();
-    std::ifstream file(path_, std::ios::binary);
-    if (!file) return;  // never subscribed
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string text;
+    const files::ReadResult read = files::ReadWhole(path_, files::kRecordFile, text);
+    if (read.missing) return;  // never subscribed
+    if (!read.ok) {
+        log::Warning("messaging: {}; starting with no topics", read.error);
+        return;
+    }
     const Json record = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     bool ok = record.is_object();
     std::vector<std::string> topics;
@@ -111,8 +69,8 @@ std::string LocalMessagingClient::Save() {
     record["token"] = token_;
     record["topics"] = topics_;
     std::string error;
-    if (WriteWhole(path_, record.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n",
-                   error))
+    if (files::ReplaceWhole(
+            path_, record.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n", error))
         return {};
     return Format("cannot write {} ({})", path_, error);
 }

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <string_view>
 
 namespace mf {
 namespace {
@@ -91,50 +93,44 @@ bool CheckWritable(const std::string& path, std::string& error) {
     return true;
 }
 
-// A database that holds anything but our one table belongs to someone else: it is refused
-// before it is switched to WAL or given a table of ours.
+// Our one table, as every profile since the first has held it. SQLite keeps the statement
+// that made a table, from "CREATE TABLE " on, with "IF NOT EXISTS" dropped.
+constexpr std::string_view kProfileTable =
+    "profile (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+
+// A database that holds anything but our one table, exactly as we make it, belongs to someone
+// else: it is refused before it is switched to WAL or given a table of ours. Column names
+// alone are not enough: another key type, a value affinity, a rowid, a collation, a check or
+// a default would make saves fail or read back other values.
 bool CheckSchema(sqlite3* db, std::string& error) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT type, name FROM sqlite_master", -1, &statement, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master", -1, &statement,
+                           nullptr) != SQLITE_OK) {
         error = sqlite3_errmsg(db);
         return false;
     }
+    const std::string ours_sql = "CREATE TABLE " + std::string(kProfileTable);
     bool ours = true;
-    bool has_table = false;
     int rc = SQLITE_OK;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    while (ours && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
         const std::string type = ColumnText(statement, 0);
         const std::string name = ColumnText(statement, 1);
-        if (type == "table" && name == "profile") {
-            has_table = true;
-        } else if (ours) {
+        if (type != "table" || name != "profile") {
             error = "it holds " + type + " '" + name + "', so it is not a mergefield profile";
+            ours = false;
+        } else if (const std::string sql = ColumnText(statement, 2); sql != ours_sql) {
+            // Shown cut short: the statement is someone else's text, of any length.
+            error = "its table 'profile' is not a mergefield profile's (" +
+                    (sql.size() <= 120 ? sql : sql.substr(0, 117) + "...") + ")";
             ours = false;
         }
     }
-    if (rc != SQLITE_DONE && ours) {
+    if (ours && rc != SQLITE_DONE) {
         error = sqlite3_errmsg(db);
         ours = false;
     }
     sqlite3_finalize(statement);
-    if (!ours || !has_table) return ours;
-
-    // Our table: exactly the columns key (the primary key) and value.
-    if (sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('profile') ORDER BY cid", -1,
-                           &statement, nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(db);
-        return false;
-    }
-    std::string columns;
-    while (sqlite3_step(statement) == SQLITE_ROW)
-        columns += ColumnText(statement, 0) + ":" + ColumnText(statement, 1) + ";";
-    sqlite3_finalize(statement);
-    if (columns != "key:1;value:0;") {
-        error = "its table 'profile' is not a mergefield profile";
-        return false;
-    }
-    return true;
+    return ours;
 }
 
 bool Configure(sqlite3* db, std::string& error) {
@@ -162,10 +158,8 @@ bool Configure(sqlite3* db, std::string& error) {
         return false;
     }
     return RunSingle(db, "PRAGMA synchronous=NORMAL", row, error) &&
-           RunSingle(db,
-                     "CREATE TABLE IF NOT EXISTS profile (key TEXT PRIMARY KEY NOT NULL, value "
-                     "NOT NULL) WITHOUT ROWID",
-                     row, error);
+           RunSingle(db, ("CREATE TABLE IF NOT EXISTS " + std::string(kProfileTable)).c_str(), row,
+                     error);
 }
 
 bool StepDone(sqlite3_stmt* statement) {

@@ -10,6 +10,15 @@ namespace mf {
 struct JsonMember;
 struct JsonParseResult;
 
+// What a parse does with a key that appears twice in one object.
+enum class JsonRepeatedKeys {
+    // The key keeps its first place and takes the later value (records the game wrote, read
+    // back leniently).
+    TakeTheLast,
+    // The document is refused, naming the object and the key (content files).
+    Refuse,
+};
+
 // A JSON document as plain values, for content files and small records. Objects keep their
 // members in insertion order so that written text is byte-for-byte predictable.
 class JsonValue {
@@ -25,7 +34,8 @@ public:
     static JsonValue Object();
 
     // Never fails: a syntax error comes back in the result, with its byte offset.
-    static JsonParseResult Parse(std::string_view text);
+    static JsonParseResult Parse(std::string_view text,
+                                 JsonRepeatedKeys repeated = JsonRepeatedKeys::TakeTheLast);
     // Compact text, no white space.
     std::string Dump() const;
 

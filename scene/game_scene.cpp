@@ -142,6 +142,7 @@ void BuildGameScene(World& world) {
     LevelControl& level = object.AddComponent<LevelControl>();
     level.levelobj = scenery;
     level.grid = grid;
+    grid.level = level;
     level.level_data = &content->game.level_data;
     level.animal_level_data = &content->game.stats;
     AddUnitTemplates(level, layout);

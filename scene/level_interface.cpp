@@ -154,7 +154,10 @@ void LabelShopButton(SceneObject& button, const Layout& layout, const std::strin
                 theme.colours.coin);
 }
 
-void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level, bool animal) {
+// One kind's buy, short-of-coins and bonus buttons, wired into that kind's side of the shop.
+void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level,
+                   animal_type side_kind) {
+    const bool animal = side_kind == animal_type::animal;
     const std::string kind = animal ? "animal" : "human";
     const std::string label = animal ? "ANIMAL" : "ARCHER";
     void (LevelControl::*buy)() = animal ? &LevelControl::BuyAnimal : &LevelControl::BuyBow;
@@ -191,25 +194,15 @@ void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level,
     UiText(icon4, "tier", badge, "4", fonts.bonus_tier);
     UiText(icon7, "tier", badge, "7", fonts.bonus_tier);
 
-    if (animal) {
-        level.buy_animal = buy_button;
-        level.notbuy_animal = notbuy;
-        level.buy_animal2 = bonus_button;
-        level.txt_animal = price;
-        level.txt_notbuy_animal = notbuy_price;
-        level.txt_animal2 = bonus_price;
-        level.i_animal4 = icon4;
-        level.i_animal7 = icon7;
-    } else {
-        level.buy_human = buy_button;
-        level.notbuy_human = notbuy;
-        level.buy_human2 = bonus_button;
-        level.txt_human = price;
-        level.txt_notbuy_human = notbuy_price;
-        level.txt_human2 = bonus_price;
-        level.i_human4 = icon4;
-        level.i_human7 = icon7;
-    }
+    ShopSide& side = level.shop.side(side_kind);
+    side.buy = buy_button;
+    side.notbuy = notbuy;
+    side.bonus = bonus_button;
+    side.txt_price = price;
+    side.txt_notbuy = notbuy_price;
+    side.txt_bonus = bonus_price;
+    side.icon4 = icon4;
+    side.icon7 = icon7;
 }
 
 // What the player may do while the units fight: call in one more animal for a video. Shown
@@ -237,8 +230,8 @@ void BuildStartPanel(SceneObject& canvas, const Layout& layout, LevelControl& le
            "FIGHT", theme.font_sizes.fight);
 
     SceneObject& shop = UiObject(start_ui, "shop", Place(layout, "shop"));
-    BuildShopSide(shop, layout, level, true);
-    BuildShopSide(shop, layout, level, false);
+    for (const animal_type kind : {animal_type::animal, animal_type::human})
+        BuildShopSide(shop, layout, level, kind);
 
     SceneObject& offers = UiObject(start_ui, "ad_offers", Place(layout, "ad_offers"));
     for (const bool animal : {true, false}) {
@@ -246,7 +239,7 @@ void BuildStartPanel(SceneObject& canvas, const Layout& layout, LevelControl& le
         SceneObject& offer = UiButton(
             offers, name, Place(layout, name), theme.colours.button_alt,
             Call(level, animal ? &LevelControl::BuyAnimalByAds : &LevelControl::BuyBowByAds));
-        (animal ? level.shop.buy_animal_ads : level.shop.buy_human_ads) = offer;
+        level.shop.side(animal ? animal_type::animal : animal_type::human).ads = offer;
         const Vec2 size = Place(layout, name).size;
         UiText(offer, "txt_" + name, {{0.5f, 0.5f}, {0, 0}, size, {}},
                animal ? "FREE ANIMAL" : "FREE ARCHER", theme.font_sizes.offer);

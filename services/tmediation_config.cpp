@@ -1,14 +1,15 @@
 #include "services/tmediation_config.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <utility>
 
+#include "platform/files.h"
 #include "platform/json_value.h"
 
 namespace mf {
 namespace {
+
+// The file holds a dozen short keys.
+constexpr files::FileKind kConfigFile{.what = "the mediation config", .max_bytes = 64u << 10};
 
 // A string member into `out`; absent keeps the default, another type is an error.
 bool ReadString(const JsonValue& object, std::string_view key, std::string& out,
@@ -102,19 +103,12 @@ std::optional<TMediation_ConfigRecord> TMediation_Config::Parse(std::string_view
 }
 
 std::optional<TMediation_ConfigRecord> TMediation_Config::ReadConfig(std::string& error) {
-    std::ifstream in(configPath, std::ios::binary);
-    if (!in) {
-        error = "config: cannot open " + configPath;
+    std::string whole;
+    files::ReadResult read = files::ReadWhole(configPath, kConfigFile, whole);
+    if (!read.ok) {
+        error = "config: " + read.error;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        error = "config: cannot read " + configPath;
-        return std::nullopt;
-    }
-    in.close();
-    const std::string whole = text.str();
     if (whole.empty()) {
         _config = TMediation_ConfigRecord{};
         if (!WriteConfig(error)) return std::nullopt;
@@ -128,11 +122,9 @@ std::optional<TMediation_ConfigRecord> TMediation_Config::ReadConfig(std::string
 
 bool TMediation_Config::WriteConfig(std::string& error) {
     if (!_config) return true;
-    std::ofstream out(configPath, std::ios::binary | std::ios::trunc);
-    out << Serialize(*_config);
-    out.close();
-    if (!out) {
-        error = "config: cannot write " + configPath;
+    std::string why;
+    if (!files::ReplaceWhole(configPath, Serialize(*_config), why)) {
+        error = "config: cannot write " + configPath + " (" + why + ")";
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "board/grid_selection.h"
+#include "board/level_view.h"
 #include "data/player_profile.h"
 #include "platform/text.h"
 #include "platform/world.h"
@@ -19,7 +20,7 @@ std::string UnitName(animal_type kind, evolution tier) {
 }  // namespace
 
 std::string LevelSummary(World& world) {
-    LevelControl* level = LevelControl::instance.get();
+    const LevelControl* level = LevelView::Of(world).get();
     if (!level || level->loaded_level() < 0) return {};
     PlayerProfile profile(world.services().Get<KeyValueStore>());
     Text* caption = level->txt_level.get();

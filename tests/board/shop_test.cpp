@@ -19,7 +19,7 @@ class PriceFormula : public ::testing::TestWithParam<PriceCase> {};
 
 TEST_P(PriceFormula, GrowsWithTheTierAndTheSquareOfTheCount) {
     const PriceCase c = GetParam();
-    EXPECT_EQ(LevelControl::Price(c.kind, c.level, c.count), c.price);
+    EXPECT_EQ(Shop::Price(c.kind, c.level, c.count), c.price);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -40,7 +40,7 @@ class PriceAtExtremes : public ::testing::TestWithParam<PriceCase> {};
 // (run under the sanitizers of the dev build) and capped at the largest charge, shown rounded.
 TEST_P(PriceAtExtremes, StaysWithinTheIntegerRange) {
     const PriceCase c = GetParam();
-    EXPECT_EQ(LevelControl::Price(c.kind, c.level, c.count), c.price);
+    EXPECT_EQ(Shop::Price(c.kind, c.level, c.count), c.price);
 }
 
 constexpr int32_t kMax = INT32_MAX;
@@ -73,15 +73,15 @@ INSTANTIATE_TEST_SUITE_P(
                       PriceCase{animal_type::human, kMin, 5, 400}));
 
 TEST(BonusPrice, IsTheTruncatedProductCappedAtTheIntegerRange) {
-    EXPECT_EQ(LevelControl::BonusPrice(2, LevelControl::kBonusPrice7), 1280);
-    EXPECT_EQ(LevelControl::BonusPrice(66, LevelControl::kBonusPrice4), 3168);
-    EXPECT_EQ(LevelControl::BonusPrice(2'147'000'000, LevelControl::kBonusPrice7), INT32_MAX);
-    EXPECT_EQ(LevelControl::BonusPrice(INT32_MAX, LevelControl::kBonusPrice7), INT32_MAX);
-    EXPECT_EQ(LevelControl::BonusPrice(INT32_MAX, LevelControl::kBonusPrice4), INT32_MAX);
+    EXPECT_EQ(Shop::BonusPrice(2, Shop::kBonusPrice7), 1280);
+    EXPECT_EQ(Shop::BonusPrice(66, Shop::kBonusPrice4), 3168);
+    EXPECT_EQ(Shop::BonusPrice(2'147'000'000, Shop::kBonusPrice7), INT32_MAX);
+    EXPECT_EQ(Shop::BonusPrice(INT32_MAX, Shop::kBonusPrice7), INT32_MAX);
+    EXPECT_EQ(Shop::BonusPrice(INT32_MAX, Shop::kBonusPrice4), INT32_MAX);
     // Exact just below the cap, where a float would already have rounded up to 2^31.
-    EXPECT_EQ(LevelControl::BonusPrice(44'739'242, LevelControl::kBonusPrice4), 2'147'483'616);
-    EXPECT_EQ(LevelControl::BonusPrice(0, LevelControl::kBonusPrice7), 0);
-    EXPECT_EQ(LevelControl::BonusPrice(INT32_MIN, LevelControl::kBonusPrice7), 0);
+    EXPECT_EQ(Shop::BonusPrice(44'739'242, Shop::kBonusPrice4), 2'147'483'616);
+    EXPECT_EQ(Shop::BonusPrice(0, Shop::kBonusPrice7), 0);
+    EXPECT_EQ(Shop::BonusPrice(INT32_MIN, Shop::kBonusPrice7), 0);
 }
 
 using Shop = HeadlessGame;
@@ -318,6 +318,34 @@ TEST_F(Shop, TheShopButtonsBuyThroughTheirClicks) {
     ASSERT_NE(buy, nullptr);
     buy->onClick.Invoke();
     EXPECT_EQ(profile().coin(), 8);
+}
+
+// The scene fills each kind's side with that kind's own controls, and the level's names
+// read the same controls.
+TEST_F(Shop, EachSideHoldsItsOwnKindsControlsUnderTheLevelsNames) {
+    Start();
+    LevelControl& l = level();
+    for (const animal_type kind : {animal_type::animal, animal_type::human}) {
+        const std::string k = kind == animal_type::animal ? "animal" : "human";
+        SCOPED_TRACE(k);
+        const ShopSide& side = l.shop.side(kind);
+        auto name = [](const auto& ref) { return ref ? ref->object().name() : std::string(); };
+        auto object_name = [](const Ref<SceneObject>& ref) {
+            return ref ? ref->name() : std::string();
+        };
+        EXPECT_EQ(object_name(side.buy), "buy_" + k);
+        EXPECT_EQ(object_name(side.notbuy), "notbuy_" + k);
+        EXPECT_EQ(object_name(side.bonus), "buy_" + k + "2");
+        EXPECT_EQ(object_name(side.icon4), "i_" + k + "4");
+        EXPECT_EQ(object_name(side.icon7), "i_" + k + "7");
+        EXPECT_EQ(object_name(side.ads), "buy_" + k + "_ads");
+        EXPECT_EQ(name(side.txt_price), "txt_" + k);
+        EXPECT_EQ(name(side.txt_notbuy), "txt_notbuy_" + k);
+        EXPECT_EQ(name(side.txt_bonus), "txt_" + k + "2");
+    }
+    EXPECT_EQ(l.buy_animal.get(), l.shop.side(animal_type::animal).buy.get());
+    EXPECT_EQ(l.i_human7.get(), l.shop.side(animal_type::human).icon7.get());
+    EXPECT_EQ(&l.price_human, &l.shop.side(animal_type::human).price);
 }
 
 }  // namespace

@@ -1,15 +1,31 @@
 #include "data/content_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "tests/support/bounded_child.h"
+#include "tests/support/temp_folder.h"
+
 namespace mf {
 namespace {
+
+std::string ReadShipped(const std::string& name) {
+    std::ifstream in(std::string(MF_CONTENT_DIR) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 std::string Rows(int count, int bad_row = -1, const std::string& bad = "") {
     std::string text = "[";
@@ -86,6 +102,11 @@ TEST(ContentLoader, EachBadStatFileNamesTheFileRowAndField) {
          f + "animal_levels[0].damage: 0 is outside 1..2147483647"},
         {Stats(Rows(11, 2, R"({"damage":10})"), Rows(11)), f + "animal_levels[2].hp: missing"},
         {Stats(Rows(11, 3, "7"), Rows(11)), f + "animal_levels[3]: 7 is not an object"},
+        // A repeated key would silently take one of its values.
+        {Stats(Rows(11, 5, R"({"damage":10,"hp":100,"damage":99})"), Rows(11)),
+         f + "animal_levels[5]: the key \"damage\" appears twice"},
+        {R"({"animal_levels":[],"human_levels":[],"animal_levels":[]})",
+         f + "the top-level object: the key \"animal_levels\" appears twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -122,6 +143,10 @@ TEST(ContentLoader, EachBadLevelFileNamesTheFileRowAndField) {
         {Levels(51), f + "levels: 51 levels, expected 50"},
         {R"({"levels":{}})", f + "levels: {} is not a list"},
         {R"({"level":[]})", f + "levels: missing"},
+        {Levels(50, 0, Enemies(1, 0, R"({"animal_type":0,"evolution":0,"evolution":9})")),
+         f + "levels[0].enemies[0]: the key \"evolution\" appears twice"},
+        {Levels(50, 4, R"({"name":"L","enemies":[],"name":"M","enemies":[]})"),
+         f + "levels[4]: the key \"name\" appears twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -149,6 +174,83 @@ TEST(ContentLoader, AFolderInPlaceOfAFileIsCalledAFolder) {
     EXPECT_FALSE(ContentLoader::Load(folder.string(), content, error));
     EXPECT_EQ(error, (folder / "stats.json").string() + ": is a folder, not a file");
     std::filesystem::remove_all(folder);
+}
+
+// Whatever a careless or hostile user puts in place of a content file is refused at once with
+// its path and the reason: nothing waits on a pipe or reads a device without end. Each load
+// runs in a child process with a few seconds to live, so a regression fails instead of hanging.
+TEST(ContentLoader, AnythingButARegularFileWithinTheBoundIsRefusedAtOnce) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs a child process, which node's WebAssembly has not";
+#else
+    namespace fs = std::filesystem;
+    const std::string stats_text = ReadShipped("stats.json");
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        std::string why;
+    };
+    const std::string too_large =
+        ": is larger than 1048576 bytes, the most a content file may hold";
+    const Case cases[] = {
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+         ": is a pipe (FIFO), not a regular file"},
+        {"a link to /dev/zero",
+         [](const std::string& path) { fs::create_symlink("/dev/zero", path); },
+         ": is a device, not a regular file"},
+        {"a link to /dev/null",
+         [](const std::string& path) { fs::create_symlink("/dev/null", path); },
+         ": is a device, not a regular file"},
+        {"a folder", [](const std::string& path) { fs::create_directory(path); },
+         ": is a folder, not a file"},
+        {"a link to a folder", [](const std::string& path) { fs::create_symlink("/", path); },
+         ": is a folder, not a file"},
+        {"one byte past the bound",
+         [&](const std::string& path) {
+             WriteFile(path, stats_text + std::string((1u << 20) + 1 - stats_text.size(), ' '));
+         },
+         too_large},
+        {"100 MB of numbers",
+         [](const std::string& path) {
+             std::string numbers;
+             for (int i = 0; i < 100000; ++i) numbers += "1234567890,";
+             std::ofstream out(path, std::ios::binary);
+             out << "{\"animal_levels\":[";
+             for (int i = 0; i < 95; ++i) out << numbers;
+             out << "0]}";
+         },
+         too_large},
+    };
+    for (const Case& c : cases) {
+        for (const char* spoilt : {"stats.json", "levels.json"}) {
+            SCOPED_TRACE(std::string(c.name) + " as " + spoilt);
+            test::TempFolder folder;
+            for (const char* name : {"stats.json", "levels.json"})
+                if (std::string(name) != spoilt) WriteFile(folder.File(name), ReadShipped(name));
+            const std::string path = folder.File(spoilt);
+            c.make(path);
+            const test::ChildResult result = test::RunBounded([&] {
+                GameContent content;
+                std::string error;
+                return ContentLoader::Load(folder.path(), content, error) ? "loaded" : error;
+            });
+            EXPECT_FALSE(result.timed_out()) << "the load hung";
+            EXPECT_EQ(result.status, 0);
+            EXPECT_EQ(result.said, path + c.why);
+        }
+    }
+#endif
+}
+
+TEST(ContentLoader, AFileOfExactlyTheBoundLoads) {
+    test::TempFolder folder;
+    const std::string stats_text = ReadShipped("stats.json");
+    WriteFile(folder.File("stats.json"),
+              stats_text + std::string((1u << 20) - stats_text.size(), ' '));
+    WriteFile(folder.File("levels.json"), ReadShipped("levels.json"));
+    GameContent content;
+    std::string error;
+    EXPECT_TRUE(ContentLoader::Load(folder.path(), content, error)) << error;
 }
 
 // The shipped tables: complete, within the field, and fair in the ways the game relies on.

@@ -18,6 +18,7 @@
 #include "platform/component.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
+#include "tests/support/bounded_child.h"
 #include "tests/support/captured_stderr.h"
 #include "tests/support/temp_folder.h"
 
@@ -174,7 +175,8 @@ TEST(HostAnalytics, AFileThatCannotBeWrittenIsReportedOnceAndTheGamePlaysOn) {
          [](const std::string& folder) {
              std::filesystem::create_directory(folder + "/" + JsonlAnalytics::kFileName);
          }},
-        {"a full disk",
+        // A link is never followed (it was a full disk's stand-in when links were).
+        {"a link to a full device",
          [](const std::string& folder) {
              std::filesystem::create_symlink("/dev/full", folder + "/" + JsonlAnalytics::kFileName);
          }},
@@ -200,6 +202,56 @@ TEST(HostAnalytics, AFileThatCannotBeWrittenIsReportedOnceAndTheGamePlaysOn) {
         EXPECT_NE(first, std::string::npos) << log;
         EXPECT_EQ(log.find(message, first + 1), std::string::npos) << "logged twice:\n" << log;
     }
+}
+
+// A link or a pipe planted as the file is never written through or waited on: the events are
+// dropped with one log line naming what is there, and a file the link points to keeps every
+// byte. Each run is in a child process with a few seconds to live, so a regression that waits
+// on the pipe fails instead of hanging.
+TEST(HostAnalytics, APlantedLinkOrPipeIsNeitherFollowedNorWaitedOn) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs a child process, which node's WebAssembly has not";
+#else
+    struct Case {
+        const char* name;
+        void (*plant)(const std::string& file, const std::string& victim);
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a link to another file",
+         [](const std::string& file, const std::string& victim) {
+             std::filesystem::create_symlink(victim, file);
+         },
+         "is a symbolic link, which the game does not write through"},
+        {"a pipe",
+         [](const std::string& file, const std::string&) {
+             ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+         },
+         "is a pipe (FIFO), not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        TempFolder elsewhere;
+        const std::string victim = elsewhere.File("notes.txt");
+        const std::string precious = "someone else's bytes\n";
+        std::ofstream(victim, std::ios::binary) << precious;
+        const std::string file = folder.File(JsonlAnalytics::kFileName);
+        c.plant(file, victim);
+        const test::ChildResult result = test::RunBounded([&] {
+            HostOnFolder run(folder.path());
+            test::CaptureStderr();
+            run.host.StepFrames(3);
+            return test::GetCapturedStderr();
+        });
+        EXPECT_FALSE(result.timed_out()) << "the game waited on the file";
+        EXPECT_EQ(result.status, 0);
+        EXPECT_NE(result.said.find("cannot write analytics to " + file + " (" + c.why + ")"),
+                  std::string::npos)
+            << result.said;
+        EXPECT_EQ(Contents(victim), precious);
+    }
+#endif
 }
 
 }  // namespace

@@ -21,6 +21,37 @@ TEST(JsonValue, ARepeatedKeyKeepsItsPlaceAndTakesTheLastValue) {
     EXPECT_EQ(parsed.value.Dump(), R"({"a":3,"b":2})");
 }
 
+TEST(JsonValue, ARepeatedKeyIsRefusedWhereAsked) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    // Past sixteen members an object finds its keys through an index: both ways are tried.
+    std::string many = "{";
+    for (int i = 0; i < 40; ++i)
+        many += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    const Case cases[] = {
+        {R"({"a":1,"b":2,"a":3})", R"(the top-level object: the key "a" appears twice)"},
+        {R"({"levels":[{"e":[{"evolution":0,"evolution":9}]}]})",
+         R"(levels[0].e[0]: the key "evolution" appears twice)"},
+        {R"([{}, {"x":{"y":null,"y":{}}}])", R"([1].x: the key "y" appears twice)"},
+        {many + "\"k3\":0}", R"(the top-level object: the key "k3" appears twice)"},
+        {many + "\"k39\":0}", R"(the top-level object: the key "k39" appears twice)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        JsonParseResult parsed = JsonValue::Parse(c.text, JsonRepeatedKeys::Refuse);
+        EXPECT_FALSE(parsed.ok);
+        EXPECT_EQ(parsed.error, c.error);
+        // Read leniently, the later value wins.
+        EXPECT_TRUE(JsonValue::Parse(c.text).ok);
+    }
+    JsonParseResult distinct = JsonValue::Parse(many + "\"k40\":40}", JsonRepeatedKeys::Refuse);
+    ASSERT_TRUE(distinct.ok) << distinct.error;
+    EXPECT_EQ(distinct.value.members().size(), 41u);
+    EXPECT_EQ(distinct.value.Find("k40")->integer_value(), 40);
+}
+
 TEST(JsonValue, EachFailureIsWordedWithWhereItHappened) {
     struct Case {
         std::string text;

@@ -2,15 +2,21 @@
 // data folder, a device without network refused, messages only from subscribed topics.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/local_messaging_client.h"
 #include "engine/scripted_device.h"
 #include "platform/main_thread_queue.h"
+#include "tests/support/bounded_child.h"
 #include "tests/support/captured_stderr.h"
 #include "tests/support/temp_folder.h"
 
@@ -130,6 +136,124 @@ TEST_F(LocalMessaging, AMissingOrSpoiltFileIsNoSubscriptionsAndTheNextJoinRewrit
         EXPECT_EQ(log.find("messaging.json") != std::string::npos, c.warns) << log;
         EXPECT_EQ(Join(*client, "all-de").kind, MessagingOutcome::Kind::Completed);
         EXPECT_EQ(Launch(folder.path())->topics(), Topics{"all-de"}) << Read(path);
+    }
+}
+
+// Whatever stands in place of the record instead of a regular file within its bound is no
+// subscriptions, said once, at once: a pipe is never waited on and a device never read without
+// end. Each launch runs in a child process with a few seconds to live, so a regression fails
+// instead of hanging.
+TEST_F(LocalMessaging, AnythingButARegularFileWithinTheBoundIsNoSubscriptionsAtOnce) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs a child process, which node's WebAssembly has not";
+#else
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); },
+         "is a pipe (FIFO), not a regular file"},
+        {"a link to /dev/zero",
+         [](const std::string& path) { fs::create_symlink("/dev/zero", path); },
+         "is a device, not a regular file"},
+        {"a folder", [](const std::string& path) { fs::create_directory(path); },
+         "is a folder, not a file"},
+        {"one byte past the bound",
+         [](const std::string& path) {
+             const std::string start = R"({"topics":["all-en"],"token":")";
+             Write(path, start + std::string((256u << 10) - start.size() - 1, 'a') + "\"}");
+         },
+         "is larger than 262144 bytes, the most a record of the data folder may hold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        const std::string path = folder.File(LocalMessagingClient::kFileName);
+        c.make(path);
+        const test::ChildResult result = test::RunBounded([&] {
+            test::CaptureStderr();
+            auto client = Launch(folder.path());
+            const std::string log = test::GetCapturedStderr();
+            return std::to_string(client->topics().size()) + " topics; " + log;
+        });
+        EXPECT_FALSE(result.timed_out()) << "the launch hung";
+        EXPECT_EQ(result.status, 0);
+        EXPECT_TRUE(result.said.starts_with("0 topics; ")) << result.said;
+        EXPECT_NE(result.said.find(path + ": " + c.why), std::string::npos) << result.said;
+    }
+#endif
+}
+
+// The record is replaced through a temporary file made afresh: a link or a second name of
+// another file planted at the temporary name is removed, never written through, and a link in
+// place of the record itself is refused. The other file keeps every byte.
+TEST_F(LocalMessaging, APlantedLinkIsNeverWrittenThrough) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        const char* planted_at;
+        // False when the file system cannot make it.
+        bool (*plant)(const std::string& victim, const std::string& at);
+        bool joins;
+    };
+    const Case cases[] = {
+        {"a link as the temporary file", ".tmp",
+         [](const std::string& victim, const std::string& at) {
+             std::error_code code;
+             fs::create_symlink(victim, at, code);
+             return !code;
+         },
+         true},
+        {"a second name of another file as the temporary file", ".tmp",
+         [](const std::string& victim, const std::string& at) {
+             std::error_code code;
+             fs::create_hard_link(victim, at, code);
+             return !code;
+         },
+         true},
+        {"a link as the record", "",
+         [](const std::string& victim, const std::string& at) {
+             std::error_code code;
+             fs::create_symlink(victim, at, code);
+             return !code;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempFolder folder;
+        test::TempFolder elsewhere;
+        const std::string victim = elsewhere.File("notes.txt");
+        const std::string precious = "someone else's bytes\n";
+        Write(victim, precious);
+        const std::string path = folder.File(LocalMessagingClient::kFileName);
+        if (!c.plant(victim, path + c.planted_at)) {
+#ifdef __EMSCRIPTEN__
+            continue;  // node's file system makes no hard links
+#else
+            FAIL() << "cannot plant " << c.name;
+#endif
+        }
+        test::CaptureStderr();
+        auto client = Launch(folder.path());
+        const MessagingOutcome outcome = Join(*client, "all-en");
+        test::GetCapturedStderr();
+        EXPECT_EQ(Read(victim), precious);
+        if (c.joins) {
+            EXPECT_EQ(outcome.kind, MessagingOutcome::Kind::Completed);
+            EXPECT_EQ(Launch(folder.path())->topics(), Topics{"all-en"});
+            EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp")));
+        } else {
+            EXPECT_EQ(outcome.kind, MessagingOutcome::Kind::Failed);
+            ASSERT_EQ(outcome.errors.size(), 1u);
+            EXPECT_EQ(outcome.errors[0].text,
+                      "cannot write " + path +
+                          " (is a symbolic link, which the game does not write through)");
+            EXPECT_TRUE(fs::is_symlink(path));
+        }
     }
 }
 

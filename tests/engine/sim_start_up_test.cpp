@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
 namespace mf {
@@ -126,6 +128,37 @@ TEST_F(SimStartUp, AWriteThatFailsIsReportedNotPassedOff) {
     EXPECT_NE(run.output.find(R"("text":"Progress cannot be saved")"), std::string::npos)
         << run.output;
     EXPECT_NE(Sim(data + " profile").output.find(R"({"coin":75,)"), std::string::npos);
+}
+
+// Tables with our column names and key flag that are still not ours: the write is refused
+// with the reason and exit 1 (never a success whose value reads back as something else), and
+// the file is left byte for byte, not switched to WAL.
+TEST_F(SimStartUp, AProfileTableThatIsNotExactlyOursIsRefusedUntouched) {
+    const char* schemas[] = {
+        "CREATE TABLE profile (key INTEGER PRIMARY KEY, value)",
+        "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, value REAL NOT NULL) WITHOUT ROWID",
+    };
+    auto read_all = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    for (const char* schema : schemas) {
+        SCOPED_TRACE(schema);
+        const std::string data = folder_ + "/" + std::to_string(std::hash<std::string>()(schema));
+        fs::create_directories(data);
+        const std::string file = data + "/profile.db";
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const std::string before = read_all(file);
+        SimRun set = Sim("--data-dir " + data + " profile set coin 500");
+        EXPECT_EQ(set.status, 1) << set.output;
+        EXPECT_NE(set.output.find("is not a mergefield profile's"), std::string::npos)
+            << set.output;
+        EXPECT_TRUE(read_all(file) == before) << "the file was changed";
+        EXPECT_FALSE(fs::exists(file + "-wal"));
+    }
 }
 
 // A merge replaces two units by one in a single commit: a process killed at any write of

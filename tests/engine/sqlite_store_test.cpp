@@ -225,6 +225,29 @@ TEST(SqliteStore, SomeoneElsesDatabaseIsRefusedByteForByte) {
         {"another table",
          "CREATE TABLE profile (key TEXT PRIMARY KEY, value); "
          "CREATE TABLE users (id INTEGER)"},
+        // Same column names and key flag as ours, but every save would fail or change what
+        // is read back: only our exact table is ours.
+        {"integer key", "CREATE TABLE profile (key INTEGER PRIMARY KEY, value)"},
+        {"real values",
+         "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, value REAL NOT NULL) "
+         "WITHOUT ROWID"},
+        {"our columns with a rowid",
+         "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)"},
+        {"keys without case",
+         "CREATE TABLE profile (key TEXT COLLATE NOCASE PRIMARY KEY NOT NULL, value NOT NULL) "
+         "WITHOUT ROWID"},
+        {"a check on the values",
+         "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, value NOT NULL CHECK (value < "
+         "100)) WITHOUT ROWID"},
+        {"a default value",
+         "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, value NOT NULL DEFAULT 0) "
+         "WITHOUT ROWID"},
+        {"an index of ours",
+         "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID; "
+         "CREATE INDEX profile_values ON profile (value)"},
+        {"a trigger",
+         "CREATE TABLE profile (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID; "
+         "CREATE TRIGGER keep AFTER INSERT ON profile BEGIN DELETE FROM profile; END"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -238,9 +261,28 @@ TEST(SqliteStore, SomeoneElsesDatabaseIsRefusedByteForByte) {
         std::string error;
         EXPECT_EQ(ProfileStore::OpenFile(path, error), nullptr);
         EXPECT_NE(error.find("not a mergefield profile"), std::string::npos) << error;
-        EXPECT_EQ(ReadAll(path), before);
+        EXPECT_TRUE(ReadAll(path) == before) << "the file was changed";
         EXPECT_FALSE(fs::exists(path + "-wal"));
     }
+}
+
+// Our table made by hand, as every profile since the first was made, opens and keeps its
+// values; the check refuses everything else.
+TEST(SqliteStore, OurExactTableMadeElsewhereOpens) {
+    TempFolder folder;
+    std::string path = folder.File("profile.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE IF NOT EXISTS profile (key TEXT PRIMARY KEY NOT NULL, "
+                           "value NOT NULL) WITHOUT ROWID; "
+                           "INSERT INTO profile VALUES ('coin', 500)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    auto store = OpenOrFail(path);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->GetInt("coin", 0), 500);
 }
 
 TEST(ProfileStore, AFreshFolderGetsAProfileFile) {

@@ -18,7 +18,8 @@ share="$prefix/share"
 for file in bin/mergefield bin/mergefield-sim share/mergefield/stats.json \
     share/mergefield/levels.json share/mergefield/layout.json share/mergefield/theme.json \
     share/applications/mergefield.desktop share/icons/hicolor/scalable/apps/mergefield.svg \
-    share/doc/mergefield/README.md; do
+    share/doc/mergefield/README.md share/doc/mergefield/copyright \
+    share/doc/mergefield/changelog.gz share/metainfo/com.mergefield.game.metainfo.xml; do
   test -s "$prefix/$file" || fail "$file is not installed"
 done
 # The sounds as scripts/synth-sounds made them, every one.

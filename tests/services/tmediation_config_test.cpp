@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "services/tmediation_config.h"
+#include "tests/support/bounded_child.h"
 #include "tests/support/temp_folder.h"
 
 namespace mf {
@@ -85,6 +88,37 @@ TEST(TMediationConfig, AMissingOrDamagedFileIsReportedAndLeftAsItIs) {
             EXPECT_EQ(ReadWhole(path), c.text);
         }
     }
+}
+
+// A pipe in place of the file is refused at once (the read runs in a child process with a few
+// seconds to live, so a regression fails instead of hanging), and a link in its place is never
+// written through: the file it points to keeps every byte.
+TEST(TMediationConfig, APipeOrALinkInPlaceOfTheFileIsRefused) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "needs a child process, which node's WebAssembly has not";
+#else
+    test::TempFolder folder;
+    const std::string pipe = folder.File("pipe.txt");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const test::ChildResult result = test::RunBounded([&] {
+        std::string error;
+        return TMediation_Config(pipe).ReadConfig(error) ? std::string("read") : error;
+    });
+    EXPECT_FALSE(result.timed_out()) << "the read hung";
+    EXPECT_EQ(result.said, "config: " + pipe + ": is a pipe (FIFO), not a regular file");
+
+    const std::string victim = folder.File("victim.txt");
+    std::ofstream(victim, std::ios::binary) << kDefaultText;
+    const std::string link = folder.File("link.txt");
+    std::filesystem::create_symlink(victim, link);
+    TMediation_Config config(link);
+    std::string error;
+    ASSERT_TRUE(config.ReadConfig(error)) << error;
+    EXPECT_FALSE(config.SetLogData4Game(true, error));
+    EXPECT_EQ(error, "config: cannot write " + link +
+                         " (is a symbolic link, which the game does not write through)");
+    EXPECT_EQ(ReadWhole(victim), kDefaultText);
+#endif
 }
 
 }  // namespace

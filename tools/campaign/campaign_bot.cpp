@@ -8,6 +8,7 @@
 
 #include "board/grid_selection.h"
 #include "board/level_control.h"
+#include "board/level_view.h"
 #include "board/tutorial.h"
 #include "combat/ally.h"
 #include "combat/enemy.h"
@@ -151,7 +152,7 @@ bool CampaignBot::Refused(int from, int to) const {
 }
 
 bool CampaignBot::DragChecked(int from, int to, bool merge) {
-    LevelControl& level = *LevelControl::instance.get();
+    const LevelControl& level = *LevelView::Of(host_.world());
     const std::size_t before = Units(level).size();
     if (!Drag(from, to)) {
         refused_.push_back(from * 100 + to);
@@ -242,7 +243,7 @@ bool CampaignBot::PlayLevel(LevelRecord& record, std::string& error) {
         if (outcome == Outcome::Stuck) return false;
         const bool won = outcome == Outcome::Won;
         const bool last = !won && attempt == options_.retries;
-        if (last) record.lacked = Lacked(*LevelControl::instance.get(), record);
+        if (last) record.lacked = Lacked(*LevelView::Of(host_.world()), record);
         if (!LeaveEndScreen(won, !last, error)) return false;
         // Earned: hits, and the bonus the end screen paid.
         record.coins_earned += int64_t{PlayerProfile(store_).coin()} - coins_at_start_;
@@ -271,8 +272,8 @@ bool CampaignBot::PassOver(int32_t level, std::string& error) {
 
 CampaignBot::Outcome CampaignBot::PlayTry(LevelRecord& record, std::string& error) {
     if (!WaitForLevel(error)) return Outcome::Stuck;
-    LevelControl& level = *LevelControl::instance.get();
-    last_level_ = level;
+    const LevelControl& level = *LevelView::Of(host_.world());
+    last_level_ = LevelView::Of(host_.world());
     refused_.clear();
     video_units_left_ = options_.video_units;
     record.level = level.loaded_level();
@@ -291,9 +292,9 @@ CampaignBot::Outcome CampaignBot::PlayTry(LevelRecord& record, std::string& erro
 bool CampaignBot::WaitForLevel(std::string& error) {
     const int64_t limit = static_cast<int64_t>(kLevelLoadSeconds / host_.frame_seconds());
     for (int64_t i = 0; i <= limit; ++i) {
-        const LevelControl* level = LevelControl::instance.get();
-        if (level && LevelControl::instance != last_level_ &&
-            level->loaded_level() == stored_level() && !level->enemies.empty()) {
+        const LevelView level = LevelView::Of(host_.world());
+        if (level && level != last_level_ && level->loaded_level() == stored_level() &&
+            !level->enemies.empty()) {
             // The saved team's units join their list a frame after they are made.
             Frames(kSettleFrames);
             return true;
@@ -308,7 +309,7 @@ bool CampaignBot::WaitForLevel(std::string& error) {
 bool CampaignBot::WaitForReload(std::string& error) {
     const int64_t limit = static_cast<int64_t>(kLevelLoadSeconds / host_.frame_seconds());
     for (int64_t i = 0; i <= limit; ++i) {
-        if (LevelControl::instance != last_level_) return true;
+        if (LevelView::Of(host_.world()) != last_level_) return true;
         Frames(1);
     }
     error = "the scene did not reload after the end screen";
@@ -370,7 +371,7 @@ bool CampaignBot::HandleScreens(std::string& error) {
 bool CampaignBot::FollowLesson(std::string& error) {
     const Tutorial* tutorial = host_.world().FindComponent<Tutorial>();
     if (!tutorial) return false;
-    LevelControl& level = *LevelControl::instance.get();
+    const LevelControl& level = *LevelView::Of(host_.world());
     if (const std::string hand = tutorial->ShownHand(); !hand.empty()) {
         if (!Click(hand)) {
             error = "the lesson's button would not press: " + last_error_;
@@ -397,7 +398,7 @@ bool CampaignBot::FollowLesson(std::string& error) {
 }
 
 bool CampaignBot::Merge() {
-    LevelControl& level = *LevelControl::instance.get();
+    const LevelControl& level = *LevelView::Of(host_.world());
     const std::vector<Unit> units = Units(level);
     // The lowest pair first, so that merges cascade up through the tiers.
     std::optional<std::pair<Unit, Unit>> best;
@@ -405,7 +406,9 @@ bool CampaignBot::Merge() {
         for (std::size_t j = i + 1; j < units.size(); ++j) {
             const Unit& a = units[i];
             const Unit& b = units[j];
-            if (a.kind != b.kind || a.tier != b.tier || a.tier >= kEvolutionCount - 1) continue;
+            if (!BoardModel::CanMerge(a.kind, static_cast<evolution>(a.tier), b.kind,
+                                      static_cast<evolution>(b.tier)))
+                continue;
             if (best && best->first.tier <= a.tier) continue;
             // The merged unit stays on the target's cell: the front one for animals, the
             // back one for archers.
@@ -423,7 +426,7 @@ bool CampaignBot::Merge() {
 }
 
 bool CampaignBot::Arrange() {
-    LevelControl& level = *LevelControl::instance.get();
+    const LevelControl& level = *LevelView::Of(host_.world());
     const std::vector<int> free = FreeCellIndices(level);
     if (free.empty()) return false;
     for (const Unit& u : Units(level)) {
@@ -443,7 +446,7 @@ bool CampaignBot::Arrange() {
 }
 
 bool CampaignBot::Buy(LevelRecord& record) {
-    LevelControl& level = *LevelControl::instance.get();
+    const LevelControl& level = *LevelView::Of(host_.world());
     const std::vector<Unit> units = Units(level);
     const std::size_t free = FreeCellIndices(level).size();
     if (free == 0) return false;
@@ -522,7 +525,7 @@ bool CampaignBot::Prepare(LevelRecord& record, std::string& error) {
 
 CampaignBot::Outcome CampaignBot::Battle(LevelRecord& record, std::string& error) {
     World& world = host_.world();
-    const LevelControl& level = *LevelControl::instance.get();
+    const LevelControl& level = *LevelView::Of(host_.world());
     if (!Click("btn_start")) {
         error = "the battle would not start: " + last_error_;
         return Outcome::Stuck;
@@ -531,7 +534,7 @@ CampaignBot::Outcome CampaignBot::Battle(LevelRecord& record, std::string& error
     bool reinforced = false;
     const int64_t limit = static_cast<int64_t>(kBattleSeconds / host_.frame_seconds());
     for (int64_t i = 0; i <= limit; ++i) {
-        const winstatus status = game_view::LevelOutcome();
+        const winstatus status = game_view::LevelOutcome(world);
         if (status != winstatus::none) {
             record.battle_seconds += world.time().time() - started;
             return status == winstatus::win ? Outcome::Won : Outcome::Lost;

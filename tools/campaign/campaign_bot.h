@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/level_view.h"
 #include "data/animal_type.h"
 #include "platform/ref.h"
 #include "tools/campaign/campaign_report.h"
@@ -116,7 +117,7 @@ private:
     std::mt19937_64 fill_random_;
     std::string last_error_;
     // The level of the last try, so that the next try waits for a fresh scene.
-    Ref<LevelControl> last_level_;
+    LevelView last_level_;
     // The balance when the battle started, which the level's earnings count from.
     int32_t coins_at_start_ = 0;
     // Drags of this try that the game sent back, as from * 100 + to.

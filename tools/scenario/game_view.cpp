@@ -5,6 +5,7 @@
 
 #include "board/grid_selection.h"
 #include "board/level_control.h"
+#include "board/level_view.h"
 #include "combat/ally.h"
 #include "framework/type_name.h"
 #include "platform/camera.h"
@@ -61,7 +62,7 @@ Vec3 ColliderCentre(const Collider& collider) {
 }
 
 std::optional<Vec2> GiftScreenPoint(World& world) {
-    const LevelControl* level = LevelControl::instance.get();
+    const LevelView level = LevelView::Of(world);
     const GridSelection* board = level ? level->grid.get() : nullptr;
     const SceneObject* gift = board ? board->reward.get() : nullptr;
     const Camera* camera = Camera::main(world);
@@ -74,8 +75,8 @@ std::optional<Vec2> GiftScreenPoint(World& world) {
     return Vec2{p.x, p.y};
 }
 
-winstatus LevelOutcome() {
-    const LevelControl* level = LevelControl::instance.get();
+winstatus LevelOutcome(const World& world) {
+    const LevelView level = LevelView::Of(world);
     return level ? level->winstatus : winstatus::none;
 }
 

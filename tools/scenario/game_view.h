@@ -36,7 +36,7 @@ Vec3 ColliderCentre(const Collider& collider);
 // nothing while it is hidden or behind the camera.
 std::optional<Vec2> GiftScreenPoint(World& world);
 // The level's outcome so far; undecided while no level is played.
-winstatus LevelOutcome();
+winstatus LevelOutcome(const World& world);
 
 }  // namespace game_view
 }  // namespace mf

@@ -9,6 +9,7 @@
 
 #include "board/grid_selection.h"
 #include "board/level.h"
+#include "board/level_view.h"
 #include "board/tutorial.h"
 #include "engine/doubles/recording_url_opener.h"
 #include "feedback/noti_popup.h"
@@ -54,8 +55,8 @@ Json FieldPosition(const Component& unit) {
     return Json::array({mm(at.x), mm(at.z)});
 }
 
-Json LevelJson() {
-    LevelControl* level = LevelControl::instance.get();
+Json LevelJson(const World& world) {
+    const LevelControl* level = LevelView::Of(world).get();
     if (!level || level->loaded_level() < 0) return nullptr;
     Json allies = Json::array();
     ForEachAlly(*level, [&](const Ally& ally) {
@@ -151,7 +152,7 @@ Json AudioJson() {
 // The 3D scene as a player sees it: the map shown, and whether and where the gift lies on
 // the screen (the centre of the box a tap opens it with), so that a script can tap it.
 Json WorldJson(World& world) {
-    const LevelControl* level = LevelControl::instance.get();
+    const LevelControl* level = LevelView::Of(world).get();
     const Level* scenery = level ? level->levelobj.get() : nullptr;
     const GridSelection* board = level ? level->grid.get() : nullptr;
     const SceneObject* gift = board ? board->reward.get() : nullptr;
@@ -230,7 +231,7 @@ std::string ScenarioRunner::Dump() {
     dump["scene"] = world.scene_index();
     dump["loader"] = LoaderJson(world);
     dump["profile"] = ProfileJson(store_);
-    dump["level"] = LevelJson();
+    dump["level"] = LevelJson(world);
     dump["ui"] = UiJson(world);
     dump["world"] = WorldJson(world);
     dump["tutorial"] = TutorialJson(world);

@@ -15,6 +15,7 @@
 
 #include "board/grid_selection.h"
 #include "board/level.h"
+#include "board/level_view.h"
 #include "engine/doubles/fixed_clock.h"
 #include "engine/scripted_device.h"
 #include "framework/type_name.h"
@@ -123,7 +124,7 @@ bool LanguageCode(std::string_view code) {
     return true;
 }
 
-Ally* AllyOnCell(LevelControl& level, int cell) {
+Ally* AllyOnCell(const LevelControl& level, int cell) {
     Ally* found = nullptr;
     ForEachAlly(level, [&](Ally& ally) {
         if (!found && CellOf(level, ally) == cell) found = &ally;
@@ -282,7 +283,7 @@ std::string ScenarioRunner::Until(const std::vector<std::string>& words) {
 
     const std::string subject = screen ? "until screen " + Quoted(words[2]) : "until " + words[1];
     for (int64_t stepped = 0;; ++stepped) {
-        const winstatus decided = LevelOutcome();
+        const winstatus decided = LevelOutcome(host_.world());
         if (screen ? ScreenOpen(host_.world(), words[2]) : WinstatusName(decided) == words[1])
             return {};
         // A level is decided once: waiting on would only run out the time.
@@ -372,7 +373,7 @@ std::optional<Vec2> ScenarioRunner::ButtonPoint(std::string_view name) {
 std::optional<Vec2> ScenarioRunner::BoardPoint(int cell, bool unit) {
     if (cell < 0 || cell >= kBoardCellCount) return std::nullopt;
     if (!host_.booted()) StepFrames(0);
-    LevelControl* level = LevelControl::instance.get();
+    const LevelControl* level = LevelView::Of(host_.world()).get();
     GridSelection* board = level ? level->grid.get() : nullptr;
     Camera* camera = Camera::main(host_.world());
     if (!board || !camera) return std::nullopt;
@@ -424,7 +425,7 @@ std::string ScenarioRunner::Drag(const std::string& from_word, const std::string
     constexpr int kMoveFrames = 10;
     if (std::string limit = CheckFrameLimit(kMoveFrames + 2); !limit.empty()) return limit;
     if (!host_.booted()) StepFrames(0);
-    LevelControl* level = LevelControl::instance.get();
+    const LevelControl* level = LevelView::Of(host_.world()).get();
     GridSelection* board = level ? level->grid.get() : nullptr;
     Camera* camera = Camera::main(host_.world());
     if (!board || !camera) return "drag: the scene has no board to drag on";

@@ -4,6 +4,7 @@
 
 #include <type_traits>
 
+#include "board/level_view.h"
 #include "platform/math.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
@@ -41,7 +42,7 @@ void StepHash::Mix(uint64_t word) {
 void StepHash::FixedStep(float seconds) {
     static_cast<void>(seconds);
     Mix(static_cast<uint64_t>(steps_++));
-    const LevelControl* level = LevelControl::instance.get();
+    const LevelControl* level = LevelView::Of(world_).get();
     if (!level) return;
     // Exact bits: a difference in the last place of a position is a different run.
     ForEachUnit(*level, [this]<class Unit>(const Unit& unit) {
