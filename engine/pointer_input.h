@@ -31,6 +31,10 @@ public:
     // Appends a press on one frame and its release `hold_frames` later.
     void ScriptTap(int64_t frame, Vec2 position, int64_t hold_frames = 1);
     bool script_done() const { return next_step_ >= script_.size(); }
+    // A press or release, scripted or from the device, that no frame has sampled yet, or a
+    // pointer held down: it was aimed at the screen as it is, so a host keeps the screen until
+    // the gesture has been seen to its end.
+    bool press_pending() const { return !script_done() || went_down_ || went_up_ || down_; }
     int64_t sampled_frames() const { return frame_; }
 
     void SampleInput() override;

@@ -10,6 +10,7 @@
 #include "app/sim/content_dir_option.h"
 #include "app/sim/data_dir_option.h"
 #include "app/sim/level_summary.h"
+#include "app/sim/parse_error_exit.h"
 #include "app/sim/profile_command.h"
 #include "app/sim/run_command.h"
 #include "engine/data_folder.h"
@@ -20,6 +21,9 @@
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
 #include "tools/campaign/campaign_command.h"
+#include "tools/scenario/number_options.h"
+#include "tools/scenario/quoted.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace {
 
@@ -47,12 +51,15 @@ int main(int argc, char** argv) {
     bool splash = false;
     mf::AddDataDirOption(app, data_dir);
     app.add_option("--seed", seed, "seed of the game's random numbers; a seed repeats a run")
+        ->check(mf::WholeNumberOption<uint64_t>())
         ->capture_default_str();
     app.add_option("--fps", fps, "frames per second of game time")
+        ->check(mf::WholeNumberOption<int>())
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
-    app.add_option("--frames", frames, "number of frames to step")
-        ->check(CLI::NonNegativeNumber)
+    app.add_option("--frames", frames,
+                   "number of frames to step, at most a day of game time as a script's `frames`")
+        ->check(mf::WholeNumberOption<int64_t>(0))
         ->capture_default_str();
     mf::AddContentDirOption(app, content_dir);
     app.add_flag("--splash", splash,
@@ -68,9 +75,16 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        // CLI11 prints its own message; unknown options and bad values exit with status 2.
-        int code = app.exit(e);
-        return e.get_exit_code() == 0 ? 0 : (code == 0 ? 0 : 2);
+        // CLI11 words the message; unknown options and bad values exit with status 2.
+        return mf::ParseErrorExit(app, e);
+    }
+    // The bound of a script's `frames` line, so that no command line steps longer either.
+    if (const int64_t most = mf::ScenarioRunner::kMaxSecondsPerCommand * fps; frames > most) {
+        std::fprintf(stderr,
+                     "mergefield-sim: --frames %lld: at most %lld frames, a day of game time at "
+                     "%d fps\n",
+                     static_cast<long long>(frames), static_cast<long long>(most), fps);
+        return 2;
     }
 
     content_dir = mf::ContentFolderOrSay(content_dir, "mergefield-sim");
@@ -80,6 +94,13 @@ int main(int argc, char** argv) {
     std::string content_error;
     if (!mf::SceneContent::Load(content_dir, content, content_error)) {
         std::fprintf(stderr, "mergefield-sim: %s\n", content_error.c_str());
+        return 2;
+    }
+    // Before the profile is opened and anything played: a campaign's files are regular files.
+    if (std::string error; campaign_command.requested() && !campaign_command.CheckFiles(error)) {
+        std::string shown;
+        mf::AppendTerminalSafe(shown, error);
+        std::fprintf(stderr, "mergefield-sim: campaign: %s\n", shown.c_str());
         return 2;
     }
     if (campaign_command.requested() && campaign_command.parallel()) {

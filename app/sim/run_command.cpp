@@ -7,9 +7,12 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <system_error>
 
+#include "tools/scenario/quoted.h"
 #include "tools/scenario/scenario_runner.h"
+#include "tools/scenario/script_file.h"
 #include "tools/scenario/step_hash.h"
 
 namespace mf {
@@ -44,20 +47,22 @@ int RunCommand::Play(GameHost& host, KeyValueStore& store, bool persistent) cons
         }
         return status;
     }
-    // A folder opens like a file and then reads as nothing: a run that did nothing, status 0.
     std::error_code code;
     if (std::filesystem::is_directory(file_, code)) {
         std::cerr << "mergefield-sim: the script " << file_ << " is a folder, not a file\n";
         return kNotPlayed;
     }
-    errno = 0;
-    std::ifstream script(file_);
-    if (!script) {
-        std::cerr << "mergefield-sim: cannot read the script " << file_;
-        if (errno != 0) std::cerr << " (" << std::strerror(errno) << ")";
-        std::cerr << "\n";
+    // Read whole first: a pipe or a device in the script's place is refused before anything
+    // plays (a pipe would block, /dev/zero never end).
+    std::string text, error;
+    if (!ReadScriptFile(file_, text, error)) {
+        std::string shown;
+        AppendTerminalSafe(shown,
+                           "mergefield-sim: cannot read the script " + file_ + " (" + error + ")");
+        std::cerr << shown << "\n";
         return kNotPlayed;
     }
+    std::istringstream script(std::move(text));
     return runner.Run(script, file_, std::cerr);
 }
 

@@ -149,6 +149,10 @@ void WindowHost::FollowDrawableSize() {
     const Vec2 drawable = window_->drawable_size();
     if (drawable == screen_) return;
     pointer_.SetSizes(window_->window_size(), drawable);
+    // A press not yet sampled, or held, was aimed at the screen as it is (a script aims at a
+    // button's place in this layout): the game takes the new size once the gesture has been
+    // seen to its release, or it would land where the refitted interface put something else.
+    if (input_.press_pending()) return;
     if (drawable.x >= 1 && drawable.y >= 1) {
         screen_ = drawable;
         ad_overlay_.set_screen(drawable);

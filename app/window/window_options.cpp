@@ -3,11 +3,21 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <iostream>
 
 #include "app/sim/content_dir_option.h"
 #include "app/sim/data_dir_option.h"
+#include "app/sim/parse_error_exit.h"
+#include "tools/scenario/number_options.h"
+#include "tools/scenario/scenario_runner.h"
 
 namespace mf {
+namespace {
+
+// The window steps fixed frames of 1/60 s (WindowHost::kFrameSeconds).
+constexpr int64_t kWindowFps = 60;
+
+}  // namespace
 
 std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
     constexpr int kLargest = 16384;
@@ -32,6 +42,7 @@ std::optional<int> ParseWindowOptions(int argc, char** argv, WindowOptions& opti
     CLI::App app{"mergefield: the merge-and-battle game in a desktop window", "mergefield"};
     AddDataDirOption(app, options.data_dir);
     app.add_option("--seed", options.seed, "seed of the game's random numbers")
+        ->check(WholeNumberOption<uint64_t>())
         ->capture_default_str();
     AddContentDirOption(app, options.content_dir);
     std::string windowed = std::to_string(options.width) + "x" + std::to_string(options.height);
@@ -48,7 +59,7 @@ std::optional<int> ParseWindowOptions(int argc, char** argv, WindowOptions& opti
                        "render --frames frames as fast as they go (after --script, if given), "
                        "write the last as a PNG file and exit");
     app.add_option("--frames", options.frames, "frames to render before the screenshot")
-        ->check(CLI::NonNegativeNumber)
+        ->check(WholeNumberOption<int64_t>(0))
         ->needs(screenshot)
         ->capture_default_str();
     CLI::Option* script =
@@ -62,11 +73,11 @@ std::optional<int> ParseWindowOptions(int argc, char** argv, WindowOptions& opti
         ->excludes(script);
     app.add_option("--ad-fill", options.ad_fill,
                    "share of the local ad network's loads that get an ad, 0 to 1")
-        ->check(CLI::Range(0.0, 1.0))
+        ->check(DecimalOption(0.0, 1.0))
         ->capture_default_str();
     app.add_option("--ad-latency", options.ad_latency,
                    "seconds the local ad network takes to answer a load")
-        ->check(CLI::Range(0.0, 600.0))
+        ->check(DecimalOption(0.0, 600.0))
         ->capture_default_str();
     app.add_flag("--splash", options.splash,
                  "start in the splash scene, whose loader brings the game scene up after three "
@@ -74,8 +85,14 @@ std::optional<int> ParseWindowOptions(int argc, char** argv, WindowOptions& opti
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e);
-        return e.get_exit_code() == 0 ? 0 : (code == 0 ? 0 : 2);
+        return ParseErrorExit(app, e);
+    }
+    // The bound of a script's `frames` line at the window's 60 frames a second.
+    if (const int64_t most = ScenarioRunner::kMaxSecondsPerCommand * kWindowFps;
+        options.frames > most) {
+        std::cerr << "mergefield: --frames " << options.frames << ": at most " << most
+                  << " frames, a day of game time at " << kWindowFps << " fps\n";
+        return 2;
     }
     const auto size = ParseWindowSize(windowed);
     options.width = size->first;

@@ -10,7 +10,9 @@
 #include <system_error>
 
 #include "scene/game_scene.h"
+#include "tools/scenario/quoted.h"
 #include "tools/scenario/scenario_runner.h"
+#include "tools/scenario/script_file.h"
 
 namespace mf {
 
@@ -94,14 +96,16 @@ int PlayScript(WindowHost& host, KeyValueStore& store, bool persistent, const st
     } else if (std::filesystem::is_directory(file, code)) {
         err << "mergefield: the script " << file << " is a folder, not a file\n";
     } else {
-        errno = 0;
-        std::ifstream script(file);
-        if (script) {
+        // Read whole first: a pipe or a device in its place is refused before anything plays.
+        std::string text, error;
+        if (ReadScriptFile(file, text, error)) {
+            std::istringstream script(std::move(text));
             status = Run(runner, host, script, file, err);
         } else {
-            err << "mergefield: cannot read the script " << file;
-            if (errno != 0) err << " (" << std::strerror(errno) << ")";
-            err << "\n";
+            std::string shown;
+            AppendTerminalSafe(shown,
+                               "mergefield: cannot read the script " + file + " (" + error + ")");
+            err << shown << "\n";
         }
     }
     host.set_pointer_enabled(true);

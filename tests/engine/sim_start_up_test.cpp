@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sqlite3.h>
 #include <nlohmann/json.hpp>
@@ -274,13 +277,73 @@ TEST_F(SimStartUp, AScriptThatCannotBeReadExitsWithStatusTwoAndSaysWhy) {
                                              "/none.txt (No such file or "
                                              "directory)\n"},
         {"run - < " + folder_, "mergefield-sim: cannot read the script from standard input\n"},
+        // Nothing is read from a pipe or a device: one would block, /dev/zero never ends.
+        {"run " + folder_ + "/fifo", "mergefield-sim: cannot read the script " + folder_ +
+                                         "/fifo (is a pipe (FIFO), not a regular file)\n"},
+        {"run " + folder_ + "/big.txt", "mergefield-sim: cannot read the script " + folder_ +
+                                            "/big.txt (is larger than 67108864 bytes"},
     };
-    for (const Case& c : cases) {
+    ASSERT_EQ(::mkfifo((folder_ + "/fifo").c_str(), 0644), 0);
+    // Sparse: 64 MiB and a byte of nothing but a hole.
+    std::ofstream(folder_ + "/big.txt").close();
+    ASSERT_EQ(::truncate((folder_ + "/big.txt").c_str(), (64 << 20) + 1), 0);
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // A character device as /dev/zero is (making one needs root).
+    if (::mknod((folder_ + "/zero").c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0)
+        all.push_back(
+            {"run " + folder_ + "/zero", "mergefield-sim: cannot read the script " + folder_ +
+                                             "/zero (is a device, not a regular file)\n"});
+    for (const Case& c : all) {
         SCOPED_TRACE(c.arguments);
-        SimRun run = Sim(c.arguments + " --memory");
+        // Bounded: a read of a pipe or a device that regressed would block or never end.
+        SimRun run = Sim(c.arguments + " --memory", "timeout 60 ");
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     }
+}
+
+// The program's numbers are read as the scripts read theirs, with the same bounds: a seed the
+// `seed` line refuses, or more frames than a `frames` line may step, is refused at start.
+TEST_F(SimStartUp, OptionValuesOutsideTheScriptsGrammarOrBoundsExitWithStatusTwo) {
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const std::string seed = "--seed: takes one whole number, 0..18446744073709551615, not ";
+    const std::string fill = "--ad-fill: takes one finite number, 0 to 1, not ";
+    const Case cases[] = {
+        {"--seed 18446744073709551616", seed + "'18446744073709551616'"},
+        {"--seed -1", seed + "'-1'"},
+        {"--seed 0x10", seed + "'0x10'"},
+        {"--seed +5", seed + "'+5'"},
+        {"--frames 0x10", "--frames: takes one whole number"},
+        {"--frames -1", "--frames: takes one whole number"},
+        {"--frames 5184001",
+         "--frames 5184001: at most 5184000 frames, a day of game time at 60 fps"},
+        {"--fps 1 --frames 86401",
+         "--frames 86401: at most 86400 frames, a day of game time at 1 fps"},
+        {"--frames 99999999999999999999", "--frames: takes one whole number"},
+        {"--fps 0x3c", "--fps: takes one whole number"},
+        {"campaign --ad-fill nan", fill + "'nan'"},
+        {"campaign --ad-fill -nan", fill + "'-nan'"},
+        {"campaign --ad-fill inf", fill + "'inf'"},
+        {"campaign --ad-fill 0x1p-1", fill + "'0x1p-1'"},
+        {"campaign --retries 0x10", "--retries: takes one whole number"},
+        {"campaign --levels +2", "--levels: takes one whole number"},
+        // A value echoed in a message is escaped: it cannot retitle the terminal.
+        {"--seed \"$(printf '\\033]0;owned\\007')\"", seed + "'\\u001b]0;owned\\u0007'"},
+        {"--no-such-\"$(printf '\\033[2J')\"", "--no-such-\\u001b[2J"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        // Bounded: a refusal that regressed would play a day of frames.
+        SimRun run = Sim(c.arguments + " --data-dir " + folder_, "timeout 60 ");
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find('\033'), std::string::npos) << "a control byte echoed";
+        EXPECT_EQ(run.output.find("scene 0 loads"), std::string::npos) << "played before refusing";
+    }
+    EXPECT_EQ(Sim("--seed 18446744073709551615 --frames 0 --data-dir " + folder_).status, 0);
 }
 
 TEST_F(SimStartUp, ATeamOfInvalidUtf8PlaysAndDumpsWithReplacementCharacters) {

@@ -1,5 +1,6 @@
-// Scenario scripts: any script plays on the game scene, or stops at its first bad line with
-// "FILE:LINE: message", and the state it leaves dumps as one line of JSON.
+// Scenario scripts (recordings are scripts too): any script plays on the game scene, or stops
+// at its first bad line with "FILE:LINE: message", one line that echoes no control byte, and
+// the state it leaves dumps as one line of JSON.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -66,6 +67,16 @@ void Play(std::string_view script) {
     fuzz::Require(status == 0 || status == 2, "the run ends with 0 or 2");
     fuzz::Require((status == 2) == err.str().starts_with("fuzz.txt:"),
                   "a stopped run names the script and line");
+    // The message goes to a terminal: one line, no control byte of the script echoed in it.
+    const std::string& message = err.str();
+    for (std::size_t at = 0; at < message.size(); ++at) {
+        const auto c = static_cast<unsigned char>(message[at]);
+        const bool last = at + 1 == message.size();
+        fuzz::Require(last ? c == '\n' : (c >= 0x20 && c != 0x7F),
+                      "a message shows no control byte");
+        fuzz::Require(!(c == 0xC2 && !last && static_cast<unsigned char>(message[at + 1]) < 0xA0),
+                      "a message shows no C1 control");
+    }
     std::string dump = runner.Dump();
     fuzz::Require(dump.find('\n') == std::string::npos, "a dump is one line");
     JsonParseResult parsed = JsonValue::Parse(dump);

@@ -191,7 +191,8 @@ TEST(ScriptRecorder, AStoredValueTheRunnerWouldRefuseIsLeftOutSayingWhy) {
     const Case cases[] = {
         {"not_a_key", true, 1, "",
          "# not replayed: the stored not_a_key (\"not_a_key\" is not a key"},
-        {"two\nlines", true, 1, "", "# not replayed: the stored two lines (\"two lines\" is not"},
+        // The key's line break is shown escaped in the message, as every echoed text is.
+        {"two\nlines", true, 1, "", "# not replayed: the stored two lines (\"two\\nlines\" is not"},
         {"coin", true, -5, "", "# not replayed: the stored coin (coin cannot be negative)\n"},
         {"music", false, 0, "on", "# not replayed: the stored music (music holds an integer, not"},
         {"current_team", false, 0, "a # b",

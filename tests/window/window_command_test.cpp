@@ -116,6 +116,12 @@ TEST(MergefieldCommand, BadCommandLinesExitWithStatusTwoAndAMessage) {
         {"--windowed 0x960", "WxH"},
         {"--windowed 540x960x2", "WxH"},
         {"--frames 5", "--screenshot"},
+        {"--ad-fill nan", "--ad-fill: takes one finite number, 0 to 1"},
+        {"--ad-latency nan", "--ad-latency: takes one finite number, 0 to 600"},
+        {"--ad-latency 0x10", "--ad-latency: takes one finite number"},
+        {"--seed 18446744073709551616", "--seed: takes one whole number"},
+        {"--seed -1", "--seed: takes one whole number"},
+        {"--frames 5184001 --screenshot x.png", "--frames 5184001: at most 5184000 frames"},
         {"--data-dir ''", "needs a folder"},
         {"--content-dir '" MF_FIXTURES_DIR "/content_bad_level' --data-dir '" + folder.path() + "'",
          "levels.json"},
@@ -125,7 +131,8 @@ TEST(MergefieldCommand, BadCommandLinesExitWithStatusTwoAndAMessage) {
          bad_line + ":2: unknown command 'wrap'"},
     };
     for (const Case& c : cases) {
-        Ran ran = RunMergefield(c.arguments);
+        // Bounded: a refusal that regressed would render a day of frames.
+        Ran ran = RunMergefield(c.arguments, "timeout 60");
         EXPECT_EQ(ran.status, 2) << c.arguments << ": " << ran.err;
         EXPECT_NE(ran.err.find(c.message), std::string::npos) << c.arguments << ": " << ran.err;
     }

@@ -67,6 +67,64 @@ TEST(WindowHost, TheGameSeesTheDrawableSizeAndAResizeRefitsTheInterface) {
     }
 }
 
+// Asks the window for another size after every frame: 400 sizes from 1x1 to 4000x3000, as a
+// player dragging a window's corner about, or a tiling window manager, would.
+class ResizeStorm final : public FrameObserver {
+public:
+    explicit ResizeStorm(WindowHost& host) : host_(host) {}
+    void ScreenChanged(Vec2 /*pixels*/) override {}
+    void BeforeFrame() override {}
+    void AfterFrame() override {
+        if (asked_ == kSizes) return;
+        // Every size of the grid in turn, the smallest and largest included.
+        const int i = asked_++;
+        const int width = 1 + (i * 7919) % 4000, height = 1 + (i * 104729) % 3000;
+        host_.RequestWindowSize(i % 20 == 0 ? 1 : width, i % 20 == 10 ? 3000 : height);
+    }
+    int asked() const { return asked_; }
+    static constexpr int kSizes = 400;
+
+private:
+    WindowHost& host_;
+    int asked_ = 0;
+};
+
+int Units(const std::string& team) {
+    int count = 0;
+    for (std::size_t at = team.find("index_pos"); at != std::string::npos;
+         at = team.find("index_pos", at + 1))
+        ++count;
+    return count;
+}
+
+// A resize lands between the script's aim at a button and the frame that presses it: the
+// press is not lost and not moved onto something else. Five purchases buy five units, as
+// headless, however the window is resized meanwhile.
+TEST(WindowHost, AStormOfResizesDropsNoPressOfAScript) {
+    std::string script =
+        "store int coin 100000\n"
+        "store int level_unlock 2\n"
+        "store string current_team {\"positions\":[{\"type\":0,\"evolution\":0,"
+        "\"index_pos\":2}]}\n"
+        "frames 3\n";
+    for (int i = 0; i < 5; ++i) script += "click buy_animal\nframes 1\n";
+    script += "frames 3\n";
+    WindowGame game;
+    ASSERT_TRUE(game.ok());
+    ResizeStorm storm(game.host());
+    game.host().set_frame_observer(&storm);
+    // Until the storm has blown over: the screen then follows the window again.
+    script += "frames " + std::to_string(ResizeStorm::kSizes) + "\n";
+    ASSERT_EQ(game.Play(script), 0) << game.err();
+    game.host().set_frame_observer(nullptr);
+    EXPECT_GE(storm.asked(), 30) << "too few resizes to test anything";
+    EXPECT_EQ(Units(game.store().GetString("current_team", "")), 6)
+        << game.store().GetString("current_team", "");
+    const Vec2 drawable = game.host().drawable_size();
+    game.host().StepFrame();
+    EXPECT_EQ(Camera::main(game.world())->screen_size, drawable) << "the screen stopped following";
+}
+
 // The middle of a unit's body: the centre of the collider a touch picks it up with.
 Vec3 BodyCentre(const SceneObject& unit) {
     for (std::size_t i = 0; i < unit.component_count(); ++i) {

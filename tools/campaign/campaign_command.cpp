@@ -18,10 +18,12 @@
 
 #include "scene/game_scene.h"
 #include "tools/campaign/campaign_bot.h"
+#include "tools/campaign/campaign_files.h"
 #include "tools/campaign/progress_bar.h"
 #include "tools/campaign/report_chart.h"
 #include "tools/campaign/report_json.h"
 #include "tools/campaign/report_table.h"
+#include "tools/scenario/number_options.h"
 #include "tools/scenario/scenario_runner.h"
 
 extern char** environ;
@@ -34,30 +36,9 @@ constexpr int kCannotPlay = 3;
 
 // Whole or not at all: a campaign killed while it writes leaves the last whole report.
 bool WriteFile(const std::string& path, const std::string& text, std::string& error) {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
-            error = "cannot write " + temporary + ": " + std::strerror(errno);
-            return false;
-        }
-    }
-    std::error_code code;
-    std::filesystem::rename(temporary, path, code);
-    if (code) {
-        error = "cannot write " + path + ": " + code.message();
-        return false;
-    }
-    return true;
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    if (campaign_files::ReplaceWhole(path, text, error)) return true;
+    error = "cannot write " + path + ": " + error;
+    return false;
 }
 
 // Streams nobody reads: the bot's runner dumps nothing, and its lines go to the script file.
@@ -74,20 +55,20 @@ CampaignCommand::CampaignCommand(CLI::App& app) {
         "a bot plays the campaign from the stored level, as a player would, and reports each "
         "level's tries, battle time, coins and tiers");
     command_->add_option("--levels", levels_, "levels to play (default: every level left)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(WholeNumberOption<int32_t>(0));
     command_->add_option("--retries", retries_, "tries per level before the bot gives up")
-        ->check(CLI::Range(1, 1000))
+        ->check(WholeNumberOption<int>(1, 1000))
         ->capture_default_str();
     command_->add_option("--ads", ads_, "take the rewarded offers (watch) or refuse them (skip)")
         ->check(CLI::IsMember({"watch", "skip"}))
         ->capture_default_str();
     command_->add_option("--ad-fill", ad_fill_, "share of the videos the network fills, 0 to 1")
-        ->check(CLI::Range(0.0, 1.0))
+        ->check(DecimalOption(0.0, 1.0))
         ->capture_default_str();
     command_
         ->add_option("--video-units", video_units_,
                      "free-unit videos the bot watches per try at most, with --ads watch")
-        ->check(CLI::Range(0, 1000))
+        ->check(WholeNumberOption<int>(0, 1000))
         ->capture_default_str();
     command_->add_option("--report", report_,
                          "write the report as JSON to this file, after every level (and the "
@@ -97,10 +78,10 @@ CampaignCommand::CampaignCommand(CLI::App& app) {
                          "write the bot's play as a script; from a fresh profile, "
                          "`mergefield-sim run FILE --memory` plays it again");
     command_->add_option("--runs", runs_, "campaigns to play, each with its own seed")
-        ->check(CLI::Range(1, 10000))
+        ->check(WholeNumberOption<int>(1, 10000))
         ->capture_default_str();
     command_->add_option("--jobs", jobs_, "processes that play runs at once")
-        ->check(CLI::Range(1, 256))
+        ->check(WholeNumberOption<int>(1, 256))
         ->capture_default_str();
     command_->add_flag("--memory", memory_,
                        "keep the profile in memory; the data folder is untouched");
@@ -122,6 +103,28 @@ std::string CampaignCommand::ChartPath() const {
     return std::filesystem::path(report_).replace_extension(".svg").string();
 }
 
+bool CampaignCommand::CheckFiles(std::string& error) {
+    const std::pair<const char*, std::string> outputs[] = {
+        {"--report", report_},
+        {chart_.empty() ? "the chart" : "--chart", ChartPath()},
+        {"--script", script_}};
+    for (const auto& [option, path] : outputs) {
+        if (path.empty()) continue;
+        if (std::string why = campaign_files::NotWritable(path); !why.empty()) {
+            error = std::string(option) + " " + path + ": " + why;
+            return false;
+        }
+    }
+    // Several runs write a report of runs; only one campaign goes on from its report.
+    if (report_.empty() || parallel()) return true;
+    std::string why;
+    if (!campaign_files::ReadReport(report_, earlier_report_, why) && !why.empty()) {
+        error = "--report " + report_ + ": " + why;
+        return false;
+    }
+    return true;
+}
+
 bool CampaignCommand::WriteReport(const CampaignReport& report, std::string& error) const {
     if (!report_.empty() && !WriteFile(report_, ReportJson(report), error)) return false;
     if (const std::string chart = ChartPath(); !chart.empty())
@@ -131,32 +134,44 @@ bool CampaignCommand::WriteReport(const CampaignReport& report, std::string& err
 
 int CampaignCommand::Run(GameHost& host, KeyValueStore& store, bool persistent,
                          uint64_t seed) const {
+    // The script is written whole at the end, as the report is after each level: a path
+    // checked before the play is never written through, and a failed write is said.
+    std::string script;
+    const int status = Play(host, store, persistent, seed, script_.empty() ? nullptr : &script);
+    if (script_.empty()) return status;
+    std::string error;
+    if (!WriteFile(script_, script, error)) {
+        std::cerr << "mergefield-sim: campaign: the script: " << error << "\n";
+        return status == 0 ? kCannotPlay : status;
+    }
+    return status;
+}
+
+int CampaignCommand::Play(GameHost& host, KeyValueStore& store, bool persistent, uint64_t seed,
+                          std::string* script) const {
     NullBuffer nothing;
     std::ostream dumps(&nothing);
     ScenarioRunner runner(host, store, dumps);
     runner.set_saves_must_succeed(persistent);
 
-    std::unique_ptr<std::ofstream> script;
-    if (!script_.empty()) {
-        script = std::make_unique<std::ofstream>(script_, std::ios::trunc);
-        if (!*script) {
-            std::cerr << "mergefield-sim: cannot write the script " << script_ << "\n";
-            return kCannotPlay;
-        }
-        *script << "# The campaign bot's play, seed " << seed << ", ads " << ads_ << "\n"
-                << "seed " << seed << "\n";
-    }
+    if (script)
+        *script += "# The campaign bot's play, seed " + std::to_string(seed) + ", ads " + ads_ +
+                   "\nseed " + std::to_string(seed) + "\n";
     BotOptions options;
     options.retries = retries_;
     options.watch_ads = ads_ == "watch";
     options.ad_fill = ad_fill_;
     options.video_units = video_units_;
     options.seed = seed;
-    if (script) options.on_line = [&script](const std::string& line) { *script << line << "\n"; };
+    if (script)
+        options.on_line = [script](const std::string& line) {
+            *script += line;
+            *script += '\n';
+        };
     CampaignBot bot(host, store, runner, options);
     // The first frame boots the scene, which publishes the level count; the script plays it too.
     if (!runner.RunLine("frames 1").empty()) return kCannotPlay;
-    if (script) *script << "frames 1\n";
+    if (script) *script += "frames 1\n";
 
     CampaignReport report;
     report.seed = seed;
@@ -165,10 +180,10 @@ int CampaignCommand::Run(GameHost& host, KeyValueStore& store, bool persistent,
     report.go_on = GoesOn();
     report.first_level = bot.stored_level();
     // A campaign started again on its folder goes on with the levels its report holds.
-    if (!report_.empty() && std::filesystem::exists(report_)) {
+    if (!earlier_report_.empty()) {
         CampaignReport earlier;
         std::string ignored;
-        if (ParseReport(ReadFile(report_), earlier, ignored))
+        if (ParseReport(earlier_report_, earlier, ignored))
             for (const LevelRecord& level : earlier.levels)
                 if (level.level < report.first_level) report.levels.push_back(level);
     }
@@ -316,8 +331,9 @@ int CampaignCommand::RunParallel(const std::string& program, uint64_t seed,
     std::vector<CampaignReport> runs;
     for (const std::string& path : reports) {
         CampaignReport report;
-        std::string error;
-        if (path.empty() || !ParseReport(ReadFile(path), report, error)) {
+        std::string error, text;
+        if (path.empty() || !campaign_files::ReadReport(path, text, error) ||
+            !ParseReport(text, report, error)) {
             std::cerr << "mergefield-sim: campaign: a run left no report"
                       << (error.empty() ? "" : ": " + error) << "\n";
             ++failed;

@@ -24,6 +24,11 @@ public:
     // Several runs are played by child processes, each with a profile of its own in memory.
     bool parallel() const { return runs_ > 1; }
 
+    // Before anything is played: refuses an output path (--report, its chart, --script) where
+    // anything but a regular file stands, and reads the report a campaign goes on from. False
+    // with the message (the path and the reason); the program exits 2.
+    bool CheckFiles(std::string& error);
+
     // One campaign in this host, on this profile. The exit status: 0 when every level asked
     // for was played (won or given up), 1 when the profile could not be saved, 3 when the
     // game could not be played on.
@@ -37,6 +42,9 @@ private:
     // Writes the report, its chart and (for a report on disk) keeps them current.
     bool WriteReport(const CampaignReport& report, std::string& error) const;
     std::string ChartPath() const;
+    // The campaign itself; the bot's lines go to `script` when it is given.
+    int Play(GameHost& host, KeyValueStore& store, bool persistent, uint64_t seed,
+             std::string* script) const;
 
     CLI::App* command_;
     int32_t levels_ = 0;  // 0: every level
@@ -47,6 +55,8 @@ private:
     std::string report_;
     std::string chart_;
     std::string script_;
+    // The text of the --report file found by CheckFiles, empty when there was none.
+    std::string earlier_report_;
     int32_t runs_ = 1;
     int32_t jobs_ = 1;
     bool memory_ = false;

@@ -30,6 +30,7 @@
 #include "tools/scenario/game_view.h"
 #include "tools/scenario/instant_text.h"
 #include "tools/scenario/level_units.h"
+#include "tools/scenario/number_text.h"
 #include "tools/scenario/profile_write.h"
 #include "tools/scenario/quoted.h"
 #include "tools/scenario/scenario_names.h"
@@ -68,43 +69,23 @@ std::string_view RestAfter(std::string_view line, int count) {
     return line.substr(std::min(at, line.size()));
 }
 
-// std::errc() when all of `text` is one integer that fits `out`; result_out_of_range when it
-// is one that does not.
 template <class T>
 std::errc ParseNumber(std::string_view text, T& out) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return end == text.data() + text.size() ? error : std::errc::invalid_argument;
+    return ParseWholeNumber(text, out);
 }
 
 template <class T>
 bool ParseInteger(std::string_view text, T& out) {
-    return ParseNumber(text, out) == std::errc();
+    return ParseWholeNumber(text, out) == std::errc();
 }
 
 bool ParseSeconds(const std::string& text, double& out) {
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(out) && out >= 0;
+    return ParseDecimalNumber(text, out) && out >= 0;
 }
 
-// True when all of `text` is one finite number: a screen coordinate in pixels. Read straight
-// into a float, as the pointer holds it, so that a recorded point replays to the same bits.
+// A screen coordinate in pixels, read straight into a float as the pointer holds it.
 bool ParseCoordinate(const std::string& text, float& out) {
-#if defined(__cpp_lib_to_chars)
-    const char* last = text.data() + text.size();
-    auto [end, error] = std::from_chars(text.data(), last, out, std::chars_format::general);
-    return error == std::errc() && end == last && std::isfinite(out);
-#else
-    // The browser build's library has no floating from_chars: strtof (correctly rounded, in
-    // the "C" locale there) with from_chars's grammar: no spaces, no '+', no hex.
-    if (text.empty() || text[0] == '+' || std::isspace(static_cast<unsigned char>(text[0])) ||
-        text.find_first_of("xXpP") != std::string::npos)
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtof(text.c_str(), &end);
-    return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
-#endif
+    return ParseDecimalNumber(text, out);
 }
 
 // The size cameras and canvases are made with: the headless host's screen.
@@ -187,6 +168,10 @@ ScenarioRunner::~ScenarioRunner() {
 }
 
 int ScenarioRunner::Run(std::istream& script, std::string_view file_name, std::ostream& err) {
+    // The name is echoed with every complaint: escaped, as the lines themselves are.
+    std::string shown_name;
+    AppendTerminalSafe(shown_name, file_name);
+    file_name = shown_name;
     std::string line;
     int number = 0;
     while (std::getline(script, line)) {

@@ -2,10 +2,14 @@
 // beside it, killed and started again, several runs at once.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -247,6 +251,119 @@ TEST(CampaignProcess, SeveralRunsStopAtALossWhenAsked) {
     EXPECT_EQ(r["runs"][0]["levels"].size(), 1u);
     EXPECT_EQ(r["runs"][1]["levels"].size(), 2u);
     EXPECT_EQ(r["spread"][1]["runs"], 1);
+}
+
+// The sim through the shell, bounded: a refusal that regressed into a read of a pipe or a
+// device would otherwise hang or play on. Status 124 is the bound running out.
+struct Shell {
+    int status = -1;
+    std::string err;
+};
+Shell RunBounded(const std::string& arguments, const std::string& before = "") {
+    TempFolder scratch;
+    const std::string err = scratch.File("err"), status = scratch.File("status");
+    // Standard error through a pipe, which a file-size limit of `before` does not cut short.
+    const std::string command = "{ " + before + "timeout 60 '" + std::string(MF_SIM_PATH) + "' " +
+                                arguments + " </dev/null >/dev/null; echo $? >'" + status +
+                                "'; } 2>&1 | cat >'" + err + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    Shell ran;
+    ran.status = std::atoi(read(status).c_str());
+    ran.err = read(err);
+    return ran;
+}
+
+// lstat's file type at `path`, 0 for nothing.
+mode_t TypeAt(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? (status.st_mode & S_IFMT) : 0;
+}
+
+// Every output of the campaign is a regular file or nothing: a pipe, a device, a folder or a
+// link at its path is refused before anything is played, and left as it was.
+TEST(CampaignProcess, AnOutputPathWhereNoRegularFileStandsIsRefusedBeforePlaying) {
+    TempFolder folder;
+    struct Node {
+        std::string name;
+        std::string reason;
+        bool made;
+    };
+    const std::string kept = folder.File("kept.json");
+    std::ofstream(kept) << "kept";
+    const Node nodes[] = {
+        {"fifo", "is a pipe (FIFO), not a regular file",
+         ::mkfifo(folder.File("fifo").c_str(), 0644) == 0},
+        // Character devices as /dev/zero and /dev/full are (need root to make).
+        {"zero", "is a device, not a regular file",
+         ::mknod(folder.File("zero").c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0},
+        {"full", "is a device, not a regular file",
+         ::mknod(folder.File("full").c_str(), S_IFCHR | 0644, makedev(1, 7)) == 0},
+        {"folder", "is a folder, not a file",
+         std::filesystem::create_directory(folder.File("folder"))},
+        {"link", "is a symbolic link", ::symlink(kept.c_str(), folder.File("link").c_str()) == 0},
+    };
+    int devices = 0;
+    for (const Node& node : nodes) {
+        if (!node.made) continue;
+        const std::string path = folder.File(node.name);
+        const mode_t type = TypeAt(path);
+        devices += type == S_IFCHR;
+        for (const char* option : {"--report", "--chart", "--script"}) {
+            const std::string arguments =
+                std::string("--seed 7 campaign --memory --quiet --levels 1 ") + option + " '" +
+                path + "'";
+            SCOPED_TRACE(arguments);
+            const Shell ran = RunBounded(arguments);
+            EXPECT_EQ(ran.status, 2) << ran.err;
+            EXPECT_NE(ran.err.find(std::string(option) + " " + path + ": " + node.reason),
+                      std::string::npos)
+                << ran.err;
+            EXPECT_EQ(ran.err.find("scene 0 loads"), std::string::npos) << "played first";
+            EXPECT_EQ(TypeAt(path), type) << "replaced";
+        }
+    }
+    // The chart beside a report: a pipe where it would go stops the run the same way.
+    ASSERT_EQ(::mkfifo(folder.File("r.svg").c_str(), 0644), 0);
+    const Shell ran = RunBounded("--seed 7 campaign --memory --quiet --levels 1 --report '" +
+                                 folder.File("r.json") + "'");
+    EXPECT_EQ(ran.status, 2) << ran.err;
+    EXPECT_NE(ran.err.find("the chart " + folder.File("r.svg") + ": is a pipe"), std::string::npos)
+        << ran.err;
+    EXPECT_EQ(TypeAt(folder.File("r.json")), 0u);
+    EXPECT_EQ(TypeAt(folder.File("r.svg")), static_cast<mode_t>(S_IFIFO));
+    std::ifstream in(kept);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "kept") << "written through the link";
+    if (devices == 0)
+        GTEST_SKIP() << "no device nodes (they need root): pipes, folders, links only";
+}
+
+// A report or a script that cannot be written (a file-size limit standing for a full disk)
+// says so and fails the run: it is never passed off as written.
+TEST(CampaignProcess, AReportOrScriptThatCannotBeWrittenFailsTheRunWithTheReason) {
+    TempFolder folder;
+    const std::string report = folder.File("r.json"), script = folder.File("bot.txt");
+    const std::pair<std::string, std::string> cases[] = {
+        {"--report '" + report + "' --chart '" + folder.File("c.svg") + "'",
+         "cannot write " + report},
+        {"--script '" + script + "'", "the script: cannot write " + script},
+    };
+    for (const auto& [option, message] : cases) {
+        SCOPED_TRACE(option);
+        // Past 64 bytes a write fails with EFBIG (SIGXFSZ ignored, as the shell passes it on).
+        const Shell ran = RunBounded("--seed 7 campaign --memory --quiet --levels 1 " + option,
+                                     "trap '' XFSZ; prlimit --fsize=64 ");
+        EXPECT_NE(ran.status, 0) << ran.err;
+        EXPECT_NE(ran.status, 124) << "the bound ran out";
+        EXPECT_NE(ran.err.find(message), std::string::npos) << ran.err;
+    }
 }
 
 // The script the command writes is the bot's whole play, the stored level written past a

@@ -14,6 +14,7 @@
 #include "platform/text.h"
 #include "screens/popup.h"
 #include "tests/support/ui_builder.h"
+#include "tools/scenario/quoted.h"
 
 namespace mf {
 namespace {
@@ -470,14 +471,78 @@ TEST_F(ScenarioRunnerTest, ABadLineStopsTheRunAndNamesItsLine) {
         // A bad line is quoted cut short, never echoed in full.
         {megabyte + "\n", "test.txt:1: unknown command '" + cut + "\n"},
         {"frames 1\nclick " + megabyte + "\n", "test.txt:2: no visible button named '" + cut},
+        // A line that would retitle the terminal is shown escaped, for a command, a value and
+        // a profile key alike.
+        {"\x1b]0;owned\x07\n", "test.txt:1: unknown command '\\u001b]0;owned\\u0007'\n"},
+        {"press \x1b[2J 5\n",
+         "test.txt:1: press: X must be a finite number of pixels, not '\\u001b[2J'\n"},
+        {"store int coin \x1b[2J\n",
+         "test.txt:1: store: coin takes a 32-bit integer, not \"\\u001b[2J\"\n"},
+        {"store int \x9b"
+         "2J 1\n",
+         "test.txt:1: store: \"\xef\xbf\xbd"
+         "2J\" is not a key of the profile"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.script.substr(0, 80));
+        SCOPED_TRACE(Quoted(c.script));
         err.str("");
         EXPECT_EQ(Run(c.script), 2);
         EXPECT_EQ(err.str().rfind(c.message, 0), 0u) << err.str().substr(0, 300);
         EXPECT_LT(err.str().size(), 300u) << "one short line of error";
     }
+}
+
+// Every command reads its numbers with one grammar: decimal only, an optional '-', no '+', no
+// hex, no words for infinity or not-a-number. Whole numbers (frames, seed, cells) take no
+// fraction or exponent on top of that.
+TEST(NumberGrammar, EveryCommandReadsItsNumbersAlike) {
+    struct Command {
+        std::string before, after;
+        std::string refusal;  // the start of the message for a word that is no number
+        bool whole;
+    };
+    const Command commands[] = {
+        {"seconds ", "", "test.txt:1: seconds takes one number", false},
+        {"until win max ", "", "test.txt:1: until: max takes one number", false},
+        {"press ", " 5", "test.txt:1: press: X must be a finite number", false},
+        {"tap 5 ", "", "test.txt:1: tap: Y must be a finite number", false},
+        {"move ", " 5", "test.txt:1: move: X must be a finite number", false},
+        {"screen ", " 960", "test.txt:1: screen takes W H", false},
+        {"frames ", "", "test.txt:1: frames takes one whole number", true},
+        {"seed ", "", "test.txt:1: seed takes one whole number", true},
+        {"drag ", " 1", "test.txt:1: drag: FROM must be a cell", true},
+    };
+    const char* const refused_everywhere[] = {
+        "0x1p3", "0x8", "0X8", "+8", "8,", "8f", "nan", "inf", "-inf", "infinity", "1e400",
+    };
+    const char* const decimals[] = {"8", "8.5", "8e0", ".5", "8."};
+    for (const Command& command : commands) {
+        for (const char* word : refused_everywhere) {
+            const std::string line = command.before + word + command.after;
+            SCOPED_TRACE(line);
+            SceneRun run;
+            EXPECT_EQ(run.Run(line + "\n"), 2);
+            EXPECT_EQ(run.err.str().rfind(command.refusal, 0), 0u) << run.err.str();
+            EXPECT_EQ(run.host.world().time().frame(), 0);
+        }
+        for (const char* word : decimals) {
+            const bool whole = std::string(word) == "8";
+            const std::string line = command.before + word + command.after;
+            SCOPED_TRACE(line);
+            SceneRun run;
+            run.Run(line + "\n");
+            const bool refused = run.err.str().rfind(command.refusal, 0) == 0;
+            EXPECT_EQ(refused, command.whole && !whole) << run.err.str();
+        }
+    }
+}
+
+// The script's name is echoed with every complaint, escaped as the lines are.
+TEST(ScenarioRunnerName, IsShownWithItsControlBytesEscaped) {
+    SceneRun run;
+    std::istringstream in("warp\n");
+    EXPECT_EQ(run.runner.Run(in, "a\x1b]0;owned\x07.txt", run.err), 2);
+    EXPECT_EQ(run.err.str(), "a\\u001b]0;owned\\u0007.txt:1: unknown command 'warp'\n");
 }
 
 TEST(ScenarioRunnerBounds, OneCommandStepsAtMostADayOfGameTime) {
