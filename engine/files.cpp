@@ -47,13 +47,6 @@ std::string_view NotRegular(mode_t mode) {
     return "is not a regular file";
 }
 
-// What lstat says stands at `path`, when it is anything but a regular file or nothing.
-std::string_view NotRegularAt(const std::string& path) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0) return {};
-    return NotRegular(status.st_mode);
-}
-
 bool WriteAll(int fd, std::string_view text, std::string& error) {
     const char* at = text.data();
     std::size_t left = text.size();
@@ -91,6 +84,12 @@ bool WriteTemporary(const std::string& temp, std::string_view text, std::string&
 }
 
 }  // namespace
+
+std::string_view NotRegularAt(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) return {};
+    return NotRegular(status.st_mode);
+}
 
 ReadResult ReadWhole(std::string_view path, const FileKind& kind, std::string& text) {
     ReadResult result;

@@ -38,6 +38,10 @@ ReadResult ReadWhole(std::string_view path, const FileKind& kind, std::string& t
 // holds the reason (without the path).
 bool ReplaceWhole(const std::string& path, std::string_view text, std::string& error);
 
+// What stands at `path` instead of a regular file, worded for a refusal ("is a pipe (FIFO),
+// not a regular file"); empty for a regular file or nothing at all. A link is not followed.
+std::string_view NotRegularAt(const std::string& path);
+
 // A descriptor for appending to the regular file at `path` (made when missing), or -1 with
 // the reason in `error`: a link is never followed, and anything but a regular file is
 // refused. Writes to it never block on a pipe, since there can be none.

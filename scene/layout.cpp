@@ -1,32 +1,16 @@
 #include "scene/layout.h"
 
 #include <cmath>
-#include <limits>
 
 #include "data/content_loader.h"
 #include "data/team_position.h"
 #include "platform/json_value.h"
+#include "scene/number_reader.h"
 
 namespace mf {
 namespace {
 
-constexpr double kFloatMax = std::numeric_limits<float>::max();
-
-// The values a number may take, and how a message says so.
-struct Range {
-    double low;
-    double high;
-    bool low_open;
-    const char* outside;
-
-    bool Holds(double value) const {
-        return (low_open ? value > low : value >= low) && value <= high;
-    }
-};
-
-constexpr Range kAny{-kFloatMax, kFloatMax, false, "does not fit a float"};
-// Sizes: a box of no extent cannot be touched, and a negative one is drawn inside out.
-constexpr Range kPositive{0, kFloatMax, true, "is not above 0"};
+using Range = NumberRange;
 constexpr Range kAnchor{0, 1, false, "is outside [0, 1]"};
 // A unit ten times its cell already hides the board; zero makes no body to touch.
 constexpr Range kBodyScale{0, 10, true, "is outside (0, 10]"};
@@ -35,81 +19,22 @@ constexpr Range kBodyScale{0, 10, true, "is outside (0, 10]"};
 constexpr Range kScalePerTier{0, 1, false, "is outside [0, 1]"};
 // The bar floats above the body, at most ten body heights up.
 constexpr Range kBarHeight{0, 10, true, "is outside (0, 10]"};
+using Reader = NumberReader;
 
 std::string Indexed(std::string_view path, std::size_t i) {
-    return std::string(path) + "[" + std::to_string(i) + "]";
+    return NumberReader::Indexed(path, i);
 }
 
-// Reads numbers into floats, refusing what a float cannot hold; false leaves the message in
-// `error`.
-class Reader {
-public:
-    Reader(std::string_view file, std::string& error) : file_(file), error_(error) {}
-
-    bool Fail(std::string_view path, std::string_view problem) {
-        error_ = std::string(file_) + ": " + std::string(path) + ": " + std::string(problem);
-        return false;
-    }
-
-    bool Number(const JsonValue* value, std::string_view path, const Range& range, float& out) {
-        if (!value || !IsNumber(*value)) return Fail(path, "expected a number");
-        return Checked(*value, path, range, out);
-    }
-    bool Vec3At(const JsonValue* value, std::string_view path, const Range& range, Vec3& out) {
-        float v[3];
-        if (!Numbers(value, path, 3, range, v)) return false;
-        out = {v[0], v[1], v[2]};
-        return true;
-    }
-    bool Vec2At(const JsonValue* value, std::string_view path, const Range& range, Vec2& out) {
-        float v[2];
-        if (!Numbers(value, path, 2, range, v)) return false;
-        out = {v[0], v[1]};
-        return true;
-    }
-    bool Points(const JsonValue* value, std::string_view path, std::size_t count,
-                std::vector<Vec3>& out) {
-        if (!value || !value->is_array() || value->items().size() != count)
-            return Fail(path, "expected " + std::to_string(count) + " points");
-        out.assign(count, Vec3{});
-        for (std::size_t i = 0; i < count; ++i)
-            if (!Vec3At(&value->items()[i], Indexed(path, i), kAny, out[i])) return false;
-        return true;
-    }
-
-private:
-    static bool IsNumber(const JsonValue& value) {
-        return value.is_integer() || value.kind() == JsonValue::Kind::Float;
-    }
-
-    bool Numbers(const JsonValue* value, std::string_view path, std::size_t count,
-                 const Range& range, float* out) {
-        const std::string expected = "expected a list of " + std::to_string(count) + " numbers";
-        if (!value || !value->is_array() || value->items().size() != count)
-            return Fail(path, expected);
-        for (std::size_t i = 0; i < count; ++i) {
-            const JsonValue& item = value->items()[i];
-            if (!IsNumber(item)) return Fail(path, expected);
-            if (!Checked(item, Indexed(path, i), range, out[i])) return false;
-        }
-        return true;
-    }
-
-    // A double past the float range would become infinity (undefined in C++), so it is an
-    // error; the range is checked on the float, so that 1e-50 as a size reads as the 0 it is.
-    bool Checked(const JsonValue& value, std::string_view path, const Range& range, float& out) {
-        const double wide =
-            value.is_integer() ? static_cast<double>(value.integer_value()) : value.float_value();
-        if (!(std::fabs(wide) <= kFloatMax)) return Fail(path, value.Dump() + " " + kAny.outside);
-        const float narrow = static_cast<float>(wide);
-        if (!range.Holds(narrow)) return Fail(path, value.Dump() + " " + range.outside);
-        out = narrow;
-        return true;
-    }
-
-    std::string_view file_;
-    std::string& error_;
-};
+// Lists of points, e.g. the enemy slots.
+bool Points(Reader& read, const JsonValue* value, std::string_view path, std::size_t count,
+            std::vector<Vec3>& out) {
+    if (!value || !value->is_array() || value->items().size() != count)
+        return read.Fail(path, "expected " + std::to_string(count) + " points");
+    out.assign(count, Vec3{});
+    for (std::size_t i = 0; i < count; ++i)
+        if (!read.Vec3At(&value->items()[i], Indexed(path, i), kAnyFloat, out[i])) return false;
+    return true;
+}
 
 const JsonValue* At(const JsonValue& object, std::string_view a, std::string_view b = {}) {
     const JsonValue* found = object.Find(a);
@@ -119,9 +44,9 @@ const JsonValue* At(const JsonValue& object, std::string_view a, std::string_vie
 bool ReadRect(Reader& read, const JsonValue& v, const std::string& path, UiRect& rect) {
     if (!v.is_object()) return read.Fail(path, "expected an object of anchor, position and size");
     return read.Vec2At(v.Find("anchor"), path + ".anchor", kAnchor, rect.anchor) &&
-           read.Vec2At(v.Find("position"), path + ".position", kAny, rect.position) &&
-           read.Vec2At(v.Find("size"), path + ".size", kPositive, rect.size) &&
-           (!v.Find("step") || read.Vec2At(v.Find("step"), path + ".step", kAny, rect.step));
+           read.Vec2At(v.Find("position"), path + ".position", kAnyFloat, rect.position) &&
+           read.Vec2At(v.Find("size"), path + ".size", kPositiveFloat, rect.size) &&
+           (!v.Find("step") || read.Vec2At(v.Find("step"), path + ".step", kAnyFloat, rect.step));
 }
 
 bool ReadUi(Reader& read, const JsonValue* ui, Layout& layout) {
@@ -135,16 +60,19 @@ bool ReadUi(Reader& read, const JsonValue* ui, Layout& layout) {
 }
 
 bool ReadField(Reader& read, const JsonValue& root, Layout& layout) {
-    return read.Vec3At(At(root, "camera", "position"), "camera.position", kAny,
+    return read.Vec3At(At(root, "camera", "position"), "camera.position", kAnyFloat,
                        layout.camera_position) &&
-           read.Vec3At(At(root, "camera", "euler"), "camera.euler", kAny, layout.camera_euler) &&
-           read.Vec3At(At(root, "ground", "center"), "ground.center", kAny, layout.ground_center) &&
-           read.Vec3At(At(root, "ground", "size"), "ground.size", kPositive, layout.ground_size) &&
-           read.Vec3At(At(root, "cell_size"), "cell_size", kPositive, layout.cell_size) &&
-           read.Vec3At(At(root, "gift", "offset"), "gift.offset", kAny, layout.gift_offset) &&
-           read.Vec3At(At(root, "gift", "size"), "gift.size", kPositive, layout.gift_size) &&
-           read.Points(At(root, "cells"), "cells", kBoardCellCount, layout.cells) &&
-           read.Points(At(root, "slots"), "slots", kEnemySlotCount, layout.slots);
+           read.Vec3At(At(root, "camera", "euler"), "camera.euler", kAnyFloat,
+                       layout.camera_euler) &&
+           read.Vec3At(At(root, "ground", "center"), "ground.center", kAnyFloat,
+                       layout.ground_center) &&
+           read.Vec3At(At(root, "ground", "size"), "ground.size", kPositiveFloat,
+                       layout.ground_size) &&
+           read.Vec3At(At(root, "cell_size"), "cell_size", kPositiveFloat, layout.cell_size) &&
+           read.Vec3At(At(root, "gift", "offset"), "gift.offset", kAnyFloat, layout.gift_offset) &&
+           read.Vec3At(At(root, "gift", "size"), "gift.size", kPositiveFloat, layout.gift_size) &&
+           Points(read, At(root, "cells"), "cells", kBoardCellCount, layout.cells) &&
+           Points(read, At(root, "slots"), "slots", kEnemySlotCount, layout.slots);
 }
 
 bool ReadUnits(Reader& read, const JsonValue& root, Layout& layout) {
@@ -195,8 +123,8 @@ bool Layout::Parse(std::string_view text, std::string_view file, Layout& layout,
     // Read into a copy: a bad file leaves the layout as it was.
     Layout parsed;
     const bool ok = ReadField(read, root, parsed) && ReadUnits(read, root, parsed) &&
-                    read.Vec2At(At(root, "reference_resolution"), "reference_resolution", kPositive,
-                                parsed.reference_resolution) &&
+                    read.Vec2At(At(root, "reference_resolution"), "reference_resolution",
+                                kPositiveFloat, parsed.reference_resolution) &&
                     ReadUi(read, At(root, "ui"), parsed) && CellsApart(read, parsed) &&
                     SlotsDistinct(read, parsed);
     if (ok) layout = std::move(parsed);

@@ -1,35 +1,16 @@
 #include "scene/theme.h"
 
-#include <cmath>
-#include <limits>
-
 #include "data/content_loader.h"
 #include "platform/json_value.h"
+#include "scene/number_reader.h"
 
 namespace mf {
 namespace {
 
-constexpr double kFloatMax = std::numeric_limits<float>::max();
-
-// The values a number may take, and how a message says so.
-struct Range {
-    double low;
-    double high;
-    bool low_open;
-    const char* outside;
-
-    bool Holds(double value) const {
-        return (low_open ? value > low : value >= low) && value <= high;
-    }
-};
-
-constexpr Range kAny{-kFloatMax, kFloatMax, false, "does not fit a float"};
+using Range = NumberRange;
 constexpr Range kChannel{0, 1, false, "is outside [0, 1]"};
 // A text of no size draws nothing; one taller than half the reference canvas cannot be read.
 constexpr Range kFontSize{0, 960, true, "is outside (0, 960]"};
-// A cover or a bar of no extent hides nothing and cannot be touched.
-constexpr Range kPositive{0, kFloatMax, true, "is not above 0"};
-
 struct ColourEntry {
     std::string_view name;
     Color Theme::Colours::*field;
@@ -159,69 +140,14 @@ constexpr FontSizeEntry kFontSizes[] = {
     {"loading", &Theme::FontSizes::loading},
 };
 constexpr SizeEntry kSizes[] = {
-    {"caption_shadow_offset", &Theme::Sizes::caption_shadow_offset, kAny},
-    {"screen_cover", &Theme::Sizes::screen_cover, kPositive},
-    {"tutorial_cover", &Theme::Sizes::tutorial_cover, kPositive},
-    {"bonus_bar", &Theme::Sizes::bonus_bar, kPositive},
+    // A cover or a bar of no extent hides nothing and cannot be touched.
+    {"caption_shadow_offset", &Theme::Sizes::caption_shadow_offset, kAnyFloat},
+    {"screen_cover", &Theme::Sizes::screen_cover, kPositiveFloat},
+    {"tutorial_cover", &Theme::Sizes::tutorial_cover, kPositiveFloat},
+    {"bonus_bar", &Theme::Sizes::bonus_bar, kPositiveFloat},
 };
 
-// Reads numbers into floats, refusing what a float or the entry's range cannot hold; false
-// leaves the message in `error`.
-class Reader {
-public:
-    Reader(std::string_view file, std::string& error) : file_(file), error_(error) {}
-
-    bool Fail(std::string_view path, std::string_view problem) {
-        error_ = std::string(file_) + ": " + std::string(path) + ": " + std::string(problem);
-        return false;
-    }
-
-    // The section's object, e.g. "colours".
-    const JsonValue* Section(const JsonValue& root, std::string_view name, std::string_view what) {
-        const JsonValue* found = root.Find(name);
-        if (found && found->is_object()) return found;
-        Fail(name, "expected an object of " + std::string(what));
-        return nullptr;
-    }
-
-    bool Number(const JsonValue* value, const std::string& path, const Range& range, float& out) {
-        if (!value || !IsNumber(*value)) return Fail(path, "expected a number");
-        return Checked(*value, path, range, out);
-    }
-
-    bool Numbers(const JsonValue* value, const std::string& path, std::size_t count,
-                 const Range& range, float* out) {
-        const std::string expected = "expected a list of " + std::to_string(count) + " numbers";
-        if (!value || !value->is_array() || value->items().size() != count)
-            return Fail(path, expected);
-        for (std::size_t i = 0; i < count; ++i) {
-            const JsonValue& item = value->items()[i];
-            if (!IsNumber(item)) return Fail(path, expected);
-            if (!Checked(item, path + "[" + std::to_string(i) + "]", range, out[i])) return false;
-        }
-        return true;
-    }
-
-private:
-    static bool IsNumber(const JsonValue& value) {
-        return value.is_integer() || value.kind() == JsonValue::Kind::Float;
-    }
-
-    // A double past the float range would become infinity (undefined in C++), so it is an
-    // error; the range is checked on the float the interface will use.
-    bool Checked(const JsonValue& value, std::string_view path, const Range& range, float& out) {
-        const double wide =
-            value.is_integer() ? static_cast<double>(value.integer_value()) : value.float_value();
-        if (!(std::fabs(wide) <= kFloatMax)) return Fail(path, value.Dump() + " " + kAny.outside);
-        const float narrow = static_cast<float>(wide);
-        if (!range.Holds(narrow)) return Fail(path, value.Dump() + " " + range.outside);
-        out = narrow;
-        return true;
-    }
-
-    std::string_view file_;
-    std::string& error_;
-};
+using Reader = NumberReader;
 
 bool ReadColours(Reader& read, const JsonValue& root, Theme::Colours& colours) {
     const JsonValue* section = read.Section(root, "colours", "colours");
