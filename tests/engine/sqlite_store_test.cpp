@@ -375,6 +375,10 @@ TEST(ProfileStore, ARefusedProfileSaysWhatBecameOfTheFileAndThatNothingIsRetried
         TempFolder folder;
         const std::string data = c.prepare(folder);
         const bool limited = std::string(c.name) == "a new file that cannot be written";
+#ifdef __EMSCRIPTEN__
+        // node's file system keeps no file-size limit, so the file is written there.
+        if (limited) continue;
+#endif
         rlimit before{};
         ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
         if (limited) {
