@@ -310,7 +310,7 @@ test('a save the browser\'s storage refuses is told to the player, and the next 
 
     await page.evaluate(() => { FS.syncfs = Module.mfRealSyncfs; });
     const stored = await page.evaluate(() => Module.mfStored);
-    assert.equal(await page.evaluate(() => Module.mfRun('store int rate_use 2')), '');
+    assert.equal(await page.evaluate(() => Module.mfRun('store int rate_use 0')), '');
     await page.waitForFunction((n) => Module.mfIdle() && Module.mfStored > n,
       { timeout: 20000, polling: 100 }, stored);
     assert.ok(lines.some((line) => line.includes('progress is stored again')));
