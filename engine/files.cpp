@@ -159,12 +159,14 @@ bool ReplaceWhole(const std::string& path, std::string_view text, std::string& e
     return ok;
 }
 
-int OpenForAppend(const std::string& path, std::string& error) {
-    // Non-blocking so that a pipe at the path fails at once instead of waiting for a reader;
-    // regular files ignore the flag.
-    Descriptor fd(::open(
-        path.c_str(),
-        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644));
+namespace {
+
+// Opens `path` for writing with `flags` added: never through a link, never blocking on a pipe
+// (regular files ignore O_NONBLOCK), and kept only if what was opened is a regular file.
+int OpenRegularForWriting(const std::string& path, int flags, std::string& error) {
+    Descriptor fd(
+        ::open(path.c_str(),
+               O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | flags, 0644));
     if (fd.get() < 0) {
         const int code = errno;
         std::string_view why = NotRegularAt(path);
@@ -181,6 +183,21 @@ int OpenForAppend(const std::string& path, std::string& error) {
         return -1;
     }
     return fd.release();
+}
+
+}  // namespace
+
+int OpenForAppend(const std::string& path, std::string& error) {
+    return OpenRegularForWriting(path, O_APPEND, error);
+}
+
+int OpenForWrite(const std::string& path, std::string& error) {
+    // Asked first, so that a device is never even opened (and O_TRUNC never reaches one).
+    if (std::string_view why = NotRegularAt(path); !why.empty()) {
+        error = std::string(why);
+        return -1;
+    }
+    return OpenRegularForWriting(path, O_TRUNC, error);
 }
 
 }  // namespace mf::files

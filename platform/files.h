@@ -17,6 +17,8 @@ struct FileKind {
 inline constexpr FileKind kContentFile{.what = "a content file", .max_bytes = 1u << 20};
 inline constexpr FileKind kRecordFile{.what = "a record of the data folder",
                                       .max_bytes = 256u << 10};
+// The system's font: DejaVu Sans is about 0.7 MB; the largest CJK fonts stay under 32 MiB.
+inline constexpr FileKind kFontFile{.what = "a font", .max_bytes = 32u << 20};
 
 struct ReadResult {
     bool ok = false;
@@ -46,5 +48,10 @@ std::string_view NotRegularAt(const std::string& path);
 // the reason in `error`: a link is never followed, and anything but a regular file is
 // refused. Writes to it never block on a pipe, since there can be none.
 int OpenForAppend(const std::string& path, std::string& error);
+
+// A descriptor for writing the regular file at `path` from its start (emptied, or made when
+// missing), or -1 with the reason in `error`, as OpenForAppend: anything but a regular file
+// or nothing at the path is refused before it is opened, and a link is never followed.
+int OpenForWrite(const std::string& path, std::string& error);
 
 }  // namespace mf::files

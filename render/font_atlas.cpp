@@ -2,20 +2,20 @@
 
 #include <stb_truetype.h>
 
-#include <fstream>
-#include <iterator>
+#include "platform/files.h"
 
 namespace mf {
 
 std::unique_ptr<FontAtlas> FontAtlas::Load(const std::string& path, float pixel_height,
                                            std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    // Read as any other file: a pipe or a device in the font's place is refused at once.
+    std::string text;
+    const files::ReadResult read = files::ReadWhole(path, files::kFontFile, text);
+    if (!read.ok) {
+        error = read.missing ? path + ": cannot be read" : read.error;
         return nullptr;
     }
-    const std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> file(text.begin(), text.end());
     // The font is the system's own, not player input, but a file too short for a header is
     // refused before the library reads one.
     constexpr std::size_t kHeaderBytes = 12;

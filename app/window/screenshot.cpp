@@ -3,11 +3,8 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
+
+#include "platform/files.h"
 
 namespace mf {
 
@@ -21,8 +18,9 @@ void FlipRows(RgbaImage& image) {
 
 namespace {
 
-void WriteToFile(void* context, void* data, int size) {
-    std::fwrite(data, 1, static_cast<std::size_t>(size), static_cast<std::FILE*>(context));
+void AppendToString(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<std::size_t>(size));
 }
 
 }  // namespace
@@ -33,27 +31,17 @@ bool WritePng(const std::string& path, const RgbaImage& image, std::string& erro
         error = "no image to write";
         return false;
     }
-    // Our own file, so that a full disk or a missing folder is told by its reason.
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+    std::string png;
+    if (!stbi_write_png_to_func(AppendToString, &png, image.width, image.height, 4,
+                                image.rgba.data(), image.width * 4)) {
+        error = "cannot write " + path + ": the image could not be encoded";
         return false;
     }
-    const int encoded = stbi_write_png_to_func(WriteToFile, file, image.width, image.height, 4,
-                                               image.rgba.data(), image.width * 4);
-    const bool written = !std::ferror(file);
-    const int saved_errno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (encoded && written && closed) return true;
-    error = "cannot write " + path;
-    if (!encoded)
-        error += ": the image could not be encoded";
-    else if (saved_errno != 0 || errno != 0)
-        error += std::string(": ") + std::strerror(saved_errno != 0 ? saved_errno : errno);
-    // Half a PNG helps nobody; but only a plain file of ours is removed, never a device.
-    std::error_code ignored;
-    if (std::filesystem::is_regular_file(path, ignored)) std::remove(path.c_str());
+    // Whole or not at all, through a fresh file beside it: a link, a device or a pipe at the
+    // path is refused and left as it was, and a full disk leaves no half a PNG.
+    std::string why;
+    if (files::ReplaceWhole(path, png, why)) return true;
+    error = "cannot write " + path + ": " + why;
     return false;
 }
 

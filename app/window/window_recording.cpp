@@ -1,21 +1,58 @@
 #include "app/window/window_recording.h"
 
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstring>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace mf {
 
+DescriptorBuffer::DescriptorBuffer(int fd) : fd_(fd) {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+DescriptorBuffer::~DescriptorBuffer() {
+    Drain();
+    ::close(fd_);
+}
+
+bool DescriptorBuffer::Drain() {
+    const char* at = pbase();
+    while (at < pptr()) {
+        const ssize_t n = ::write(fd_, at, static_cast<std::size_t>(pptr() - at));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        at += n;
+    }
+    // What could not be written is dropped: the stream is failed and the recorder says so.
+    const bool drained = at == pptr();
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    return drained;
+}
+
+DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c) {
+    if (!Drain()) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    *pptr() = traits_type::to_char_type(c);
+    pbump(1);
+    return c;
+}
+
+int DescriptorBuffer::sync() {
+    return Drain() ? 0 : -1;
+}
+
 std::unique_ptr<WindowRecording> WindowRecording::Open(const std::string& path,
                                                        std::string& error) {
-    std::unique_ptr<WindowRecording> recording(new WindowRecording(path));
-    errno = 0;
-    recording->file_.open(path, std::ios::out | std::ios::trunc);
-    if (!recording->file_) {
-        error = "cannot write the recording " + path;
-        if (errno != 0) error += std::string(": ") + std::strerror(errno);
+    std::string why;
+    const int fd = files::OpenForWrite(path, why);
+    if (fd < 0) {
+        error = "cannot write the recording " + path + ": " + why;
         return nullptr;
     }
+    std::unique_ptr<WindowRecording> recording(new WindowRecording(path, fd));
     recording->recorder_ = std::make_unique<ScriptRecorder>(recording->file_);
     recording->feed_.set_sink(recording->recorder_.get());
     return recording;

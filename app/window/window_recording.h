@@ -1,7 +1,9 @@
 #pragma once
 
-#include <fstream>
+#include <array>
 #include <memory>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 #include "app/record/pointer_feed.h"
@@ -11,6 +13,27 @@
 #include "platform/key_value_store.h"
 
 namespace mf {
+
+// The recording's own file, written through a descriptor the files API opened (never through a
+// link, only into a regular file); each flush reaches the file, so a crash keeps what was
+// recorded up to the last whole line.
+class DescriptorBuffer final : public std::streambuf {
+public:
+    explicit DescriptorBuffer(int fd);
+    ~DescriptorBuffer() override;
+    DescriptorBuffer(const DescriptorBuffer&) = delete;
+    DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
+
+protected:
+    int_type overflow(int_type c) override;
+    int sync() override;
+
+private:
+    bool Drain();
+
+    int fd_;
+    std::array<char, 4096> buffer_{};
+};
 
 // `--record FILE`: the window's pointer goes through the feed, which hands the game one
 // transition a frame, and every frame is written to FILE as a scenario script that
@@ -36,11 +59,13 @@ public:
     void AfterFrame() override;
 
 private:
-    explicit WindowRecording(std::string path) : path_(std::move(path)) {}
+    WindowRecording(std::string path, int fd)
+        : path_(std::move(path)), buffer_(fd), file_(&buffer_) {}
 
     std::string path_;
     std::string made_by_;
-    std::ofstream file_;
+    DescriptorBuffer buffer_;
+    std::ostream file_;
     PointerFeed feed_;
     std::unique_ptr<ScriptRecorder> recorder_;
     WindowHost* host_ = nullptr;

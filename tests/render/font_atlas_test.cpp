@@ -1,11 +1,17 @@
 #include "render/font_atlas.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/bounded_child.h"
+#include "tests/support/temp_folder.h"
 
 namespace mf {
 namespace {
@@ -63,6 +69,51 @@ TEST(FontAtlas, AFileThatIsNoFontIsRefusedWithItsName) {
         EXPECT_EQ(FontAtlas::Load(path, 32, error), nullptr);
         EXPECT_NE(error.find(path), std::string::npos) << error;
     }
+}
+
+// Whatever stands in the font's place is refused at once with the path and what is there: a
+// pipe never blocks the start-up, /dev/zero is never read to its end. A link to the real font
+// is followed, as an installed font may be one.
+TEST(FontAtlas, APipeADeviceOrAFolderInTheFontsPlaceIsRefusedWithoutBlocking) {
+    test::TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    struct Case {
+        std::string name;
+        std::string said;  // the error, or "loaded"
+    };
+    std::vector<Case> cases = {
+        {"pipe.ttf", "is a pipe (FIFO), not a regular file"},
+        {"zero.ttf", "is a device, not a regular file"},
+        {"null.ttf", "is a device, not a regular file"},
+        {"folder.ttf", "is a folder, not a file"},
+        {"linked.ttf", "loaded"},
+    };
+    ASSERT_EQ(::mkfifo(folder.File("pipe.ttf").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/zero", folder.File("zero.ttf").c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/null", folder.File("null.ttf").c_str()), 0);
+    ASSERT_EQ(::mkdir(folder.File("folder.ttf").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(kDejaVu, folder.File("linked.ttf").c_str()), 0);
+    // A device node of its own (making one needs root).
+    if (::mknod(folder.File("node.ttf").c_str(), S_IFCHR | 0644, makedev(1, 5)) == 0)
+        cases.push_back({"node.ttf", "is a device, not a regular file"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.File(c.name);
+        const test::ChildResult result = test::RunBounded([&] {
+            std::string error;
+            return FontAtlas::Load(path, 32, error) ? std::string("loaded") : error;
+        });
+        EXPECT_FALSE(result.timed_out());
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.said, c.said == "loaded" ? c.said : path + ": " + c.said);
+    }
+}
+
+// A missing font is told as before: the path and that it cannot be read.
+TEST(FontAtlas, AMissingFontSaysItCannotBeRead) {
+    std::string error;
+    EXPECT_EQ(FontAtlas::Load("/nonexistent/font.ttf", 32, error), nullptr);
+    EXPECT_EQ(error, "/nonexistent/font.ttf: cannot be read");
 }
 
 }  // namespace

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/window/screenshot.h"
+#include "tests/support/bounded_child.h"
 #include "tests/window/window_game.h"
 
 namespace mf {
@@ -46,9 +54,9 @@ TEST(Screenshot, AFileThatCannotBeWrittenNamesTheReasonAndLeavesNothing) {
     const Case cases[] = {
         {folder.path() + "/missing/shot.png",
          "cannot write " + folder.path() + "/missing/shot.png: No such file or directory"},
-        {folder.path(), "cannot write " + folder.path() + ": Is a directory"},
-        // A full disk: the write fails after the file was made, and nothing half-written stays.
-        {"/dev/full", "cannot write /dev/full: No space left on device"},
+        {folder.path(), "cannot write " + folder.path() + ": is a folder, not a file"},
+        // A device is never written into, a full one nor any other.
+        {"/dev/full", "cannot write /dev/full: is a device, not a regular file"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -58,6 +66,70 @@ TEST(Screenshot, AFileThatCannotBeWrittenNamesTheReasonAndLeavesNothing) {
     std::string error;
     EXPECT_FALSE(WritePng(folder.path() + "/empty.png", RgbaImage{}, error));
     EXPECT_FALSE(std::filesystem::exists(folder.path() + "/empty.png"));
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What stands at a path, a link not followed.
+mode_t TypeAt(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? status.st_mode & S_IFMT : 0;
+}
+
+// `--screenshot PATH` over what is not a regular file: refused with the reason, never blocking
+// on a pipe, never writing through a link or into a device; what was there stays as it was.
+TEST(Screenshot, APipeALinkOrADeviceAtThePathIsRefusedAndLeftAsItWas) {
+    test::TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string victim = folder.File("victim.txt");
+    std::ofstream(victim) << "someone else's bytes";
+    struct Case {
+        std::string name;
+        std::function<void(const std::string&)> plant;
+        std::string why;
+    };
+    std::vector<Case> cases = {
+        {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "is a pipe (FIFO), not a regular file"},
+        {"a link to another file",
+         [&](const std::string& p) { ASSERT_EQ(::symlink(victim.c_str(), p.c_str()), 0); },
+         "is a symbolic link, which the game does not write through"},
+        {"a link to /dev/null",
+         [](const std::string& p) { ASSERT_EQ(::symlink("/dev/null", p.c_str()), 0); },
+         "is a symbolic link, which the game does not write through"},
+        {"a folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0755), 0); },
+         "is a folder, not a file"},
+    };
+    // A device node of its own, as /dev/null is (making one needs root).
+    const std::string probe = folder.File("probe");
+    if (::mknod(probe.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0) {
+        ::unlink(probe.c_str());
+        cases.push_back({"a device",
+                         [](const std::string& p) {
+                             ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 3)), 0);
+                         },
+                         "is a device, not a regular file"});
+    }
+    const RgbaImage image = ReadBottomUp();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.File("shot" + std::to_string(n++) + ".png");
+        c.plant(path);
+        const mode_t planted = TypeAt(path);
+        const test::ChildResult result = test::RunBounded([&] {
+            std::string error;
+            return WritePng(path, image, error) ? std::string("written") : error;
+        });
+        EXPECT_FALSE(result.timed_out());
+        EXPECT_EQ(result.said, "cannot write " + path + ": " + c.why);
+        EXPECT_EQ(TypeAt(path), planted);
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+        EXPECT_EQ(Bytes(victim), "someone else's bytes");
+    }
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 // A level played in the window with the mouse and recorded, then replayed headless by the
 // scenario runner: the same state and the same step hash.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/window/window_recording.h"
 #include "engine/memory_store.h"
+#include "tests/support/bounded_child.h"
 #include "tests/window/window_game.h"
 #include "tools/scenario/step_hash.h"
 
@@ -86,6 +92,78 @@ TEST(WindowRecording, ALevelPlayedWithTheMouseReplaysHeadlessToTheSameStateAndHa
     EXPECT_EQ(State(host, store), played);
     EXPECT_EQ(hash.steps(), played_steps);
     EXPECT_EQ(hash.value(), played_hash);
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// `--record PATH` over what is not a regular file: refused with the reason before anything is
+// recorded, never blocking on a pipe, never emptying a file through a link, never writing into
+// a device; what was there stays as it was.
+TEST(WindowRecording, APipeALinkOrADeviceAtThePathIsRefusedAndLeftAsItWas) {
+    test::TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string victim = folder.File("victim.txt");
+    std::ofstream(victim) << "someone else's bytes";
+    struct Case {
+        std::string name;
+        std::function<void(const std::string&)> plant;
+        std::string why;
+    };
+    std::vector<Case> cases = {
+        {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "is a pipe (FIFO), not a regular file"},
+        {"a link to another file",
+         [&](const std::string& p) { ASSERT_EQ(::symlink(victim.c_str(), p.c_str()), 0); },
+         "is a symbolic link, which the game does not write through"},
+        {"a link to /dev/null",
+         [](const std::string& p) { ASSERT_EQ(::symlink("/dev/null", p.c_str()), 0); },
+         "is a symbolic link, which the game does not write through"},
+        {"a folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0755), 0); },
+         "is a folder, not a file"},
+    };
+    // A device node of its own, as /dev/null is (making one needs root).
+    const std::string probe = folder.File("probe");
+    if (::mknod(probe.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0) {
+        ::unlink(probe.c_str());
+        cases.push_back({"a device",
+                         [](const std::string& p) {
+                             ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 3)), 0);
+                         },
+                         "is a device, not a regular file"});
+    }
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.File("session" + std::to_string(n++) + ".txt");
+        c.plant(path);
+        struct stat before {};
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+        const test::ChildResult result = test::RunBounded([&] {
+            std::string error;
+            return WindowRecording::Open(path, error) ? std::string("opened") : error;
+        });
+        EXPECT_FALSE(result.timed_out());
+        EXPECT_EQ(result.said, "cannot write the recording " + path + ": " + c.why);
+        struct stat after {};
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        EXPECT_EQ(Bytes(victim), "someone else's bytes");
+    }
+}
+
+// A regular file at the path is recorded over from its start, as before.
+TEST(WindowRecording, AnEarlierRecordingAtThePathIsEmptiedAndWrittenAfresh) {
+    test::TempFolder folder;
+    const std::string path = folder.File("session.txt");
+    std::ofstream(path) << std::string(10000, 'x');
+    std::string error;
+    ASSERT_NE(WindowRecording::Open(path, error), nullptr) << error;
+    EXPECT_EQ(Bytes(path), "");
 }
 
 }  // namespace
