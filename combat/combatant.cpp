@@ -170,13 +170,19 @@ Routine Combatant::CloseCombat(Ref<Combatant> opponent) {
     }
 }
 
+// Cleared however the routine ends: by itself, or with its unit. A named namespace, not a
+// type local to Shoot: the routine's frame holds it, and a unity build (MF_UNITY) wants the
+// frame's fields to have linkage.
+namespace combatant_shoot {
+struct Shooting {
+    explicit Shooting(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Shooting() { flag_ = false; }
+    bool& flag_;
+};
+}  // namespace combatant_shoot
+
 Routine Combatant::Shoot() {
-    // Cleared however the routine ends: by itself, or with its unit.
-    struct Shooting {
-        explicit Shooting(bool& flag) : flag_(flag) { flag_ = true; }
-        ~Shooting() { flag_ = false; }
-        bool& flag_;
-    } shooting(shooting_);
+    combatant_shoot::Shooting shooting(shooting_);
     const float delay = kReleaseAnimTime / anim_speed;
     Ref<Combatant> target = NearestOpponent();
     for (;;) {

@@ -11,7 +11,9 @@
 #include "platform/world.h"
 
 namespace mf {
-namespace {
+// Named, not anonymous: Physics::Impl holds the dispatcher and the world, and a unity build
+// (MF_UNITY) would otherwise give it fields of a type local to another file's compile.
+namespace physics_world {
 
 void* BulletAllocate(std::size_t size) {
     return ::operator new(size);
@@ -298,12 +300,12 @@ private:
     std::vector<PhysicsBody*> stale_;
 };
 
-}  // namespace
+}  // namespace physics_world
 
 class Physics::Impl {
 public:
     Impl()
-        : configuration_(PoolSizes()),
+        : configuration_(physics_world::PoolSizes()),
           dispatcher_(&configuration_, layer_masks_),
           collision_world_(&dispatcher_, &broadphase_, &configuration_),
           contacts_(collision_world_) {
@@ -334,11 +336,11 @@ public:
         collision_world_.MarkStale(*body);
         if (body->in_world) {
             btBroadphaseProxy* proxy = body->object.getBroadphaseHandle();
-            proxy->m_collisionFilterGroup = FilterGroup(collider);
-            proxy->m_collisionFilterMask = FilterMask(collider);
+            proxy->m_collisionFilterGroup = physics_world::FilterGroup(collider);
+            proxy->m_collisionFilterMask = physics_world::FilterMask(collider);
         } else {
-            collision_world_.addCollisionObject(&body->object, FilterGroup(collider),
-                                                FilterMask(collider));
+            collision_world_.addCollisionObject(&body->object, physics_world::FilterGroup(collider),
+                                                physics_world::FilterMask(collider));
             body->in_world = true;
         }
         joined_.push_back(body);
@@ -350,8 +352,8 @@ public:
         PhysicsBody* body = collider.body_;
         if (!body || !body->joined()) return;
         collision_world_.removeCollisionObject(&body->object);
-        collision_world_.addCollisionObject(&body->object, FilterGroup(collider),
-                                            FilterMask(collider));
+        collision_world_.addCollisionObject(&body->object, physics_world::FilterGroup(collider),
+                                            physics_world::FilterMask(collider));
         collision_world_.MarkStale(*body);
     }
 
@@ -411,19 +413,19 @@ public:
                                       uint32_t mask) {
         float length = direction.Length();
         if (!(length > 0) || !(max_distance > 0) || !std::isfinite(length)) return std::nullopt;
-        max_distance = std::min(max_distance, kMaxRayDistance);
+        max_distance = std::min(max_distance, physics_world::kMaxRayDistance);
         SyncAll();
         collision_world_.updateAabbs();
         Vec3 to = origin + direction * (max_distance / length);
         btVector3 from_bt(origin.x, origin.y, origin.z);
         btVector3 to_bt(to.x, to.y, to.z);
-        LayerRayCallback callback(from_bt, to_bt, mask);
+        physics_world::LayerRayCallback callback(from_bt, to_bt, mask);
         collision_world_.rayTest(from_bt, to_bt, callback);
         if (!callback.hasHit()) return std::nullopt;
         auto* body = static_cast<PhysicsBody*>(callback.m_collisionObject->getUserPointer());
         return RaycastHit{body->collider, &body->collider->object(),
-                          FromBt(callback.m_hitPointWorld),
-                          FromBt(callback.m_hitNormalWorld.normalized()),
+                          physics_world::FromBt(callback.m_hitPointWorld),
+                          physics_world::FromBt(callback.m_hitNormalWorld.normalized()),
                           callback.m_closestHitFraction * max_distance};
     }
 
@@ -462,10 +464,10 @@ private:
     // First: the dispatcher reads it.
     uint32_t layer_masks_[32];
     btDefaultCollisionConfiguration configuration_;
-    LayeredDispatcher dispatcher_;
+    physics_world::LayeredDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
     uint32_t parked_count_ = 0;
-    CollisionWorld collision_world_;
+    physics_world::CollisionWorld collision_world_;
     PhysicsContacts contacts_;
 
     // Bodies live as long as the world so that pair records never dangle.
@@ -478,7 +480,7 @@ private:
 // --- Physics
 
 Physics::Physics(World& world) : world_(world) {
-    RouteBulletAllocations();
+    physics_world::RouteBulletAllocations();
     impl_ = std::make_unique<Impl>();
     world_.AddSystem(*this);
     world_.services().Provide<Physics>(this);

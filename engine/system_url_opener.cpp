@@ -14,7 +14,8 @@
 
 #include "platform/log.h"
 
-extern char** environ;
+// C linkage, as <unistd.h> declares it: a unity build (MF_UNITY) may include that after this.
+extern "C" char** environ;
 
 namespace mf {
 

@@ -25,7 +25,7 @@ namespace {
 
 using screen_kit::ThemeOf;
 
-SceneObject& Element(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size) {
+SceneObject& RewardElement(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size) {
     SceneObject& object = parent.world().CreateObject(name, &parent);
     object.set_layer(LayerNames::kUi);
     RectTransform& rect = object.AddComponent<RectTransform>();
@@ -36,16 +36,16 @@ SceneObject& Element(SceneObject& parent, const std::string& name, Vec2 position
 
 SceneObject& Block(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
                    Color color, bool catches = false) {
-    SceneObject& object = Element(parent, name, position, size);
+    SceneObject& object = RewardElement(parent, name, position, size);
     Image& image = object.AddComponent<Image>();
     image.color = color;
     image.raycast_target = catches;
     return object;
 }
 
-Text& Caption(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
-              const std::string& value, float font_size) {
-    Text& text = Element(parent, name, position, size).AddComponent<Text>();
+Text& RewardCaption(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
+                    const std::string& value, float font_size) {
+    Text& text = RewardElement(parent, name, position, size).AddComponent<Text>();
     text.set_text(value);
     text.color = ThemeOf(parent).colours.text;
     text.font_size = font_size;
@@ -55,10 +55,10 @@ Text& Caption(SceneObject& parent, const std::string& name, Vec2 position, Vec2 
 
 ButtonEffectLogic& MakeButton(SceneObject& parent, const std::string& name, Vec2 position,
                               Vec2 size, Color color, const std::string& label, float font_size) {
-    SceneObject& object = Element(parent, name, position, size);
+    SceneObject& object = RewardElement(parent, name, position, size);
     object.AddComponent<Image>().color = color;
     ButtonEffectLogic& button = object.AddComponent<ButtonEffectLogic>();
-    Caption(object, "txt_" + name, {}, size, label, font_size);
+    RewardCaption(object, "txt_" + name, {}, size, label, font_size);
     return button;
 }
 
@@ -66,7 +66,7 @@ ButtonEffectLogic& MakeButton(SceneObject& parent, const std::string& name, Vec2
 // and the panel that pops open.
 SceneObject& ScreenRoot(SceneObject& canvas, const std::string& name, Vec2 panel_size,
                         SceneObject*& panel) {
-    SceneObject& root = Element(canvas, name, {}, {});
+    SceneObject& root = RewardElement(canvas, name, {}, {});
     root.GetComponent<RectTransform>()->Stretch();
     const Theme::Colours& colours = ThemeOf(canvas).colours;
     Block(root, "dim", {}, {}, colours.dim, true).GetComponent<RectTransform>()->Stretch();
@@ -83,7 +83,8 @@ void BuildDaily(SceneObject& canvas, UIController& controller) {
     SceneObject& root = ScreenRoot(canvas, "daily_reward", {940, 1240}, panel);
     DailyReward& daily = root.AddComponent<DailyReward>();
     daily.main = *panel;
-    Caption(*panel, "txt_daily_title", {0, 530}, {900, 90}, "DAILY REWARD", fonts.daily_title);
+    RewardCaption(*panel, "txt_daily_title", {0, 530}, {900, 90}, "DAILY REWARD",
+                  fonts.daily_title);
     const Vec2 day_size{270, 260};
     for (int i = 0; i < DailyReward::kDays; ++i) {
         const bool last = i == DailyReward::kDays - 1;
@@ -92,11 +93,11 @@ void BuildDaily(SceneObject& canvas, UIController& controller) {
         const std::string n = std::to_string(i + 1);
         ButtonEffectLogic& day =
             MakeButton(*panel, "btn_day_" + n, at, size, colours.day, "", fonts.day_button);
-        Caption(day.object(), "txt_day_" + n, {0, size.y / 2 - 40}, {size.x, 50}, "DAY " + n,
-                fonts.day_caption);
+        RewardCaption(day.object(), "txt_day_" + n, {0, size.y / 2 - 40}, {size.x, 50}, "DAY " + n,
+                      fonts.day_caption);
         Block(day.object(), "coin_" + n, {-size.x / 2 + 50, -30}, {44, 44}, colours.coin);
-        Text& amount = Caption(day.object(), "txt_reward_" + n, {20, -30}, {size.x - 60, 70}, "",
-                               fonts.day_amount);
+        Text& amount = RewardCaption(day.object(), "txt_reward_" + n, {20, -30}, {size.x - 60, 70},
+                                     "", fonts.day_amount);
         amount.color = colours.reward_amount;
         daily.btns.emplace_back(day);
         daily.txt_coin.emplace_back(amount);
@@ -126,14 +127,16 @@ void BuildGift(SceneObject& canvas, UIController& controller, LevelControl& leve
     SceneObject& root = ScreenRoot(canvas, "gift_popup", {860, 900}, panel);
     GiftPopup& gift = root.AddComponent<GiftPopup>();
     gift.main = *panel;
-    Caption(*panel, "txt_gift_title", {0, 340}, {800, 90}, "A GIFT FOR YOU", fonts.gift_title);
+    RewardCaption(*panel, "txt_gift_title", {0, 340}, {800, 90}, "A GIFT FOR YOU",
+                  fonts.gift_title);
     Block(*panel, "gift_box", {0, 120}, {220, 220}, colours.gift_box);
     Block(*panel, "gift_coin", {-150, -90}, {70, 70}, colours.coin);
-    Text& amount = Caption(*panel, "txt_gift_coin", {40, -90}, {400, 110}, "", fonts.coin_amount);
+    Text& amount =
+        RewardCaption(*panel, "txt_gift_coin", {40, -90}, {400, 110}, "", fonts.coin_amount);
     amount.color = colours.reward_amount;
     // The amount's second line, under the first.
-    Caption(amount.object(), "txt_gift_coin_caption", {-40, -80}, {600, 60}, "",
-            fonts.gift_caption);
+    RewardCaption(amount.object(), "txt_gift_coin_caption", {-40, -80}, {600, 60}, "",
+                  fonts.gift_caption);
     gift.txt_coin = amount;
     Ref<GiftPopup> self(gift);
     ButtonEffectLogic& claim = MakeButton(*panel, "btn_gift_claim", {0, -300}, {560, 160},
@@ -146,7 +149,7 @@ void BuildGift(SceneObject& canvas, UIController& controller, LevelControl& leve
     close.onClick.AddListener([self] {
         if (GiftPopup* screen = self.get()) screen->Hide();
     });
-    SceneObject& sparkle = Element(root, "gift_par", {}, {10, 10});
+    SceneObject& sparkle = RewardElement(root, "gift_par", {}, {10, 10});
     ParticleEffect& effect = sparkle.AddComponent<ParticleEffect>();
     effect.shape = ParticleShape::Coins;
     effect.color = colours.coin;

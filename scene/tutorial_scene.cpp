@@ -29,8 +29,8 @@ constexpr int kMergeFromCell = 11;
 // Above the tiles, under the units' bodies: it reads as drawn on the board.
 constexpr float kArrowHeight = 0.25f;
 
-SceneObject& Plate(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
-                   Color color) {
+SceneObject& TutorialPlate(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
+                           Color color) {
     SceneObject& object = parent.world().CreateObject(name, &parent);
     object.set_layer(LayerNames::kUi);
     RectTransform& rect = object.AddComponent<RectTransform>();
@@ -50,10 +50,10 @@ void AddHand(SceneObject& button, const Theme& theme) {
     SceneObject& hand = button.world().CreateObject("hand", &button);
     hand.set_layer(LayerNames::kUi);
     hand.AddComponent<RectTransform>().anchored_position = {size.x * 0.2f, -size.y * 0.5f - 40};
-    Plate(hand, "finger", {0, 50}, {30, 90}, skin);
-    Plate(hand, "palm", {6, -20}, {80, 70}, skin);
-    Plate(hand, "thumb", {-42, -8}, {26, 40}, skin);
-    Plate(hand, "cuff", {6, -68}, {86, 28}, theme.colours.hand_cuff);
+    TutorialPlate(hand, "finger", {0, 50}, {30, 90}, skin);
+    TutorialPlate(hand, "palm", {6, -20}, {80, 70}, skin);
+    TutorialPlate(hand, "thumb", {-42, -8}, {26, 40}, skin);
+    TutorialPlate(hand, "cuff", {6, -68}, {86, 28}, theme.colours.hand_cuff);
     hand.SetActive(false);
 }
 
@@ -99,8 +99,8 @@ void BuildTutorial(World& world, SceneObject& canvas, const Layout& layout, Leve
     // Under the shop in the panel's order, so the shop draws over the dim and stays bright.
     if (SceneObject* shop = level.buy_human ? level.buy_human->parent() : nullptr) {
         SceneObject* panel = shop->parent();
-        SceneObject& fade = Plate(panel ? *panel : canvas, "fade_button", {0, 0},
-                                  theme.sizes.tutorial_cover, theme.colours.tutorial_dim);
+        SceneObject& fade = TutorialPlate(panel ? *panel : canvas, "fade_button", {0, 0},
+                                          theme.sizes.tutorial_cover, theme.colours.tutorial_dim);
         fade.SetSiblingIndex(shop->sibling_index());
         // The video offers go under the dim too: only the hand's button may look pressable.
         if (SceneObject* offers = panel ? panel->Find("ad_offers") : nullptr)

@@ -17,7 +17,7 @@
 namespace mf {
 namespace {
 
-void Notice(std::string_view text, bool success) {
+void GiftNotice(std::string_view text, bool success) {
     if (UIController* ui = UIController::instace.get())
         if (NotiPopup* noti = ui->NotiPopup.get()) noti->ShowNoti(text, success);
 }
@@ -99,7 +99,7 @@ void GiftPopup::ClickReward() {
     if (asking_ || !visible()) return;
     AdsFacade* ads = world().services().Find<AdsFacade>();
     if (!ads) {
-        Notice("Try again", false);
+        GiftNotice("Try again", false);
         return;
     }
     asking_ = true;
@@ -117,7 +117,7 @@ void GiftPopup::ClickReward() {
             GiftPopup* screen = self.get();
             if (!screen) return;
             screen->asking_ = false;
-            Notice("Try again", false);
+            GiftNotice("Try again", false);
         },
         "buy_coin_gift");
 }

@@ -10,7 +10,7 @@
 namespace mf {
 namespace {
 
-void Click() {
+void SettingClick() {
     SoundControl::Play(&SoundControl::click, 0.7f);
 }
 
@@ -29,7 +29,7 @@ void SettingPopup::ShowIcons(SceneObject* toggle, int32_t value) {
 }
 
 void SettingPopup::OnActivate() {
-    Click();
+    SettingClick();
     if (AdsFacade* ads = world().services().Find<AdsFacade>()) ads->ShowBanner();
     PlayerProfile profile(world().services().Get<KeyValueStore>());
     ShowIcons(sound.get(), profile.sound());
@@ -43,14 +43,14 @@ void SettingPopup::Sound() {
     ShowIcons(sound.get(), profile.sound());
     if (SoundControl* control = SoundControl::instance.get()) control->ChangeSoundVolume();
     // Silent when sound was just switched off: the effect follows the new setting.
-    Click();
+    SettingClick();
 }
 
 void SettingPopup::Music() {
     PlayerProfile profile(world().services().Get<KeyValueStore>());
     profile.set_music(Toggled(profile.music()));
     ShowIcons(music.get(), profile.music());
-    Click();
+    SettingClick();
 }
 
 }  // namespace mf

@@ -30,7 +30,7 @@ void SetActive(const Ref<RectTransform>& rect, bool active) {
     if (RectTransform* r = rect.get()) r->object().SetActive(active);
 }
 
-void Click() {
+void WinClick() {
     SoundControl::Play(&SoundControl::click, 0.7f);
 }
 
@@ -115,8 +115,8 @@ void WinPopup::Show(const PopupData& data) {
     }
     object().SetActive(true);
     // Opening clicks twice at once: once for the activation, once for the screen.
-    Click();
-    Click();
+    WinClick();
+    WinClick();
     if (Animator* fade = endlevel_fade.get()) fade->Play("endlevel_in");
 
     int64_t level_coins = 0;
@@ -239,7 +239,7 @@ void WinPopup::Next() {
     getcoin = true;
     CoinNotice(level ? level->level_coin() : 0);
     Burst(btn_next);
-    Click();
+    WinClick();
     if (AdsFacade* ads = world().services().Find<AdsFacade>()) ads->ShowInterstitial();
     world().timers().After(*this, kReloadSeconds, [this] { Reload(); });
 }
@@ -264,7 +264,7 @@ void WinPopup::Reload() {
 void LosePopup::Retry() {
     if (retrying_) return;
     retrying_ = true;
-    Click();
+    WinClick();
     if (AdsFacade* ads = world().services().Find<AdsFacade>()) ads->ShowInterstitial();
     world().timers().After(*this, kReloadSeconds, [this] { world().LoadScene(0); });
 }
