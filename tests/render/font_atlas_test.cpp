@@ -75,6 +75,9 @@ TEST(FontAtlas, AFileThatIsNoFontIsRefusedWithItsName) {
 // pipe never blocks the start-up, /dev/zero is never read to its end. A link to the real font
 // is followed, as an installed font may be one.
 TEST(FontAtlas, APipeADeviceOrAFolderInTheFontsPlaceIsRefusedWithoutBlocking) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "node's file system makes no pipes, devices or child processes";
+#endif
     test::TempFolder folder;
     ASSERT_FALSE(folder.path().empty());
     struct Case {
