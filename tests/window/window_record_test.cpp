@@ -15,6 +15,7 @@
 #include "app/window/window_recording.h"
 #include "engine/memory_store.h"
 #include "tests/support/bounded_child.h"
+#include "tests/support/hostile_paths.h"
 #include "tests/window/window_game.h"
 #include "tools/scenario/step_hash.h"
 
@@ -109,35 +110,9 @@ TEST(WindowRecording, APipeALinkOrADeviceAtThePathIsRefusedAndLeftAsItWas) {
     ASSERT_FALSE(folder.path().empty());
     const std::string victim = folder.File("victim.txt");
     std::ofstream(victim) << "someone else's bytes";
-    struct Case {
-        std::string name;
-        std::function<void(const std::string&)> plant;
-        std::string why;
-    };
-    std::vector<Case> cases = {
-        {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
-         "is a pipe (FIFO), not a regular file"},
-        {"a link to another file",
-         [&](const std::string& p) { ASSERT_EQ(::symlink(victim.c_str(), p.c_str()), 0); },
-         "is a symbolic link, which the game does not write through"},
-        {"a link to /dev/null",
-         [](const std::string& p) { ASSERT_EQ(::symlink("/dev/null", p.c_str()), 0); },
-         "is a symbolic link, which the game does not write through"},
-        {"a folder", [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0755), 0); },
-         "is a folder, not a file"},
-    };
-    // A device node of its own, as /dev/null is (making one needs root).
-    const std::string probe = folder.File("probe");
-    if (::mknod(probe.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0) {
-        ::unlink(probe.c_str());
-        cases.push_back({"a device",
-                         [](const std::string& p) {
-                             ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 3)), 0);
-                         },
-                         "is a device, not a regular file"});
-    }
+    const std::vector<test::HostilePath> cases = test::HostileWriteTargets(victim, folder.path());
     int n = 0;
-    for (const Case& c : cases) {
+    for (const test::HostilePath& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = folder.File("session" + std::to_string(n++) + ".txt");
         c.plant(path);
