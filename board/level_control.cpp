@@ -225,11 +225,11 @@ std::vector<SceneObject*> LevelControl::FreeCells() const {
 }
 
 std::vector<SceneObject*> LevelControl::StillFree(const std::vector<Ref<SceneObject>>& kept) const {
-    const std::vector<SceneObject*> free_now = FreeCells();
     std::vector<SceneObject*> cells;
-    for (const Ref<SceneObject>& cell : kept)
-        if (std::find(free_now.begin(), free_now.end(), cell.get()) != free_now.end())
-            cells.push_back(cell.get());
+    for (const Ref<SceneObject>& cell : kept) {
+        const int index = CellIndex(cell.get());
+        if (index >= 0 && board.Free(index)) cells.push_back(cell.get());
+    }
     return cells;
 }
 
