@@ -79,6 +79,10 @@ std::optional<int> ParseWindowOptions(int argc, char** argv, WindowOptions& opti
                    "seconds the local ad network takes to answer a load")
         ->check(DecimalOption(0.0, 600.0))
         ->capture_default_str();
+    app.add_flag("--local-ads", options.local_ads,
+                 "a --script's ads come from the local ad network and show as in free play, "
+                 "not as its `ad` lines say")
+        ->needs(script);
     app.add_flag("--splash", options.splash,
                  "start in the splash scene, whose loader brings the game scene up after three "
                  "seconds (every level's end passes through it too)");

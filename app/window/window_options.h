@@ -20,6 +20,9 @@ struct WindowOptions {
     // The local ad network's share of loads that fill, and its seconds per load.
     double ad_fill = 0.9;
     double ad_latency = 1.0;
+    // A script's ads come from the local network and show in the overlay, as in free play
+    // (the screens gallery's picture of a video); its `ad` lines then answer nothing.
+    bool local_ads = false;
     // Start in the splash scene, whose loader brings the game scene up.
     bool splash = false;
 };

@@ -66,7 +66,7 @@ WindowHostOptions HostOptionsFor(const WindowOptions& options) {
     host.seed = options.seed;
     host.sounds_folder = options.content_dir + "/sounds";
     host.fixed_clock = !options.script.empty();
-    host.scripted_ads = !options.script.empty() || !options.record.empty();
+    host.scripted_ads = (!options.script.empty() && !options.local_ads) || !options.record.empty();
     host.ads.fill_rate = options.ad_fill;
     host.ads.load_latency_seconds = options.ad_latency;
     // Its own numbers, repeatable with the game's seed but never drawn from the game's.
