@@ -1,0 +1,21 @@
+#!/bin/sh
+# Takes one screen of the gallery: plays docs/screens/NAME.txt in the window on the current
+# display and writes the last frame as a PNG. A fresh profile each time, the seed and the
+# fixed clock of a script, and every frame stepped by the script, so one script gives one
+# picture. A line `# window: OPTIONS` in the script adds window options (--splash, ...).
+# Usage: render_screen.sh WINDOW SCRIPT OUT.png
+set -eu
+window="$1"
+script="$2"
+out="$3"
+options=$(sed -n 's/^# window: *//p' "$script" | tr '\n' ' ')
+profile=$(mktemp -d "${TMPDIR:-/tmp}/mf-screen.XXXXXX")
+trap 'rm -rf "$profile"' EXIT
+# Mesa's software renderer always, even on a display with a GPU: the references are its.
+# shellcheck disable=SC2086
+LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy "$window" --data-dir "$profile" --seed 1 \
+  --windowed 540x960 --script "$script" --screenshot "$out" --frames 1 $options >"$profile/log" 2>&1 || {
+  echo "render_screen: $script failed:" >&2
+  cat "$profile/log" >&2
+  exit 1
+}
