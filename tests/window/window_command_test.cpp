@@ -116,6 +116,7 @@ TEST(MergefieldCommand, BadCommandLinesExitWithStatusTwoAndAMessage) {
         {"--windowed 0x960", "WxH"},
         {"--windowed 540x960x2", "WxH"},
         {"--frames 5", "--screenshot"},
+        {"--local-ads", "--script"},
         {"--ad-fill nan", "--ad-fill: takes one finite number, 0 to 1"},
         {"--ad-latency nan", "--ad-latency: takes one finite number, 0 to 600"},
         {"--ad-latency 0x10", "--ad-latency: takes one finite number"},
