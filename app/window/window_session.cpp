@@ -71,6 +71,9 @@ WindowHostOptions HostOptionsFor(const WindowOptions& options) {
     host.ads.load_latency_seconds = options.ad_latency;
     // Its own numbers, repeatable with the game's seed but never drawn from the game's.
     host.ads.seed = options.seed;
+    // A script with the local network's ads plays the same every time: its loads are answered
+    // in the frame they fall due, not whenever the worker thread gets a turn.
+    if (options.local_ads) host.ads.timers = AdTimerThread::Inline;
     return host;
 }
 
