@@ -30,6 +30,13 @@ fi
 LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy "$window" --data-dir "$profile" --seed 1 \
   --windowed 540x960 --script "$script" --screenshot "$out" --frames 1 $options \
   >"$profile/log" 2>&1 || {
+  # LeakSanitizer's own tracer now and then crashes at exit in a sanitizer build (signal 11
+  # while it stops Mesa's threads): the picture was written whole before, and leaks are the
+  # window tests' business, so the picture stands.
+  if [ -s "$out" ] && grep -q "LeakSanitizer has encountered a fatal error" "$profile/log"; then
+    echo "render_screen: $script: LeakSanitizer failed at exit; the picture was taken" >&2
+    exit 0
+  fi
   echo "render_screen: $script failed:" >&2
   cat "$profile/log" >&2
   exit 1
