@@ -43,7 +43,7 @@ public:
     // The background loop, set in the scene; nullptr for a scene without music.
     const AudioClip* music = nullptr;
     // Under the effects (0.2 to 1), which stay clear over it.
-    float music_volume = 0.45f;
+    float music_volume = 0.5f;
 
     // Plays the clip once on the next player at this volume; nothing while sound is off.
     void PlayShot(const AudioClip* clip, float volume);
