@@ -16,4 +16,9 @@ HeadlessHost::HeadlessHost(const SceneRegistry& scenes, HeadlessOptions options)
     runtime_.world().services().Provide<MessagingClient>(&messaging_);
 }
 
+void HeadlessHost::StepFrame() {
+    runtime_.Step(frame_seconds_);
+    audio_.HoldMusicForAd(ads_.full_screen_showing());
+}
+
 }  // namespace mf

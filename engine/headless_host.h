@@ -39,7 +39,7 @@ public:
     float frame_seconds() const override { return frame_seconds_; }
     bool booted() const override { return runtime_.booted(); }
     void Boot(int build_index = 0) override { runtime_.Boot(build_index); }
-    void StepFrame() override { runtime_.Step(frame_seconds_); }
+    void StepFrame() override;
     void SetScreenSize(Vec2 pixels) override { runtime_.SetScreenSize(pixels); }
 
     PointerInput& input() override { return input_; }

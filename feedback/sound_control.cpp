@@ -40,6 +40,13 @@ void SoundControl::ChangeSoundVolume() {
         if (AudioSource* player = source.get()) player->mute = mute;
 }
 
+void SoundControl::ChangeMusicVolume() {
+    AudioOutput* output = world().services().Find<AudioOutput>();
+    if (output == nullptr) return;
+    const bool on = PlayerProfile(world().services().Get<KeyValueStore>()).music() == 1;
+    output->SetMusic(on ? music : nullptr, music_volume);
+}
+
 const AudioClip* SoundControl::AnimalDies(int tier_value) const {
     if (tier_value < 0 || static_cast<std::size_t>(tier_value) >= animal_dies.size())
         return nullptr;

@@ -40,6 +40,10 @@ public:
     // One per tier value, e1 first.
     std::vector<const AudioClip*> animal_dies;
     std::vector<const AudioClip*> human_dies;
+    // The background loop, set in the scene; nullptr for a scene without music.
+    const AudioClip* music = nullptr;
+    // Under the effects (0.2 to 1), which stay clear over it.
+    float music_volume = 0.5f;
 
     // Plays the clip once on the next player at this volume; nothing while sound is off.
     void PlayShot(const AudioClip* clip, float volume);
@@ -50,8 +54,10 @@ public:
     }
     // Mutes every player while the stored sound setting is off.
     void ChangeSoundVolume();
-    // There is no music player; the setting is only stored and shown.
-    void ChangeMusicVolume() {}
+    // Plays the music loop while the stored music setting is on (1, as the settings screen
+    // shows it), and silences it while off. The loop is the host's, so a new scene's call
+    // keeps it going where it is.
+    void ChangeMusicVolume();
 
     // The tier's death clip, or nullptr for a tier outside the list.
     const AudioClip* AnimalDies(int tier_value) const;

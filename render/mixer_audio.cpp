@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -23,15 +24,21 @@ MixerAudio::MixerAudio(std::string sounds_folder)
         return;
     }
     Mix_AllocateChannels(kChannels);
+    // The music is OGG: Debian's SDL_mixer decodes it with libvorbisfile, the browser's with
+    // the stb_vorbis it carries. Without a decoder the game plays on without music.
+    if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
+        log::Warning("no OGG decoder ({}): the game plays without music", Mix_GetError());
     open_ = true;
 }
 
 MixerAudio::~MixerAudio() {
     if (!open_) return;
+    StopMusic();
     Mix_HaltChannel(-1);
     for (Loaded& clip : loaded_)
         if (clip.chunk) Mix_FreeChunk(clip.chunk);
     Mix_CloseAudio();
+    Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -45,6 +52,74 @@ void MixerAudio::PlayOneShot(const AudioSource& source, const AudioClip& clip) {
     if (channel < 0 || channel >= kChannels) return;
     Mix_Volume(channel, MixerVolume(source));
     channel_sources_[static_cast<std::size_t>(channel)] = Ref<const AudioSource>(&source);
+}
+
+void MixerAudio::SetMusic(const AudioClip* loop, float volume) {
+    const int64_t starts = record_.music().starts;
+    record_.SetMusic(loop, volume);
+    if (!open_) return;
+    if (loop == nullptr) {
+        StopMusic();
+        return;
+    }
+    // The record says whether this is a new loop or the one that plays on.
+    if (record_.music().starts != starts || music_ == nullptr) {
+        StopMusic();
+        if (failed_music_ == loop->name) return;
+        const std::string path = folder_ + "/" + loop->name + ".ogg";
+        music_ = Mix_LoadMUS(path.c_str());
+        if (music_ == nullptr || Mix_PlayMusic(music_, -1) != 0) {
+            log::Warning("cannot play the music {}: {}", path, Mix_GetError());
+            StopMusic();
+            failed_music_ = loop->name;
+            return;
+        }
+        if (record_.music().held_for_ad) Mix_PauseMusic();
+    }
+    DuckMusic(false);
+}
+
+void MixerAudio::HoldMusicForAd(bool held) {
+    if (held == record_.music().held_for_ad) return;
+    record_.HoldMusicForAd(held);
+    if (!open_ || music_ == nullptr) return;
+    if (held)
+        Mix_PauseMusic();
+    else
+        Mix_ResumeMusic();
+}
+
+bool MixerAudio::MusicPlaying() const {
+    return open_ && music_ != nullptr && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
+
+int MixerAudio::MusicVolume() const {
+    if (!open_ || music_ == nullptr) return -1;
+    return Mix_VolumeMusic(-1);
+}
+
+void MixerAudio::StopMusic() {
+    if (music_ == nullptr) return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(music_);
+    music_ = nullptr;
+    music_volume_ = -1;
+}
+
+void MixerAudio::DuckMusic(bool glide) {
+    if (music_ == nullptr) return;
+    bool effects = false;
+    for (int channel = 0; channel < kChannels && !effects; ++channel)
+        effects = Mix_Playing(channel) != 0 && Mix_Volume(channel, -1) > 0;
+    const float volume = record_.music().volume * (effects ? kDuckedMusic : 1.0f);
+    int mixer_volume = MixerVolume(volume);
+    // A step of a few units a frame: a sudden drop of the whole stream would click.
+    if (glide && music_volume_ >= 0)
+        mixer_volume =
+            std::clamp(mixer_volume, music_volume_ - kDuckStep, music_volume_ + kDuckStep);
+    if (mixer_volume == music_volume_) return;
+    Mix_VolumeMusic(mixer_volume);
+    music_volume_ = mixer_volume;
 }
 
 void MixerAudio::Update() {
@@ -62,6 +137,7 @@ void MixerAudio::Update() {
             playing.Reset();
         }
     }
+    DuckMusic(true);
 }
 
 int MixerAudio::ChannelVolume(int channel) const {
@@ -86,9 +162,13 @@ Mix_Chunk* MixerAudio::Chunk(std::string_view name) {
 }
 
 int MixerAudio::MixerVolume(const AudioSource& source) {
-    if (source.mute || !(source.volume > 0)) return 0;  // NaN reads as silence
-    if (source.volume >= 1) return MIX_MAX_VOLUME;
-    return static_cast<int>(std::lround(source.volume * MIX_MAX_VOLUME));
+    return source.mute ? 0 : MixerVolume(source.volume);
+}
+
+int MixerAudio::MixerVolume(float volume) {
+    if (!(volume > 0)) return 0;  // NaN reads as silence
+    if (volume >= 1) return MIX_MAX_VOLUME;
+    return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME));
 }
 
 }  // namespace mf

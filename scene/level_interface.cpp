@@ -66,6 +66,7 @@ constexpr std::pair<ClipField, std::string_view> kEffectClips[] = {
     {&SoundControl::machine_destroy, "machine_destroy"},
 };
 constexpr std::string_view kHumanDiesClip = "human_dies";
+constexpr std::string_view kMusicClip = "music";
 
 std::string AnimalDiesClip(int tier) {
     return "animal_dies_e" + std::to_string(tier);
@@ -387,6 +388,7 @@ void BuildSoundControl(World& world, const SceneContent& content) {
     for (int tier = 1; tier <= kEvolutionCount; ++tier)
         sound.animal_dies.push_back(content.Clip(AnimalDiesClip(tier)));
     sound.human_dies.push_back(content.Clip(kHumanDiesClip));
+    sound.music = content.Music(kMusicClip);
 }
 
 std::span<const std::string_view> InterfaceElements() {
@@ -399,6 +401,10 @@ std::vector<std::string> PlayedClips() {
     for (int tier = 1; tier <= kEvolutionCount; ++tier) names.push_back(AnimalDiesClip(tier));
     names.emplace_back(kHumanDiesClip);
     return names;
+}
+
+std::vector<std::string> PlayedMusic() {
+    return {std::string(kMusicClip)};
 }
 
 }  // namespace mf

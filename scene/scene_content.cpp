@@ -22,9 +22,14 @@ bool SceneContent::Load(std::string_view folder, SceneContent& content, std::str
     // Nothing reads the .wav files at run time (the headless host records, and sounds are
     // made from the list), so only the list is checked.
     const std::string clips_path = base + "sounds/clips.txt";
-    return ContentLoader::ReadFile(clips_path, text, error) &&
-           content.clips.Parse(text, clips_path, error) &&
-           content.clips.HasClips(PlayedClips(), clips_path, error);
+    if (!ContentLoader::ReadFile(clips_path, text, error) ||
+        !content.clips.Parse(text, clips_path, error) ||
+        !content.clips.HasClips(PlayedClips(), clips_path, error))
+        return false;
+    const std::string music_path = base + "sounds/music.txt";
+    return ContentLoader::ReadFile(music_path, text, error) &&
+           content.music.Parse(text, music_path, error) &&
+           content.music.HasClips(PlayedMusic(), music_path, error);
 }
 
 }  // namespace mf

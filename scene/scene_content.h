@@ -20,6 +20,8 @@ struct SceneContent {
     Theme theme;
     // Loaded once; the scene keeps pointers to its clips.
     ClipTable clips;
+    // The music loops, from sounds/music.txt (NAME.ogg beside it).
+    ClipTable music;
 
     SceneContent() = default;
     SceneContent(const SceneContent&) = delete;
@@ -27,8 +29,11 @@ struct SceneContent {
 
     // The clip of that name, or nullptr (the effect is then silent).
     const AudioClip* Clip(std::string_view name) const { return clips.Find(name); }
+    // The music loop of that name, or nullptr (the game is then without music).
+    const AudioClip* Music(std::string_view name) const { return music.Find(name); }
 
-    // Reads stats.json, levels.json, layout.json, theme.json and sounds/clips.txt from
+    // Reads stats.json, levels.json, layout.json, theme.json, sounds/clips.txt and
+    // sounds/music.txt from
     // `folder`; a failure names the file and what is wrong in it.
     static bool Load(std::string_view folder, SceneContent& content, std::string& error);
 };

@@ -45,6 +45,8 @@ void BuildSoundControl(World& world, const SceneContent& content);
 std::span<const std::string_view> InterfaceElements();
 // The clip names BuildSoundControl hands to the sound player.
 std::vector<std::string> PlayedClips();
+// The music loops BuildSoundControl hands to the sound player.
+std::vector<std::string> PlayedMusic();
 
 // The object name of a unit template, e.g. "ally_animal_e1", "enemy_human_e11".
 std::string UnitName(bool player_side, animal_type kind, int tier);

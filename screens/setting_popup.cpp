@@ -50,6 +50,7 @@ void SettingPopup::Music() {
     PlayerProfile profile(world().services().Get<KeyValueStore>());
     profile.set_music(Toggled(profile.music()));
     ShowIcons(music.get(), profile.music());
+    if (SoundControl* control = SoundControl::instance.get()) control->ChangeMusicVolume();
     SettingClick();
 }
 

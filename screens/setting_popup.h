@@ -9,7 +9,7 @@ class SceneObject;
 
 // The settings screen: a switch each for sound effects, music and vibration, every switch
 // with its on-icon as child 0 and its off-icon as child 1. Sound mutes every audio player at
-// once; music is only remembered; vibration is always off.
+// once; music starts or stops the music loop at once; vibration is always off.
 class SettingPopup : public Popup {
 public:
     Ref<SceneObject> sound;

@@ -38,7 +38,12 @@ void UIController::OnCreate() {
 }
 
 void UIController::OnStart() {
-    if (SoundControl* sound = SoundControl::instance.get()) sound->ChangeSoundVolume();
+    if (SoundControl* sound = SoundControl::instance.get()) {
+        sound->ChangeSoundVolume();
+        // The stored music setting too: the loop starts at launch, and plays on through the
+        // reload after every level.
+        sound->ChangeMusicVolume();
+    }
 }
 
 // A window can change shape while it plays; a phone's screen keeps the start-up's fit.

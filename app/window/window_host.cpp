@@ -172,6 +172,8 @@ void WindowHost::StepGame() {
         runtime_.Step(kFrameSeconds);
         if (observer_) observer_->AfterFrame();
     }
+    // The music waits under an ad, the network's overlay or a scripted one, as on a phone.
+    audio_.HoldMusicForAd(ad_overlay_.active() || ads_.full_screen_showing());
     audio_.Update();
     times_.step_milliseconds = (Now() - start) * 1000;
 }

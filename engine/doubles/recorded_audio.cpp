@@ -15,4 +15,22 @@ void RecordedAudio::PlayOneShot(const AudioSource& source, const AudioClip& clip
                        source.slot_index()});
 }
 
+void RecordedAudio::SetMusic(const AudioClip* loop, float volume) {
+    music_.asked = true;
+    music_.volume = volume;
+    if (loop == nullptr) {
+        music_.clip.clear();
+        return;
+    }
+    if (music_.clip == loop->name) return;  // the same loop plays on
+    music_.clip = loop->name;
+    ++music_.starts;
+}
+
+std::string_view RecordedAudio::Music::why() const {
+    if (!asked) return "not_started";
+    if (clip.empty()) return "off";
+    return held_for_ad ? "ad" : "on";
+}
+
 }  // namespace mf

@@ -132,6 +132,11 @@ void ScriptedAdSdk::Show(Kind kind, std::string_view ad_unit_id) {
     if (rewarded && outcome)
         Post([id](AdSdkListener& listener) { listener.OnRewardReceived(id, "reward", 1); });
     Post([id](AdSdkListener& listener) { listener.OnAdHidden(id); });
+    if (queue_) {
+        // Gone once its closing has been heard, whoever listens.
+        full_screen_showing_ = true;
+        queue_->Post([this] { full_screen_showing_ = false; });
+    }
 }
 
 void ScriptedAdSdk::PostImpression(std::string_view ad_unit_id, std::string_view format) {

@@ -71,6 +71,9 @@ public:
     // kKept at most).
     const std::vector<double>& load_times(Kind kind) const { return Unit(kind).load_times; }
     bool banner_shown() const { return banner_shown_; }
+    // A full-screen ad is up: from a show that displays one until its closing has been
+    // delivered (the start of the next frame), as long as a player would see it.
+    bool full_screen_showing() const { return full_screen_showing_; }
     bool key_given() const { return key_given_; }
 
     // --- AdSdk
@@ -120,6 +123,7 @@ private:
     uint64_t listener_generation_ = 0;
     bool key_given_ = false;
     bool banner_shown_ = false;
+    bool full_screen_showing_ = false;
     UnitState rewarded_unit_;
     UnitState interstitial_unit_;
     std::deque<bool> rewarded_;

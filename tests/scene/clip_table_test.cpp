@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <string>
 
 namespace mf {
 namespace {
@@ -69,6 +72,45 @@ TEST(ClipTable, EveryShippedClipHasItsSynthesisedSoundOfItsLength) {
         const AudioClip& clip = table.clip(i);
         double seconds = WavSeconds(std::string(MF_CONTENT_DIR "/sounds/") + clip.name + ".wav");
         EXPECT_NEAR(seconds, clip.length, 0.01) << clip.name << ": run scripts/synth-sounds";
+    }
+}
+
+// Seconds of sound in an Ogg Vorbis file: the last page's sample position over the rate of the
+// identification header; -1 when it cannot be read.
+double OggSeconds(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    const std::size_t id = bytes.find("\x01vorbis");
+    const std::size_t last = bytes.rfind("OggS");
+    if (bytes.rfind("OggS", 0) != 0 || id == std::string::npos || last == std::string::npos ||
+        id + 16 > bytes.size() || last + 14 > bytes.size())
+        return -1;
+    auto le = [&](std::size_t at, int count) {
+        uint64_t v = 0;
+        for (int i = count - 1; i >= 0; --i)
+            v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+        return v;
+    };
+    const uint64_t rate = le(id + 12, 4);
+    return rate == 0 ? -1 : static_cast<double>(le(last + 6, 8)) / static_cast<double>(rate);
+}
+
+TEST(ClipTable, TheMusicLoopIsAnOggOfItsListedLengthWithinItsBudget) {
+    std::ifstream file(MF_CONTENT_DIR "/sounds/music.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    ClipTable table;
+    std::string error;
+    ASSERT_TRUE(table.Parse(text.str(), "music.txt", error)) << error;
+    ASSERT_NE(table.Find("music"), nullptr);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const AudioClip& clip = table.clip(i);
+        const std::string path = std::string(MF_CONTENT_DIR "/sounds/") + clip.name + ".ogg";
+        EXPECT_NEAR(OggSeconds(path), clip.length, 0.01)
+            << clip.name << ": run scripts/synth-sounds";
+        // About a minute of music in at most ~400 KB: the browser's download carries it.
+        std::ifstream ogg(path, std::ios::binary | std::ios::ate);
+        EXPECT_LE(static_cast<long long>(ogg.tellg()), 400 * 1024) << clip.name;
     }
 }
 

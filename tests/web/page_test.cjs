@@ -288,6 +288,22 @@ test('the sound starts on the first touch, as browsers ask', async () => {
   }
 });
 
+// The loop is OGG, decoded by the stb_vorbis that the page's SDL_mixer carries: a mixer that
+// cannot read it says so in the console and the game plays on silent.
+test('the music loop loads and plays in the page', async () => {
+  const browser = await launch();
+  try {
+    const { page, status, lines } = await open(browser, '?seed=1');
+    assert.equal(status, 0);
+    const state = await until(page, 'the music', (s) => s.audio.music.why !== 'not_started', 20);
+    assert.deepEqual([state.audio.music.why, state.audio.music.clip], ['on', 'music']);
+    const complaints = lines.filter((line) => !line.startsWith('{') && /music|OGG|audio device/.test(line));
+    assert.deepEqual(complaints, [], 'the mixer could not play the loop');
+  } finally {
+    await browser.close();
+  }
+});
+
 test('a save the browser\'s storage refuses is told to the player, and the next one that lands ends it', async () => {
   const browser = await launch();
   try {

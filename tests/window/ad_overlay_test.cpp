@@ -150,6 +150,24 @@ TEST(AdOverlay, ARewardedAdWatchedToTheEndPaysOnceWithTheGamePausedUnderIt) {
     EXPECT_EQ(std::count(w.heard.events.begin(), w.heard.events.end(), "reward rv"), 1);
 }
 
+// The music waits under the ad, as the game does, and goes on after it from where it was.
+TEST(AdOverlay, TheMusicWaitsUnderTheAdAndPlaysOnAfterIt) {
+    AdWindow w;
+    ASSERT_TRUE(w.game.ok() && w.sdk);
+    WindowHost& host = w.game.host();
+    ASSERT_TRUE(host.mixer().audible()) << "ctest sets the dummy audio driver";
+    ASSERT_TRUE(host.mixer().MusicPlaying()) << "a fresh profile has music on";
+    w.ShowLoaded(AdKind::Rewarded, "rv");
+    host.StepFrame();
+    EXPECT_FALSE(host.mixer().MusicPlaying());
+    EXPECT_TRUE(host.mixer().MusicLoaded());
+    EXPECT_EQ(host.mixer().record().music().why(), "ad");
+    Click(host, host.ad_overlay().close_button().center());
+    ASSERT_FALSE(host.ad_overlay().active());
+    EXPECT_TRUE(host.mixer().MusicPlaying());
+    EXPECT_EQ(host.mixer().record().music().starts, 1) << "resumed, not started over";
+}
+
 // An interstitial cannot be closed until its countdown ends: its close button is not there
 // and a click where it will be does nothing.
 TEST(AdOverlay, AnInterstitialClosesOnlyAfterItsCountdown) {

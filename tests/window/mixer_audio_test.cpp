@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@ namespace mf {
 namespace {
 
 const AudioClip kWin{"win", 1.5f};  // the longest clip: still playing while a test looks
+const AudioClip kMusic{"music", 60.952f};
 
 std::string Sounds() {
     return std::string(MF_CONTENT_DIR) + "/sounds";
@@ -118,6 +120,81 @@ TEST(MixerAudio, EveryClipIsRecordedWhetherOrNotItCanBeHeard) {
         else
             unsetenv("SDL_AUDIODRIVER");
     }
+}
+
+// The shipped loop goes through SDL_mixer's own OGG decoder as a music stream: it plays,
+// waits under an ad where it was, keeps playing when a new scene asks for it again, and stops.
+TEST(MixerAudio, TheMusicLoopPlaysFromItsOggPausesUnderAnAdAndStops) {
+    MixerAudio audio(Sounds());
+    ASSERT_TRUE(audio.audible());
+    audio.SetMusic(&kMusic, 0.5f);
+    ASSERT_TRUE(audio.MusicLoaded()) << "content/sounds/music.ogg through Mix_LoadMUS";
+    EXPECT_TRUE(audio.MusicPlaying());
+    EXPECT_EQ(audio.MusicVolume(), 64);
+
+    audio.SetMusic(&kMusic, 0.25f);  // a new scene asks again
+    EXPECT_TRUE(audio.MusicPlaying());
+    EXPECT_EQ(audio.MusicVolume(), 32);
+    EXPECT_EQ(audio.record().music().starts, 1) << "the same loop plays on";
+
+    audio.HoldMusicForAd(true);
+    EXPECT_TRUE(audio.MusicLoaded());
+    EXPECT_FALSE(audio.MusicPlaying());
+    EXPECT_EQ(audio.record().music().why(), "ad");
+    audio.HoldMusicForAd(false);
+    EXPECT_TRUE(audio.MusicPlaying());
+    EXPECT_EQ(audio.record().music().starts, 1);
+
+    audio.SetMusic(nullptr, 0.25f);
+    EXPECT_FALSE(audio.MusicLoaded());
+    EXPECT_EQ(audio.MusicVolume(), -1);
+    EXPECT_EQ(audio.record().music().why(), "off");
+}
+
+// Under an ad from its start: the loop loads paused and sounds only once the ad is gone.
+TEST(MixerAudio, MusicAskedForUnderAnAdWaitsForItsEnd) {
+    MixerAudio audio(Sounds());
+    ASSERT_TRUE(audio.audible());
+    audio.HoldMusicForAd(true);
+    audio.SetMusic(&kMusic, 0.5f);
+    EXPECT_TRUE(audio.MusicLoaded());
+    EXPECT_FALSE(audio.MusicPlaying());
+    audio.HoldMusicForAd(false);
+    EXPECT_TRUE(audio.MusicPlaying());
+}
+
+// While an effect sounds the music glides down to its ducked share, a few steps a frame, and
+// back up once no effect sounds (a muted one counts as silent).
+TEST(MixerAudio, TheMusicDucksWhileAnEffectSounds) {
+    MixerAudio audio(Sounds());
+    ASSERT_TRUE(audio.audible());
+    Player player(audio);
+    audio.SetMusic(&kMusic, 0.5f);
+    ASSERT_EQ(audio.MusicVolume(), 64);
+    const int ducked = static_cast<int>(std::lround(0.5f * MixerAudio::kDuckedMusic * 128));
+
+    player.source.PlayOneShot(kWin);
+    audio.Update();
+    EXPECT_GT(audio.MusicVolume(), ducked) << "no sudden drop";
+    EXPECT_LT(audio.MusicVolume(), 64);
+    for (int frame = 0; frame < 30; ++frame) audio.Update();
+    EXPECT_EQ(audio.MusicVolume(), ducked);
+
+    player.source.mute = true;
+    for (int frame = 0; frame < 30; ++frame) audio.Update();
+    EXPECT_EQ(audio.MusicVolume(), 64);
+}
+
+TEST(MixerAudio, AMissingLoopIsSilentAndSaidOnce) {
+    MixerAudio audio(Sounds());
+    ASSERT_TRUE(audio.audible());
+    const AudioClip missing{"no_such_music", 60};
+    audio.SetMusic(&missing, 0.5f);
+    audio.SetMusic(&missing, 0.5f);
+    EXPECT_FALSE(audio.MusicLoaded());
+    EXPECT_EQ(audio.record().music().clip, "no_such_music") << "the record keeps what was asked";
+    audio.SetMusic(&kMusic, 0.5f);
+    EXPECT_TRUE(audio.MusicPlaying()) << "another loop still plays";
 }
 
 }  // namespace

@@ -140,13 +140,21 @@ std::string InterfacePath(const SceneObject& object) {
 
 // The scene sound player's players as they are now, in their scene order: muting applies at
 // once, also to what a player still sounds, so it shows here even when nothing is played.
-Json AudioJson() {
+// Then the host's music: whether the loop plays and why (docs/scenarios.md).
+Json AudioJson(const RecordedAudio& audio) {
     Json players = Json::array();
     if (const SoundControl* sound = SoundControl::instance.get())
         for (const Ref<AudioSource>& source : sound->sound_sources)
             if (const AudioSource* player = source.get())
                 players.push_back(Json{{"volume", player->volume}, {"mute", player->mute}});
-    return Json{{"players", players}};
+    const RecordedAudio::Music& music = audio.music();
+    Json clip = music.clip.empty() ? Json(nullptr) : Json(music.clip);
+    return Json{{"players", players},
+                {"music", Json{{"playing", music.playing()},
+                               {"why", music.why()},
+                               {"clip", clip},
+                               {"volume", music.volume},
+                               {"starts", music.starts}}}};
 }
 
 // The 3D scene as a player sees it: the map shown, and whether and where the gift lies on
@@ -247,7 +255,7 @@ std::string ScenarioRunner::Dump() {
     }
     sounds_dumped_ = audio.total();
     dump["sounds"] = sounds;
-    dump["audio"] = AudioJson();
+    dump["audio"] = AudioJson(host_.audio());
     dump["ads"] = AdsJson(host_.ads());
     dump["analytics"] = AnalyticsJson(host_.analytics().record());
     Json hook = Json::array();
