@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 
 #include "platform/camera.h"
@@ -89,6 +90,19 @@ ModelShot FrameModel(const GpuMesh& gpu, const ModelView& view, double seconds, 
     return shot;
 }
 
+// Model views share one depth clear a frame, each in a slice of the depth range of its own.
+constexpr int kDepthSlices = 128;
+
+// The projection's depth squeezed into slice `slice` of kDepthSlices, the first farthest.
+void IntoDepthSlice(Mat4& projection, int slice) {
+    const float width = 2.0f / kDepthSlices;
+    const float middle = 1 - (static_cast<float>(slice) + 0.5f) * width;
+    // z_ndc' = z_ndc * width / 2 + middle, written on clip space: z' = z * a + w * b.
+    for (int column = 0; column < 4; ++column)
+        projection.at(2, column) =
+            projection.at(2, column) * width * 0.5f + projection.at(3, column) * middle;
+}
+
 class GlRenderer final : public SceneRenderer, private ModelViewSink {
 public:
     bool Create(GlProcLoader loader, const RendererOptions& options, std::string& error) {
@@ -172,6 +186,7 @@ private:
         width_ = width;
         height_ = height;
         seconds_ = world.time().real_time();
+        model_slice_ = 0;
         interface_.Add(world, *text_, overlay_batch_, this);
         if (screen_layer_) AddScreenLayer(*screen_layer_);
         FlushOverlay(overlay_batch_);
@@ -197,7 +212,7 @@ private:
         const int y0 = static_cast<int>(std::lround(rect.min.y));
         const int x1 = static_cast<int>(std::lround(rect.max.x));
         const int y1 = static_cast<int>(std::lround(rect.max.y));
-        // The scissor keeps the depth clear (and any stray pixel) to the part on screen.
+        // The scissor keeps any stray pixel to the part on screen.
         const int sx0 = std::max(x0, 0), sy0 = std::max(y0, 0);
         const int sx1 = std::min(x1, width_), sy1 = std::min(y1, height_);
         if (sx1 <= sx0 || sy1 <= sy0) return;
@@ -208,14 +223,24 @@ private:
         gl_.Scissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
         gl_.Viewport(x0, y0, x1 - x0, y1 - y0);
         gl_.DepthMask(GL_TRUE);
-        gl_.Clear(GL_DEPTH_BUFFER_BIT);
+        // The depth is cleared once for all of the frame's models (the world's is no longer
+        // needed), and each model takes a slice of it nearer than the ones before: a later
+        // view lies over an earlier one, and no rectangle needs a clear of its own (on a
+        // software rasteriser a partial clear costs as much as a whole one).
+        if (model_slice_ % kDepthSlices == 0) {
+            gl_.Disable(GL_SCISSOR_TEST);
+            gl_.Clear(GL_DEPTH_BUFFER_BIT);
+            gl_.Enable(GL_SCISSOR_TEST);
+        }
+        const int slice = model_slice_++ % kDepthSlices;
         gl_.Enable(GL_DEPTH_TEST);
         gl_.DepthFunc(GL_LEQUAL);
         gl_.Enable(GL_CULL_FACE);
         gl_.CullFace(GL_BACK);
         gl_.Disable(GL_BLEND);
-        const ModelShot shot = FrameModel(
-            gpu, view, seconds_, static_cast<float>(x1 - x0) / static_cast<float>(y1 - y0));
+        ModelShot shot = FrameModel(gpu, view, seconds_,
+                                    static_cast<float>(x1 - x0) / static_cast<float>(y1 - y0));
+        IntoDepthSlice(shot.projection, slice);
         const Color black{0, 0, 0, 1};
         const Color none{0, 0, 0, 0};
         meshes_.DrawAlone(gl_, gpu, shot.projection, shot.model,
@@ -289,6 +314,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     double seconds_ = 0;
+    int model_slice_ = 0;  // model views drawn so far this frame
 };
 
 }  // namespace
