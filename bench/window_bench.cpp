@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/window/window_host.h"
+#include "bench/bench_util.h"
 #include "bench/level_start.h"
 #include "board/level_control.h"
 #include "data/team_text.h"
@@ -133,11 +134,14 @@ void WindowScreenFrame(benchmark::State& state) {
 
     host->set_measure_finish(true);
     double render_finish = 0, draw_calls = 0, models = 0;
-    for (auto _ : state) {
-        host->StepFrame();
-        render_finish += host->frame_times().finish_milliseconds;
-        draw_calls += host->render_stats().draw_calls;
-        models += host->render_stats().model_views;
+    {
+        mf::bench::AllocationReport report(state);
+        for (auto _ : state) {
+            host->StepFrame();
+            render_finish += host->frame_times().finish_milliseconds;
+            draw_calls += host->render_stats().draw_calls;
+            models += host->render_stats().model_views;
+        }
     }
     using benchmark::Counter;
     state.counters["fps"] = Counter(static_cast<double>(state.iterations()), Counter::kIsRate);

@@ -282,9 +282,7 @@ void BuildProgressStrip(SceneObject& canvas, const Layout& layout, LevelControl&
     // in a corner; the one met last at the left, the next new one at the right.
     const Vec2 size = Place(layout, "rect_pre_enemy").size;
     const UiRect icon{{0.5f, 0.5f}, {}, size, {}};
-    const UiRect corner{{1, 0}, {-size.x * 0.14f, size.y * 0.16f}, size * 0.45f, {}};
-    const Color backing{colours.enemy_icon.r * 0.55f, colours.enemy_icon.g * 0.55f,
-                        colours.enemy_icon.b * 0.55f, colours.enemy_icon.a};
+    const UiRect corner{{1, 0}, {-size.x * 0.14f, size.y * 0.18f}, size * 0.45f, {}};
     const GameContent& game = canvas.world().services().Get<SceneContent>().game;
     for (std::size_t i = 0; i < level.level_new_enemy.size(); ++i) {
         const std::string n = std::to_string(i);
@@ -292,11 +290,11 @@ void BuildProgressStrip(SceneObject& canvas, const Layout& layout, LevelControl&
         const animal_type kind =
             FirstKindOfTier(game, level.level_new_enemy[i], static_cast<int>(i));
         auto make = [&](SceneObject& parent, const std::string& name) -> SceneObject& {
-            SceneObject& shown = UiImage(parent, name, icon, backing, false);
+            SceneObject& shown = UiImage(parent, name, icon, colours.enemy_icon_back, false);
             unit_pictures::Unit(shown, "model", {{0.5f, 0.5f}, {}, size}, false, kind,
                                 static_cast<int>(i))
                 .fill = 1;
-            UiText(shown, "tier", corner, tier, theme.font_sizes.enemy_tier * 0.75f);
+            UiText(shown, "tier", corner, tier, theme.font_sizes.enemy_tier);
             return shown;
         };
         SceneObject& shown = make(pre, "pre_enemy_" + n);

@@ -64,20 +64,13 @@ Screen& Frame(SceneObject& canvas, const std::string& name, Vec2 panel_size,
     return screen;
 }
 
-// A colour part of the way from `a` to `b`.
-Color Towards(Color a, Color b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-            a.a + (b.a - a.a) * t};
-}
-
 // A tier's picture: the unit itself turning on a stage in the kind's colour, its kind's name
 // under it and its tier number in the corner.
 SceneObject& TierPicture(SceneObject& parent, const std::string& name, const Box& box, bool human,
                          int tier, bool active) {
     const Theme& theme = ThemeOf(parent);
     const Color kind_colour = human ? theme.colours.human : theme.colours.animal;
-    SceneObject& picture =
-        Block(parent, name, box, Towards(theme.colours.panel, kind_colour, 0.35f), active);
+    SceneObject& picture = Block(parent, name, box, theme.colours.model_stage, active);
     unit_pictures::Unit(picture, "model", {{0.5f, 0.5f}, {0, 20}, {box.size.x, box.size.y - 40}},
                         true, human ? animal_type::human : animal_type::animal, tier);
     const std::string kind = human ? "ARCHER" : "ANIMAL";
@@ -85,7 +78,7 @@ SceneObject& TierPicture(SceneObject& parent, const std::string& name, const Box
             theme.font_sizes.tier_kind);
     SceneObject& badge = Block(picture, "badge", {{0, 1}, {56, -56}, {88, 88}}, kind_colour);
     Caption(badge, "tier", {{0.5f, 0.5f}, {}, {88, 88}}, std::to_string(tier + 1),
-            theme.font_sizes.tier_kind * 1.4f);
+            theme.font_sizes.table_badge);
     return picture;
 }
 
@@ -161,7 +154,7 @@ SceneObject& CataloguePage(SceneObject& panel, const std::string& side, Color co
             unit_pictures::Unit(row, side + "_model_e" + n, {{0.5f, 0.5f}, {-185, 0}, {130, 84}},
                                 player_side, kind, tier);
         // Dark, yet a shade off the lock's cover so that the shape still reads.
-        model.silhouette_color = {0.2f, 0.22f, 0.3f, 1};
+        model.silhouette_color = colours.silhouette;
         model.fill = 1;
         // Rows turn out of step, so that the column never reads as one stiff picture.
         model.yaw = -40.0f + 23.0f * static_cast<float>(tier);

@@ -130,9 +130,8 @@ void BuildGift(SceneObject& canvas, UIController& controller, LevelControl& leve
     gift.main = *panel;
     RewardCaption(*panel, "txt_gift_title", {0, 340}, {800, 90}, "A GIFT FOR YOU",
                   fonts.gift_title);
-    // The gift the field shows, turning on a soft stage in the box's colour.
-    SceneObject& box = Block(*panel, "gift_box", {0, 120}, {300, 260},
-                             {colours.gift_box.r, colours.gift_box.g, colours.gift_box.b, 0.22f});
+    // The gift the field shows, turning on a soft stage.
+    SceneObject& box = Block(*panel, "gift_box", {0, 120}, {300, 260}, colours.model_stage);
     unit_pictures::Gift(box, "model", {{0.5f, 0.5f}, {}, {300, 260}});
     Block(*panel, "gift_coin", {-150, -90}, {70, 70}, colours.coin);
     Text& amount =
