@@ -53,13 +53,13 @@ void BuildSplashScreen(World& world) {
         float x;
         float height;
     };
-    const Shown shown[] = {{animal_type::animal, 4, -300, 360},
-                           {animal_type::human, 7, 0, 440},
-                           {animal_type::animal, 9, 300, 360}};
+    const Shown shown[] = {{animal_type::animal, 4, -320, 420},
+                           {animal_type::human, 7, 0, 540},
+                           {animal_type::animal, 9, 320, 420}};
     for (const Shown& unit : shown) {
         ModelView& model = unit_pictures::Unit(
             canvas, "splash_unit_" + std::to_string(unit.tier + 1),
-            {{0.5f, 0.36f}, {unit.x, unit.height * 0.5f - 180}, {300, unit.height}}, true,
+            {{0.5f, 0.36f}, {unit.x, unit.height * 0.5f - 300}, {340, unit.height}}, true,
             unit.kind, unit.tier);
         model.yaw = unit.x / 10;
         model.turn_speed = 25;
