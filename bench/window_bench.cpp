@@ -10,14 +10,18 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/window/window_host.h"
+#include "bench/bench_util.h"
 #include "bench/level_start.h"
 #include "board/level_control.h"
 #include "data/team_text.h"
 #include "engine/profile_store.h"
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
+#include "screens/popup.h"
+#include "screens/ui_controller.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -91,6 +95,61 @@ void WindowBattleFrame(benchmark::State& state) {
     state.counters["units_a_side"] = kUnitsASide;
 }
 BENCHMARK(WindowBattleFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A screen that shows units as turning models over the board: the catalogue open on its first
+// tab (11 rows, 11 models, most of them dark shapes) or the new-unit screen (one large model).
+void WindowScreenFrame(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return state.SkipWithError("no display: run under xvfb-run -a");
+    mf::SceneContent content;
+    std::string error;
+    if (!mf::SceneContent::Load(MF_CONTENT_DIR, content, error))
+        return state.SkipWithError(error.c_str());
+    mf::test::TempFolder folder("mf_window");
+    mf::ProfileStore::Opened profile = mf::ProfileStore::Open(folder.path());
+    if (!profile.persistent) return state.SkipWithError(profile.warning.c_str());
+    mf::SceneRegistry scenes;
+    mf::RegisterScenes(scenes);
+    mf::WindowHostOptions options;
+    options.window.vsync = false;
+    options.fixed_clock = true;
+    options.sounds_folder = std::string(MF_CONTENT_DIR) + "/sounds";
+    std::unique_ptr<mf::WindowHost> host = mf::WindowHost::Create(scenes, options, error);
+    if (!host) return state.SkipWithError(error.c_str());
+    host->world().services().Provide<mf::KeyValueStore>(profile.store.get());
+    host->world().services().Provide<mf::SceneContent>(&content);
+    host->Boot(mf::kGameSceneIndex);
+    host->StepFrames(5);
+    mf::UIController* controller = mf::UIController::instace.get();
+    if (!controller) return state.SkipWithError("no interface");
+    const bool catalogue = state.range(0) == 0;
+    if (catalogue) {
+        controller->ShowDictionary();
+    } else if (mf::Popup* screen = controller->NewLevelPopup.get()) {
+        screen->Show(std::vector<int32_t>{0, 3});
+    }
+    // Past the opening animation.
+    host->StepFrames(60);
+    state.SetLabel(catalogue ? "catalogue" : "new unit");
+
+    host->set_measure_finish(true);
+    double render_finish = 0, draw_calls = 0, models = 0;
+    {
+        mf::bench::AllocationReport report(state);
+        for (auto _ : state) {
+            host->StepFrame();
+            render_finish += host->frame_times().finish_milliseconds;
+            draw_calls += host->render_stats().draw_calls;
+            models += host->render_stats().model_views;
+        }
+    }
+    using benchmark::Counter;
+    state.counters["fps"] = Counter(static_cast<double>(state.iterations()), Counter::kIsRate);
+    state.counters["render_finish_ms"] = Counter(render_finish, Counter::kAvgIterations);
+    state.counters["draw_calls"] = Counter(draw_calls, Counter::kAvgIterations);
+    state.counters["model_views"] = Counter(models, Counter::kAvgIterations);
+}
+BENCHMARK(WindowScreenFrame)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

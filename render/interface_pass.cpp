@@ -8,6 +8,7 @@
 #include "platform/camera.h"
 #include "platform/canvas.h"
 #include "platform/image.h"
+#include "platform/model_view.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
 #include "platform/world_bar.h"
@@ -144,6 +145,8 @@ bool InterfacePass::ListsChanged(const World& world) {
     for (const Image* image : world.ActiveComponents<Image>()) put(*image);
     scratch_.push_back(~uint64_t{0});
     for (const Text* text : world.ActiveComponents<Text>()) put(*text);
+    scratch_.push_back(~uint64_t{0});
+    for (const ModelView* model : world.ActiveComponents<ModelView>()) put(*model);
     if (scratch_ == signature_) return false;
     signature_.swap(scratch_);
     return true;
@@ -182,6 +185,10 @@ void InterfacePass::BuildOrder(const World& world) {
         }
         order_.push_back({&text->object(), canvases_[r], nullptr, text, r});
     }
+    for (const ModelView* model : world.ActiveComponents<ModelView>()) {
+        const int r = rank(model->object());
+        if (r >= 0) order_.push_back({&model->object(), canvases_[r], nullptr, nullptr, r, model});
+    }
     // A text drawn behind its parent (a caption's shadow) takes its parent's place in the
     // order, just before it.
     auto behind = [](const Element& e) {
@@ -192,21 +199,27 @@ void InterfacePass::BuildOrder(const World& world) {
         if (a.canvas_rank != b.canvas_rank) return a.canvas_rank < b.canvas_rank;
         const SceneObject* pa = place(a);
         const SceneObject* pb = place(b);
-        if (pa == pb) return behind(a) && !behind(b);
+        // On one object: a shadow text, then its image and text, then its model.
+        if (pa == pb) return behind(a) ? !behind(b) : (a.model == nullptr && b.model != nullptr);
         return DrawnBefore(pa, pb);
     });
 }
 
-void InterfacePass::Add(const World& world, TextPainter& text, SpriteBatch& batch) {
+void InterfacePass::Add(const World& world, TextPainter& text, SpriteBatch& batch,
+                        ModelViewSink* models) {
     if (ListsChanged(world)) BuildOrder(world);
-    for (const Element& element : order_) AddElement(element, text, batch);
+    for (const Element& element : order_) AddElement(element, text, batch, models);
 }
 
-void InterfacePass::AddElement(const Element& element, TextPainter& text,
-                               SpriteBatch& batch) const {
+void InterfacePass::AddElement(const Element& element, TextPainter& text, SpriteBatch& batch,
+                               ModelViewSink* models) const {
     const RectTransform* rect_transform = element.object->GetComponent<RectTransform>();
     if (rect_transform == nullptr) return;
     const Rect rect = rect_transform->ScreenRect();
+    if (element.model) {
+        if (models) models->Model(*element.model, rect, batch);
+        return;
+    }
     const float scale = element.canvas->scale_factor();
     if (const Image* image = element.image; image && image->color.a > 0) {
         const float radius = CornerRadius(rect, scale);

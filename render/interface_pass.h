@@ -16,6 +16,7 @@ class Canvas;
 class WorldBar;
 class WorldText;
 class Image;
+class ModelView;
 class SceneObject;
 class World;
 
@@ -53,13 +54,26 @@ private:
     std::vector<Placed<WorldText>> texts_;
 };
 
+// Where the interface pass hands each model view at its place in the drawing order, with its
+// rectangle in screen pixels: the renderer draws what the batch holds so far, then the model,
+// and the pass carries on into an emptied batch.
+class ModelViewSink {
+public:
+    virtual void Model(const ModelView& view, const Rect& rect, SpriteBatch& batch) = 0;
+
+protected:
+    ~ModelViewSink() = default;
+};
+
 // Every active canvas from the lowest sort order to the highest (ties in scene order), and
 // within one its images and texts in drawing order: a parent before its children, siblings
 // in order. The order is kept and worked out again only when the lists of canvases,
 // images or texts change.
 class InterfacePass {
 public:
-    void Add(const World& world, TextPainter& text, SpriteBatch& batch);
+    // Model views go to `models`; without one they are left out.
+    void Add(const World& world, TextPainter& text, SpriteBatch& batch,
+             ModelViewSink* models = nullptr);
     // How many times the drawing order was worked out, for tests and the benchmark.
     uint64_t order_builds() const { return order_builds_; }
 
@@ -67,13 +81,15 @@ private:
     struct Element {
         const SceneObject* object;
         const Canvas* canvas;
-        const Image* image;  // null when it has only a text
-        const Text* text;    // null when it has only an image
-        int canvas_rank;     // its canvas's place in drawing order
+        const Image* image;                // null when it has only a text
+        const Text* text;                  // null when it has only an image
+        int canvas_rank;                   // its canvas's place in drawing order
+        const ModelView* model = nullptr;  // a model view is an element of its own
     };
     bool ListsChanged(const World& world);
     void BuildOrder(const World& world);
-    void AddElement(const Element& element, TextPainter& text, SpriteBatch& batch) const;
+    void AddElement(const Element& element, TextPainter& text, SpriteBatch& batch,
+                    ModelViewSink* models) const;
 
     std::vector<uint64_t> signature_;
     std::vector<uint64_t> scratch_;

@@ -189,4 +189,38 @@ void MeshPass::DrawItems(const Gl& gl, const std::vector<Item>& items, RenderSta
     if (mirrored) gl.FrontFace(GL_CW);
 }
 
+void MeshPass::DrawAlone(const Gl& gl, const GpuMesh& gpu, const Mat4& projection,
+                         const Mat4& model, Color tint, Color emissive, RenderStats& stats) {
+    if (gpu.index_count == 0) return;
+    gl.UseProgram(program_.id());
+    gl.UniformMatrix4fv(u_.view_projection, 1, GL_FALSE, projection.m);
+    // A key light from the viewer's upper left and a soft sky: the model reads as a solid
+    // wherever it stands, whatever the field's lights are doing.
+    const Vec3 toward = Vec3{-0.45f, 0.75f, -0.6f}.Normalized();
+    const float to_light[kMaxLights * 3] = {toward.x, toward.y, toward.z};
+    const float color[kMaxLights * 3] = {0.75f, 0.72f, 0.66f};
+    const float sky[3] = {0.5f, 0.52f, 0.58f};
+    const float ground[3] = {0.26f, 0.26f, 0.28f};
+    gl.Uniform1i(u_.light_count, 1);
+    gl.Uniform3fv(u_.to_light, kMaxLights, to_light);
+    gl.Uniform3fv(u_.light_color, kMaxLights, color);
+    gl.Uniform3fv(u_.sky, 1, sky);
+    gl.Uniform3fv(u_.ground, 1, ground);
+    float normal[9];
+    bool mirrored = false;
+    NormalMatrix(model, normal, mirrored);
+    gl.FrontFace(mirrored ? GL_CCW : GL_CW);
+    gl.UniformMatrix4fv(u_.model, 1, GL_FALSE, model.m);
+    gl.UniformMatrix3fv(u_.normal_matrix, 1, GL_FALSE, normal);
+    const float tint4[4] = {tint.r, tint.g, tint.b, tint.a};
+    const float emissive3[3] = {emissive.r, emissive.g, emissive.b};
+    gl.Uniform4fv(u_.tint, 1, tint4);
+    gl.Uniform3fv(u_.emissive, 1, emissive3);
+    gl.BindVertexArray(gpu.vao);
+    gl.DrawElements(GL_TRIANGLES, gpu.index_count, GL_UNSIGNED_SHORT, nullptr);
+    gl.FrontFace(GL_CW);
+    ++stats.draw_calls;
+    stats.triangles += gpu.index_count / 3;
+}
+
 }  // namespace mf

@@ -41,6 +41,14 @@ public:
     void DrawOpaque(const Gl& gl, const World& world, const CameraView& view, RenderStats& stats);
     void DrawTransparent(const Gl& gl, const CameraView& view, RenderStats& stats);
 
+    // One mesh on its own: `model` takes it into a camera space of its own (looking along
+    // +z), `projection` onto the current viewport, lit by a fixed light from the viewer's
+    // upper left. What a model view in the interface draws.
+    void DrawAlone(const Gl& gl, const GpuMesh& gpu, const Mat4& projection, const Mat4& model,
+                   Color tint, Color emissive, RenderStats& stats);
+    // The GPU copy of a mesh, uploaded now if new; what DrawAlone takes.
+    const GpuMesh& Upload(const Gl& gl, const MeshPtr& mesh) { return cache_.Get(gl, mesh); }
+
     const MeshCache& cache() const { return cache_; }
 
 private:

@@ -1,9 +1,13 @@
 #include "render/scene_renderer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 
 #include "platform/camera.h"
 #include "platform/canvas.h"
+#include "platform/model_view.h"
 #include "platform/world.h"
 #include "render/font_atlas.h"
 #include "render/gl_functions.h"
@@ -39,7 +43,67 @@ float OverlayScale(const World& world, int height) {
     return lowest ? lowest->scale_factor() : static_cast<float>(height) / 1920.0f;
 }
 
-class GlRenderer final : public SceneRenderer {
+// A model view's own camera: the mesh turned about its upright axis through its middle,
+// tipped towards the viewer and set back just far enough that its turning span fills the
+// share of the rectangle it asks for.
+struct ModelShot {
+    Mat4 projection;
+    Mat4 model;
+};
+
+ModelShot FrameModel(const GpuMesh& gpu, const ModelView& view, double seconds, float aspect) {
+    constexpr float kDegToRad = 3.14159265f / 180.0f;
+    constexpr float kTanHalfFov = 0.2126f;  // a 24 degree lens: little perspective
+    const Vec3 lo = gpu.bounds_min, hi = gpu.bounds_max;
+    const Vec3 middle = (lo + hi) * 0.5f;
+    const float across = std::hypot(hi.x - lo.x, hi.z - lo.z) * 0.5f;
+    const float half_height = (hi.y - lo.y) * 0.5f;
+    const float pitch = view.pitch * kDegToRad;
+    const float tall = half_height * std::cos(pitch) + across * std::fabs(std::sin(pitch));
+    const float fill = std::clamp(view.fill, 0.05f, 1.0f);
+    const float tan_v = kTanHalfFov, tan_h = kTanHalfFov * aspect;
+    const float reach = std::max(tall / tan_v, across / tan_h) / fill;
+    const float distance = std::max(reach + across, 0.01f);
+    const float radius = std::max(std::hypot(across, half_height), 0.01f);
+    // Yaw 0 turns the model's front (+z) towards the viewer, who looks along +z.
+    const Quat turn = Quat::AngleAxis(-view.pitch, Vec3::Right()) *
+                      Quat::AngleAxis(180 + view.YawAt(seconds), Vec3::Up());
+    ModelShot shot;
+    const Vec3 axes[3] = {turn * Vec3::Right(), turn * Vec3::Up(), turn * Vec3::Forward()};
+    for (int column = 0; column < 3; ++column) {
+        shot.model.at(0, column) = axes[column].x;
+        shot.model.at(1, column) = axes[column].y;
+        shot.model.at(2, column) = axes[column].z;
+    }
+    const Vec3 moved = turn * (middle * -1.0f) + Vec3{0, 0, distance};
+    shot.model.at(0, 3) = moved.x;
+    shot.model.at(1, 3) = moved.y;
+    shot.model.at(2, 3) = moved.z;
+    const float n = std::max(distance - 2 * radius, 0.01f);
+    const float f = distance + 2 * radius;
+    shot.projection.at(0, 0) = 1 / tan_h;
+    shot.projection.at(1, 1) = 1 / tan_v;
+    shot.projection.at(2, 2) = (f + n) / (f - n);
+    shot.projection.at(2, 3) = -2 * f * n / (f - n);
+    shot.projection.at(3, 2) = 1;
+    shot.projection.at(3, 3) = 0;
+    return shot;
+}
+
+// Model views share one depth clear a frame, each in a slice of the depth range of its own.
+constexpr int kDepthSlices = 128;
+
+// The projection's depth squeezed into slice `slice` of kDepthSlices, the first farthest.
+void IntoDepthSlice(Mat4& projection, int slice) {
+    const float width = 2.0f / kDepthSlices;
+    const float middle = 1 - (static_cast<float>(slice) + 0.5f) * width;
+    // z_ndc' = z_ndc * width / 2 + middle, written on clip space: z' = z * a + w * b.
+    for (int column = 0; column < 4; ++column)
+        projection.at(2, column) =
+            projection.at(2, column) * width * 0.5f + projection.at(3, column) * middle;
+}
+
+class GlRenderer final : public SceneRenderer, private ModelViewSink {
 public:
     bool Create(GlProcLoader loader, const RendererOptions& options, std::string& error) {
         options_ = options;
@@ -75,6 +139,7 @@ public:
         const auto started = std::chrono::steady_clock::now();
         stats_.draw_calls = 0;
         stats_.triangles = 0;
+        stats_.model_views = 0;
         const uint64_t uploads_before = meshes_.cache().uploads();
         if (width > 0 && height > 0) DrawFrame(world, width, height);
         stats_.mesh_uploads = static_cast<int>(meshes_.cache().uploads() - uploads_before);
@@ -118,14 +183,72 @@ private:
             DrawWorld(world, view);
             overlays_.Add(world, view, OverlayScale(world, height), *text_, overlay_batch_);
         }
-        interface_.Add(world, *text_, overlay_batch_);
+        width_ = width;
+        height_ = height;
+        seconds_ = world.time().real_time();
+        model_slice_ = 0;
+        interface_.Add(world, *text_, overlay_batch_, this);
         if (screen_layer_) AddScreenLayer(*screen_layer_);
+        FlushOverlay(overlay_batch_);
+        gl_.Disable(GL_BLEND);
+        gl_.BindVertexArray(0);
+    }
+
+    // What the interface has gathered so far, drawn flat over everything before it.
+    void FlushOverlay(SpriteBatch& batch) {
         gl_.Disable(GL_DEPTH_TEST);
         gl_.Disable(GL_CULL_FACE);
         gl_.Enable(GL_BLEND);
-        DrawSprites(overlay_stream_, overlay_batch_, PixelMatrix(width, height));
+        DrawSprites(overlay_stream_, batch, PixelMatrix(width_, height_));
+        batch.Clear();
+    }
+
+    // A model view at its place among the interface's elements: what lies under it is drawn
+    // first, then the model into its rectangle alone (its own depth, its own camera), and
+    // what follows it lies over it.
+    void Model(const ModelView& view, const Rect& rect, SpriteBatch& batch) override {
+        if (!view.mesh) return;
+        const int x0 = static_cast<int>(std::lround(rect.min.x));
+        const int y0 = static_cast<int>(std::lround(rect.min.y));
+        const int x1 = static_cast<int>(std::lround(rect.max.x));
+        const int y1 = static_cast<int>(std::lround(rect.max.y));
+        // The scissor keeps any stray pixel to the part on screen.
+        const int sx0 = std::max(x0, 0), sy0 = std::max(y0, 0);
+        const int sx1 = std::min(x1, width_), sy1 = std::min(y1, height_);
+        if (sx1 <= sx0 || sy1 <= sy0) return;
+        const GpuMesh& gpu = meshes_.Upload(gl_, view.mesh);
+        if (gpu.index_count == 0) return;
+        FlushOverlay(batch);
+        gl_.Enable(GL_SCISSOR_TEST);
+        gl_.Scissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
+        gl_.Viewport(x0, y0, x1 - x0, y1 - y0);
+        gl_.DepthMask(GL_TRUE);
+        // The depth is cleared once for all of the frame's models (the world's is no longer
+        // needed), and each model takes a slice of it nearer than the ones before: a later
+        // view lies over an earlier one, and no rectangle needs a clear of its own (on a
+        // software rasteriser a partial clear costs as much as a whole one).
+        if (model_slice_ % kDepthSlices == 0) {
+            gl_.Disable(GL_SCISSOR_TEST);
+            gl_.Clear(GL_DEPTH_BUFFER_BIT);
+            gl_.Enable(GL_SCISSOR_TEST);
+        }
+        const int slice = model_slice_++ % kDepthSlices;
+        gl_.Enable(GL_DEPTH_TEST);
+        gl_.DepthFunc(GL_LEQUAL);
+        gl_.Enable(GL_CULL_FACE);
+        gl_.CullFace(GL_BACK);
         gl_.Disable(GL_BLEND);
-        gl_.BindVertexArray(0);
+        ModelShot shot = FrameModel(gpu, view, seconds_,
+                                    static_cast<float>(x1 - x0) / static_cast<float>(y1 - y0));
+        IntoDepthSlice(shot.projection, slice);
+        const Color black{0, 0, 0, 1};
+        const Color none{0, 0, 0, 0};
+        meshes_.DrawAlone(gl_, gpu, shot.projection, shot.model,
+                          view.silhouette ? black : Color{1, 1, 1, 1},
+                          view.silhouette ? view.silhouette_color : none, stats_);
+        gl_.Disable(GL_SCISSOR_TEST);
+        gl_.Viewport(0, 0, width_, height_);
+        ++stats_.model_views;
     }
 
     void AddScreenLayer(const ScreenLayer& layer) {
@@ -188,6 +311,10 @@ private:
     InterfacePass interface_;
     RenderStats stats_;
     const ScreenLayer* screen_layer_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    double seconds_ = 0;
+    int model_slice_ = 0;  // model views drawn so far this frame
 };
 
 }  // namespace

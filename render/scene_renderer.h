@@ -25,6 +25,8 @@ struct RenderStats {
     // How many times the interface's drawing order was worked out since the renderer began
     // (it is kept while the lists of canvases, images and texts stay the same).
     int interface_order_builds = 0;
+    // Models drawn in interface rectangles (each one draw call of the meshes).
+    int model_views = 0;
 };
 
 struct RendererOptions {

@@ -4,7 +4,11 @@
 #include <string>
 
 #include "board/level_control.h"
+#include "data/enemy_data.h"
 #include "data/evolution.h"
+#include "data/game_content.h"
+#include "data/level.h"
+#include "data/level_data.h"
 #include "feedback/noti_popup.h"
 #include "feedback/save_notice.h"
 #include "feedback/sound_control.h"
@@ -13,6 +17,7 @@
 #include "platform/canvas.h"
 #include "platform/image.h"
 #include "platform/layer_names.h"
+#include "platform/model_view.h"
 #include "platform/rect_transform.h"
 #include "platform/scene_object.h"
 #include "platform/text.h"
@@ -20,6 +25,7 @@
 #include "scene/scene_content.h"
 #include "scene/scene_parts.h"
 #include "scene/screen_kit.h"
+#include "scene/unit_pictures.h"
 #include "screens/button_effect_logic.h"
 #include "screens/panel_money.h"
 #include "screens/ui_controller.h"
@@ -254,6 +260,16 @@ void BuildStartPanel(SceneObject& canvas, const Layout& layout, LevelControl& le
     level.txt_all_positio_filled = notice.object();
 }
 
+// The kind the campaign first fields at `tier` from level `from` (counted from 1) on: the
+// enemy a strip icon stands for. Animals when no level fields it.
+animal_type FirstKindOfTier(const GameContent& game, int from, int tier) {
+    const std::vector<level>& levels = game.level_data.levels;
+    for (std::size_t l = static_cast<std::size_t>(std::max(from - 1, 0)); l < levels.size(); ++l)
+        for (const enemy_data& enemy : levels[l].enemies)
+            if (static_cast<int>(enemy.evolution) == tier) return enemy.animal_type;
+    return animal_type::animal;
+}
+
 // The enemy progress strip: one icon per new enemy type at each end, and the level dots.
 void BuildProgressStrip(SceneObject& canvas, const Layout& layout, LevelControl& level) {
     const Theme& theme = ThemeOf(canvas);
@@ -263,16 +279,27 @@ void BuildProgressStrip(SceneObject& canvas, const Layout& layout, LevelControl&
     SceneObject& next = UiObject(strip, "rect_next_enemy", Place(layout, "rect_next_enemy"));
     level.rect_pre_enemy = *pre.GetComponent<RectTransform>();
     level.rect_next_enemy = *next.GetComponent<RectTransform>();
-    // Each icon is an enemy tier in the enemies' red, its number on it: the one met last at
-    // the left, the next new one at the right.
-    const UiRect icon{{0.5f, 0.5f}, {}, Place(layout, "rect_pre_enemy").size, {}};
+    // Each icon is an enemy tier: the enemy itself turning on the enemies' red, its tier number
+    // in a corner; the one met last at the left, the next new one at the right.
+    const Vec2 size = Place(layout, "rect_pre_enemy").size;
+    const UiRect icon{{0.5f, 0.5f}, {}, size, {}};
+    const UiRect corner{{1, 0}, {-size.x * 0.14f, size.y * 0.18f}, size * 0.45f, {}};
+    const GameContent& game = canvas.world().services().Get<SceneContent>().game;
     for (std::size_t i = 0; i < level.level_new_enemy.size(); ++i) {
         const std::string n = std::to_string(i);
         const std::string tier = std::to_string(i + 1);
-        SceneObject& shown = UiImage(pre, "pre_enemy_" + n, icon, colours.enemy_icon, false);
-        UiText(shown, "tier", icon, tier, theme.font_sizes.enemy_tier);
-        SceneObject& coming = UiImage(next, "next_enemy_" + n, icon, colours.enemy_icon, false);
-        UiText(coming, "tier", icon, tier, theme.font_sizes.enemy_tier);
+        const animal_type kind =
+            FirstKindOfTier(game, level.level_new_enemy[i], static_cast<int>(i));
+        auto make = [&](SceneObject& parent, const std::string& name) -> SceneObject& {
+            SceneObject& shown = UiImage(parent, name, icon, colours.enemy_icon_back, false);
+            unit_pictures::Unit(shown, "model", {{0.5f, 0.5f}, {}, size}, false, kind,
+                                static_cast<int>(i))
+                .fill = 1;
+            UiText(shown, "tier", corner, tier, theme.font_sizes.enemy_tier);
+            return shown;
+        };
+        SceneObject& shown = make(pre, "pre_enemy_" + n);
+        SceneObject& coming = make(next, "next_enemy_" + n);
         level.pre_enemies.emplace_back(shown);
         level.next_enemies.emplace_back(coming);
     }

@@ -10,6 +10,7 @@
 #include "platform/animator.h"
 #include "platform/image.h"
 #include "platform/layer_names.h"
+#include "platform/model_view.h"
 #include "platform/rect_transform.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
@@ -18,6 +19,7 @@
 #include "scene/scene_content.h"
 #include "scene/scene_parts.h"
 #include "scene/screen_kit.h"
+#include "scene/unit_pictures.h"
 #include "screens/button_effect_logic.h"
 #include "screens/dictionary_popup.h"
 #include "screens/new_level_popup.h"
@@ -62,17 +64,21 @@ Screen& Frame(SceneObject& canvas, const std::string& name, Vec2 panel_size,
     return screen;
 }
 
-// A tier's picture: the kind's colour with its name and tier number on it.
+// A tier's picture: the unit itself turning on a stage in the kind's colour, its kind's name
+// under it and its tier number in the corner.
 SceneObject& TierPicture(SceneObject& parent, const std::string& name, const Box& box, bool human,
                          int tier, bool active) {
     const Theme& theme = ThemeOf(parent);
-    SceneObject& picture =
-        Block(parent, name, box, human ? theme.colours.human : theme.colours.animal, active);
+    const Color kind_colour = human ? theme.colours.human : theme.colours.animal;
+    SceneObject& picture = Block(parent, name, box, theme.colours.model_stage, active);
+    unit_pictures::Unit(picture, "model", {{0.5f, 0.5f}, {0, 20}, {box.size.x, box.size.y - 40}},
+                        true, human ? animal_type::human : animal_type::animal, tier);
     const std::string kind = human ? "ARCHER" : "ANIMAL";
-    Caption(picture, "kind", {{0.5f, 0.5f}, {0, box.size.y * 0.22f}, {box.size.x, 60}}, kind,
+    Caption(picture, "kind", {{0.5f, 0}, {0, 34}, {box.size.x, 60}}, kind,
             theme.font_sizes.tier_kind);
-    Caption(picture, "tier", {{0.5f, 0.5f}, {0, -box.size.y * 0.12f}, {box.size.x, 120}},
-            std::to_string(tier + 1), theme.font_sizes.tier_number);
+    SceneObject& badge = Block(picture, "badge", {{0, 1}, {56, -56}, {88, 88}}, kind_colour);
+    Caption(badge, "tier", {{0.5f, 0.5f}, {}, {88, 88}}, std::to_string(tier + 1),
+            theme.font_sizes.table_badge);
     return picture;
 }
 
@@ -87,7 +93,7 @@ void BuildNewLevel(SceneObject& canvas, const SceneContent& content, UIControlle
             const std::string name =
                 (human ? "new_human_e" : "new_animal_e") + std::to_string(tier + 1);
             SceneObject& picture =
-                TierPicture(panel, name, {{0.5f, 0.5f}, {0, 170}, {380, 380}}, human, tier, false);
+                TierPicture(panel, name, {{0.5f, 0.5f}, {0, 175}, {460, 460}}, human, tier, false);
             (human ? screen.humans : screen.animals).emplace_back(picture);
         }
     const Theme::FontSizes& fonts = theme.font_sizes;
@@ -106,11 +112,14 @@ void BuildNewLevel(SceneObject& canvas, const SceneContent& content, UIControlle
     level.new_level_popup = screen;
 }
 
-// One tab page: a row per tier with its number, damage and health, and a lock cover when
-// `locks` is given.
+// One tab page: a row per tier with its number, the unit turning beside it, its damage and
+// health, and a lock cover when `locks` is given (the unit then shows as a dark shape over
+// the cover).
 SceneObject& CataloguePage(SceneObject& panel, const std::string& side, Color color,
                            std::vector<Ref<Text>>& hps, std::vector<Ref<Text>>& damages,
-                           std::vector<Ref<SceneObject>>* locks, bool active) {
+                           std::vector<Ref<SceneObject>>* locks,
+                           std::vector<Ref<ModelView>>& models, bool player_side, animal_type kind,
+                           bool active) {
     const Theme& theme = ThemeOf(panel);
     const Theme::Colours& colours = theme.colours;
     const Theme::FontSizes& fonts = theme.font_sizes;
@@ -134,12 +143,23 @@ SceneObject& CataloguePage(SceneObject& panel, const std::string& side, Color co
                                      "0", fonts.table_value));
         hps.emplace_back(Caption(row, side + "_hp_e" + n, {{0.5f, 0.5f}, {280, 0}, {260, 70}}, "0",
                                  fonts.table_value));
-        if (locks == nullptr) continue;
-        SceneObject& lock =
-            Block(row, side + "_lock_e" + n, {{0.5f, 0.5f}, {}, {880, 80}}, colours.lock);
-        Caption(lock, "txt_lock", {{0.5f, 0.5f}, {}, {880, 80}}, "TIER " + n + "  LOCKED",
-                fonts.table_lock, colours.lock_text);
-        locks->emplace_back(lock);
+        if (locks != nullptr) {
+            SceneObject& lock =
+                Block(row, side + "_lock_e" + n, {{0.5f, 0.5f}, {}, {880, 80}}, colours.lock);
+            Caption(lock, "txt_lock", {{0.5f, 0.5f}, {}, {880, 80}}, "TIER " + n + "  LOCKED",
+                    fonts.table_lock, colours.lock_text);
+            locks->emplace_back(lock);
+        }
+        ModelView& model =
+            unit_pictures::Unit(row, side + "_model_e" + n, {{0.5f, 0.5f}, {-185, 0}, {130, 84}},
+                                player_side, kind, tier);
+        // Dark, yet a shade off the lock's cover so that the shape still reads.
+        model.silhouette_color = colours.silhouette;
+        model.fill = 1;
+        // Rows turn out of step, so that the column never reads as one stiff picture.
+        model.yaw = -40.0f + 23.0f * static_cast<float>(tier);
+        model.turn_speed = 40;
+        models.emplace_back(model);
     }
     return page;
 }
@@ -174,12 +194,16 @@ void BuildCatalogue(SceneObject& canvas, const SceneContent& content, UIControll
         screen.*tab.shade = Block(button, "img_active_" + std::string(tab.name + 4),
                                   {{0.5f, 0.5f}, {}, box.size}, colours.tab_off, i != 0);
     }
-    screen.animal = CataloguePage(panel, "animal", colours.animal, screen.animal_hps,
-                                  screen.animal_damages, &screen.animal_locks, true);
-    screen.human = CataloguePage(panel, "human", colours.human, screen.human_hps,
-                                 screen.human_damages, &screen.human_locks, false);
-    screen.enemy = CataloguePage(panel, "enemy", colours.enemy, screen.enemy_hps,
-                                 screen.enemy_damages, nullptr, false);
+    screen.animal =
+        CataloguePage(panel, "animal", colours.animal, screen.animal_hps, screen.animal_damages,
+                      &screen.animal_locks, screen.animal_models, true, animal_type::animal, true);
+    screen.human =
+        CataloguePage(panel, "human", colours.human, screen.human_hps, screen.human_damages,
+                      &screen.human_locks, screen.human_models, true, animal_type::human, false);
+    // The enemies' rows list the archers' numbers, tier for tier: their archers are shown.
+    screen.enemy =
+        CataloguePage(panel, "enemy", colours.enemy, screen.enemy_hps, screen.enemy_damages,
+                      nullptr, screen.enemy_models, false, animal_type::human, false);
     Press(panel, "btn_dictionary_close", {{0.5f, 0}, {0, 90}, {360, 110}}, colours.button_go,
           "CLOSE", On<DictionaryPopup>(screen, [](DictionaryPopup& s) { s.Hide(); }));
     screen.object().SetActive(false);

@@ -14,6 +14,7 @@
 #include "scene/scene_parts.h"
 #include "scene/screen_kit.h"
 #include "scene/theme.h"
+#include "scene/unit_pictures.h"
 #include "screens/button_effect_logic.h"
 #include "screens/daily_reward.h"
 #include "screens/gift_popup.h"
@@ -129,7 +130,9 @@ void BuildGift(SceneObject& canvas, UIController& controller, LevelControl& leve
     gift.main = *panel;
     RewardCaption(*panel, "txt_gift_title", {0, 340}, {800, 90}, "A GIFT FOR YOU",
                   fonts.gift_title);
-    Block(*panel, "gift_box", {0, 120}, {220, 220}, colours.gift_box);
+    // The gift the field shows, turning on a soft stage.
+    SceneObject& box = Block(*panel, "gift_box", {0, 120}, {300, 260}, colours.model_stage);
+    unit_pictures::Gift(box, "model", {{0.5f, 0.5f}, {}, {300, 260}});
     Block(*panel, "gift_coin", {-150, -90}, {70, 70}, colours.coin);
     Text& amount =
         RewardCaption(*panel, "txt_gift_coin", {40, -90}, {400, 110}, "", fonts.coin_amount);

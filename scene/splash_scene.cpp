@@ -4,6 +4,7 @@
 #include "platform/canvas.h"
 #include "platform/image.h"
 #include "platform/layer_names.h"
+#include "platform/model_view.h"
 #include "platform/rect_transform.h"
 #include "platform/scene_object.h"
 #include "platform/text.h"
@@ -11,6 +12,7 @@
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
 #include "scene/screen_kit.h"
+#include "scene/unit_pictures.h"
 
 namespace mf {
 namespace {
@@ -44,6 +46,24 @@ void BuildSplashScreen(World& world) {
                         theme.font_sizes.splash_title, theme.colours.splash_title);
     screen_kit::Caption(canvas, "txt_tagline", {{0.5f, 0.58f}, {0, -150}, {1000, 80}},
                         "merge  -  battle", theme.font_sizes.splash_tagline, theme.colours.text);
+    // A few of the player's units, the middle one a tier above the others, turning together.
+    struct Shown {
+        animal_type kind;
+        int tier;
+        float x;
+        float height;
+    };
+    const Shown shown[] = {{animal_type::animal, 4, -320, 420},
+                           {animal_type::human, 7, 0, 540},
+                           {animal_type::animal, 9, 320, 420}};
+    for (const Shown& unit : shown) {
+        ModelView& model = unit_pictures::Unit(
+            canvas, "splash_unit_" + std::to_string(unit.tier + 1),
+            {{0.5f, 0.36f}, {unit.x, unit.height * 0.5f - 300}, {340, unit.height}}, true,
+            unit.kind, unit.tier);
+        model.yaw = unit.x / 10;
+        model.turn_speed = 25;
+    }
 }
 
 // The loader, on a canvas of its own over the splash, since it stays across scene loads

@@ -26,6 +26,9 @@ struct Theme {
         Color bonus_pointer, bonus_zone_outer, bonus_zone_inner, bonus_zone_middle;
         Color day, day_today, gift_box;
         Color damage, health, enemy, enemy_icon, animal, human, lock, lock_text, tab_off;
+        // Under a unit's turning model (the strip's enemies, the new-unit card, the gift), and
+        // a tier not yet reached drawn as a dark shape.
+        Color enemy_icon_back, model_stage, silhouette;
         Color star_off, star_on, hint;
         Color switch_base, switch_on, switch_off;
         Color level_check, level_check_current, map_flag, tier_4_icon, tier_7_icon;

@@ -3,6 +3,7 @@
 #include "data/animal_level_data.h"
 #include "data/player_profile.h"
 #include "platform/key_value_store.h"
+#include "platform/model_view.h"
 #include "platform/scene_object.h"
 #include "platform/services.h"
 #include "platform/text.h"
@@ -24,6 +25,13 @@ void FillPage(const std::vector<Ref<Text>>& hps, const std::vector<Ref<Text>>& d
 void SetLocks(const std::vector<Ref<SceneObject>>& locks, int32_t reached) {
     for (std::size_t i = 0; i < locks.size(); ++i)
         if (SceneObject* lock = locks[i].get()) lock->SetActive(static_cast<int64_t>(i) >= reached);
+}
+
+// The same tiers' units as dark shapes.
+void SetSilhouettes(const std::vector<Ref<ModelView>>& models, int32_t reached) {
+    for (std::size_t i = 0; i < models.size(); ++i)
+        if (ModelView* model = models[i].get())
+            model->silhouette = static_cast<int64_t>(i) >= reached;
 }
 
 void SetActive(const Ref<SceneObject>& object, bool active) {
@@ -69,6 +77,8 @@ void DictionaryPopup::Refresh() {
     const PlayerProfile profile(*store);
     SetLocks(animal_locks, profile.animal_level());
     SetLocks(human_locks, profile.human_level());
+    SetSilhouettes(animal_models, profile.animal_level());
+    SetSilhouettes(human_models, profile.human_level());
 }
 
 }  // namespace mf

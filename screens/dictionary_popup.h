@@ -8,6 +8,7 @@
 namespace mf {
 
 class AnimalLevelData;
+class ModelView;
 class SceneObject;
 class Text;
 
@@ -33,6 +34,10 @@ public:
     std::vector<Ref<SceneObject>> human_locks;
     std::vector<Ref<Text>> enemy_hps;
     std::vector<Ref<Text>> enemy_damages;
+    // Each row's unit, turning; a locked tier's shows as a dark shape.
+    std::vector<Ref<ModelView>> animal_models;
+    std::vector<Ref<ModelView>> human_models;
+    std::vector<Ref<ModelView>> enemy_models;
 
     // The tab buttons. Opening the catalogue keeps the tab last chosen in this scene.
     void ShowAnimal();

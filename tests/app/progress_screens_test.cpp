@@ -4,9 +4,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/player_profile.h"
@@ -208,6 +210,86 @@ TEST(Catalogue, ATierReachedByAMergeIsOpenAtTheNextOpeningOnTheTabLastChosen) {
     EXPECT_TRUE(Visible(dump, "human")) << "the tab chosen before stays";
     EXPECT_EQ(Locks(dump, "human"), LockedFrom(2));
     EXPECT_EQ(game.profile().human_level(), 2);
+}
+
+// The interface's 3D models whose objects' paths hold `part`, by path: what each shows and
+// whether it is a dark shape.
+std::map<std::string, std::pair<std::string, bool>> Models(const Json& dump,
+                                                           const std::string& part) {
+    std::map<std::string, std::pair<std::string, bool>> found;
+    for (const Json& model : dump["ui"]["models"]) {
+        const std::string path = model["object"];
+        EXPECT_TRUE(model["mesh"].get<bool>()) << path;
+        if (path.find(part) != std::string::npos)
+            found[path] = {model["model"].get<std::string>(), model["silhouette"].get<bool>()};
+    }
+    return found;
+}
+
+TEST(Catalogue, EachRowShowsItsTiersModelAndTheTiersNotReachedAsDarkShapes) {
+    struct Case {
+        const char* click;  // the tab, or nothing for the first one
+        const char* side;
+        const char* model;  // what the rows show, before the tier number
+        int reached;        // tiers above it are dark shapes
+    };
+    const Case cases[] = {
+        {"", "animal", "player animal ", 3},
+        {"click tab_human\n", "human", "player human ", 1},
+        // The enemies' page lists the archers' numbers, and so their archers: none is locked.
+        {"click tab_enemy\n", "enemy", "enemy human ", kEvolutionCount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        ProgressGame game;
+        game.Play(Board({Animal(0, 2)}, 3, 1) + "click btn_dictionary\nframes " +
+                  std::to_string(kPopFrames) + "\n" + c.click);
+        const Json dump = game.Dump();
+        const auto rows = Models(dump, "dictionary_popup/");
+        ASSERT_EQ(rows.size(), static_cast<std::size_t>(kEvolutionCount))
+            << "only the open page's rows";
+        for (int tier = 1; tier <= kEvolutionCount; ++tier) {
+            const std::string n = std::to_string(tier);
+            const std::string path = std::string("Canvas/dictionary_popup/main/") + c.side + "/" +
+                                     c.side + "_row_e" + n + "/" + c.side + "_model_e" + n;
+            ASSERT_EQ(rows.count(path), 1u) << path;
+            EXPECT_EQ(rows.at(path).first, c.model + n);
+            EXPECT_EQ(rows.at(path).second, tier > c.reached) << "tier " << n;
+        }
+        // The row's texts stay, the lock's too.
+        EXPECT_EQ(Locks(dump, "animal")[5], std::string(c.side) == "animal");
+    }
+}
+
+TEST(Catalogue, AMergeThatOpensATierLightsItsModelAtTheNextOpening) {
+    ProgressGame game;
+    const std::string pop = "frames " + std::to_string(kPopFrames) + "\n";
+    game.Play(Board({Animal(0, 2), Animal(0, 3)}, 1, 1) + "click btn_dictionary\n" + pop);
+    const std::string e2 = "Canvas/dictionary_popup/main/animal/animal_row_e2/animal_model_e2";
+    EXPECT_TRUE(Models(game.Dump(), e2).at(e2).second);
+    game.Play("click btn_dictionary_close\ndrag 3 2\n" + pop);
+    // The new-unit screen shows the unit reached, and only it.
+    const auto shown = Models(game.Dump(), "new_level_popup/");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.begin()->first, "Canvas/new_level_popup/main/new_animal_e2/model");
+    EXPECT_EQ(shown.begin()->second, std::make_pair(std::string("player animal 2"), false));
+    game.Play("click btn_new_level_ok\nclick btn_dictionary\n" + pop);
+    EXPECT_FALSE(Models(game.Dump(), e2).at(e2).second);
+}
+
+TEST(EnemyStrip, EachIconShowsTheEnemyOfItsTier) {
+    ProgressGame game;
+    game.Play(Board({Animal(0, 2)}, 1, 1));
+    const auto icons = Models(game.Dump(), "enemy_progress/");
+    // Level 3: the tier met last at the left, the next new one at the right, as enemies.
+    ASSERT_EQ(icons.size(), 2u);
+    EXPECT_EQ(icons.at("Canvas/enemy_progress/rect_pre_enemy/pre_enemy_1/model").first,
+              "enemy animal 2");
+    EXPECT_EQ(icons.at("Canvas/enemy_progress/rect_next_enemy/next_enemy_2/model").first,
+              "enemy animal 3");
+    const Json dump = game.Dump();
+    EXPECT_TRUE(Visible(dump, "pre_enemy_1"));
+    EXPECT_TRUE(Visible(dump, "next_enemy_2"));
 }
 
 TEST(NewMapScreen, ShowsTheGivenMapAndKeepsEarlierOnesShown) {

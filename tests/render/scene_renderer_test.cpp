@@ -19,8 +19,10 @@
 #include "platform/camera.h"
 #include "platform/canvas.h"
 #include "platform/image.h"
+#include "platform/layer_names.h"
 #include "platform/light.h"
 #include "platform/mesh_renderer.h"
+#include "platform/model_view.h"
 #include "platform/particle_effect.h"
 #include "platform/rect_transform.h"
 #include "platform/text.h"
@@ -434,6 +436,138 @@ TEST_F(Interface, AShadowChildDrawsUnderItsCaption) {
     EXPECT_GT(At(64, 64).b, 240);
 }
 
+// Model views: a canvas like the interface's, with 3D models in some of its rectangles.
+class Models : public Interface {
+protected:
+    // A model view of `mesh` with its centre at `center` pixels from the lower-left corner.
+    static ModelView& View(SceneObject& parent, Vec2 center, Vec2 size, MeshPtr mesh) {
+        SceneObject& object = parent.world().CreateObject("model", &parent);
+        object.set_layer(LayerNames::kUi);
+        RectTransform& rect = object.AddComponent<RectTransform>();
+        rect.anchor_min = rect.anchor_max = {0, 0};
+        rect.anchored_position = center;
+        rect.size_delta = size;
+        return object.AddComponent<ModelView>(std::move(mesh), "test");
+    }
+    // The frame's pixels over [x0, x1) x [y0, y1), row by row.
+    std::vector<Pixel> Area(int x0, int y0, int x1, int y1) const {
+        std::vector<Pixel> area;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) area.push_back(At(x, y));
+        return area;
+    }
+    static bool Same(const std::vector<Pixel>& a, const std::vector<Pixel>& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!Near(a[i], b[i], 0)) return false;
+        return true;
+    }
+    // The rectangle every case uses: 45..95 x 40..80.
+    static constexpr Vec2 kCenter{70, 60};
+    static constexpr Vec2 kRect{50, 40};
+};
+
+TEST_F(Models, AModelViewDrawsItsModelInsideItsRectAndNothingOutside) {
+    struct Case {
+        const char* name;
+        MeshPtr mesh;
+        float yaw;
+    };
+    const Case cases[] = {
+        {"cube", Cube({0.9f, 0.2f, 0.2f, 1}), 0},
+        {"tall archer", ModelLibrary::Unit(false, animal_type::human, 10), 90},
+        {"long animal", ModelLibrary::Unit(true, animal_type::animal, 10), 0},
+        {"gift", ModelLibrary::Gift(), 45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        SceneObject& canvas = Canvas(world);
+        Frame(world);
+        const Pixel sky = At(2, 2);
+        View(canvas, kCenter, kRect, c.mesh).yaw = c.yaw;
+        Frame(world);
+        EXPECT_EQ(renderer_->stats().model_views, 1);
+        // It covers a fair part of its rectangle (a thin unit less), and not one pixel past it.
+        EXPECT_GT(Changed(45, 40, 95, 80, sky), 50 * 40 / 20);
+        EXPECT_EQ(Changed(0, 0, kSize, 40, sky), 0);
+        EXPECT_EQ(Changed(0, 80, kSize, kSize, sky), 0);
+        EXPECT_EQ(Changed(0, 0, 45, kSize, sky), 0);
+        EXPECT_EQ(Changed(95, 0, kSize, kSize, sky), 0);
+    }
+}
+
+TEST_F(Models, WhatIsDrawnAfterAModelViewCoversItAndWhatIsDrawnBeforeLiesUnder) {
+    struct Case {
+        const char* name;
+        bool cover_on_higher_canvas;
+        float cover_alpha;
+    };
+    const Case cases[] = {
+        {"a later sibling", false, 1},
+        {"a popup's canvas", true, 1},
+        {"a popup's dimming", true, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        SceneObject& canvas = Canvas(world);
+        // A panel under the model, larger than its rectangle.
+        Block(canvas, {70, 60}, {70, 60}, {0, 0, 1, 1});
+        View(canvas, kCenter, kRect, Cube({0.9f, 0.9f, 0.2f, 1}));
+        Frame(world);
+        const std::vector<Pixel> uncovered = Area(45, 40, 95, 80);
+        EXPECT_FALSE(Near(At(70, 60), Pixel{0, 0, 255, 255})) << "the model over the panel";
+        EXPECT_TRUE(Near(At(47, 42), Pixel{0, 0, 255, 255})) << "the panel round the model";
+        SceneObject& over = c.cover_on_higher_canvas ? Canvas(world, 10) : canvas;
+        Block(over, {64, 64}, {128, 128}, {0, 0, 0, c.cover_alpha});
+        Frame(world);
+        const std::vector<Pixel> covered = Area(45, 40, 95, 80);
+        for (std::size_t i = 0; i < covered.size(); ++i) {
+            const Pixel under = uncovered[i], p = covered[i];
+            // Black over it at the cover's alpha: what shows is what was there, times the rest.
+            const float keep = 1 - c.cover_alpha;
+            ASSERT_NEAR(p.r, under.r * keep, 3) << "pixel " << i;
+            ASSERT_NEAR(p.g, under.g * keep, 3) << "pixel " << i;
+            ASSERT_NEAR(p.b, under.b * keep, 3) << "pixel " << i;
+        }
+    }
+}
+
+TEST_F(Models, ASilhouetteIsOneFlatColourAndTheModelTurnsWithRealTimeOnly) {
+    World world;
+    SceneObject& canvas = Canvas(world);
+    Frame(world);
+    const Pixel sky = At(2, 2);
+    ModelView& view =
+        View(canvas, kCenter, kRect, ModelLibrary::Unit(true, animal_type::animal, 6));
+    view.silhouette = true;
+    view.silhouette_color = {0.2f, 0.4f, 0.6f, 1};
+    Frame(world);
+    const Pixel flat{51, 102, 153, 255};
+    int shape = 0;
+    for (const Pixel& p : Area(45, 40, 95, 80)) {
+        if (Near(p, sky, 0)) continue;
+        ++shape;
+        EXPECT_TRUE(Near(p, flat, 2)) << int(p.r) << " " << int(p.g) << " " << int(p.b);
+    }
+    EXPECT_GT(shape, 100);
+
+    view.silhouette = false;
+    view.turn_speed = 0;
+    Frame(world);
+    const std::vector<Pixel> still = Area(45, 40, 95, 80);
+    world.time().Advance(1.5f);
+    Frame(world);
+    EXPECT_TRUE(Same(Area(45, 40, 95, 80), still)) << "no turning speed, no turning";
+    view.turn_speed = 30;
+    Frame(world);
+    const std::vector<Pixel> turned = Area(45, 40, 95, 80);
+    EXPECT_FALSE(Same(turned, still));
+    Frame(world);
+    EXPECT_TRUE(Same(Area(45, 40, 95, 80), turned)) << "the same time, the same frame";
+}
+
 TEST_F(Renderer, BarsAndTextsOverUnitsStandWhereTheCameraSeesTheirAnchor) {
     World world;
     Camera& camera = MakeCamera(world);
@@ -583,6 +717,9 @@ std::string Fingerprint(const World& world) {
                 put(m->color), put(m->font_size), out += m->text;
             if (auto* m = dynamic_cast<const WorldBar*>(&c)) put(m->fill_amount), put(m->size);
             if (auto* m = dynamic_cast<const WorldText*>(&c)) put(m->color), out += m->text;
+            if (auto* m = dynamic_cast<const ModelView*>(&c))
+                put(m->mesh.get()), put(m->silhouette), put(m->yaw), put(m->turn_speed),
+                    out += m->model;
         }
         for (const SceneObject* child : o.children()) self(self, *child);
     };
@@ -610,9 +747,12 @@ TEST_F(GameFrame, ASteadyFrameUploadsNothingAndCountsItsWork) {
     int meshes = 0, triangles = 0;
     for (const MeshRenderer* m : world().ActiveComponents<MeshRenderer>())
         if (m->mesh) ++meshes, triangles += static_cast<int>(m->mesh->triangle_count());
-    // One call per mesh, one for shade and particles, one for everything flat on top.
-    EXPECT_GE(first.draw_calls, meshes);
-    EXPECT_LE(first.draw_calls, meshes + 2);
+    // One call per mesh, one for shade and particles, one for everything flat on top; and
+    // per model in the interface (the strip's enemies) one call for it and one more for the
+    // flat things before it.
+    EXPECT_GT(first.model_views, 0);
+    EXPECT_GE(first.draw_calls, meshes + first.model_views);
+    EXPECT_LE(first.draw_calls, meshes + 2 + 2 * first.model_views);
     EXPECT_GT(first.triangles, triangles);
     EXPECT_GT(first.cpu_milliseconds, 0);
 

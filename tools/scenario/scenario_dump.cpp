@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/grid_selection.h"
@@ -17,6 +18,7 @@
 #include "framework/scene_data.h"
 #include "platform/canvas.h"
 #include "platform/log.h"
+#include "platform/model_view.h"
 #include "platform/rect_transform.h"
 #include "platform/text.h"
 #include "tools/scenario/game_view.h"
@@ -196,11 +198,21 @@ Json UiJson(World& world) {
         if (Text* text = noti->txtNoti.get())
             toast = Json{{"text", text->text}, {"success", text->color == noti->successColor}};
     }
-    return Json{{"visible", visible},
-                {"texts", texts},
-                {"popups", OpenScreens(world)},
-                {"toast", toast},
-                {"objects", objects}};
+    // The 3D models the interface shows now, by their objects' paths: what each one is, and
+    // whether it shows as a dark shape.
+    Json models = Json::array();
+    std::vector<std::pair<std::string, const ModelView*>> shown;
+    for (const ModelView* model : world.ActiveComponents<ModelView>())
+        shown.emplace_back(InterfacePath(model->object()), model);
+    std::sort(shown.begin(), shown.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [path, model] : shown)
+        models.push_back(Json{{"object", path},
+                              {"model", model->model},
+                              {"silhouette", model->silhouette},
+                              {"mesh", model->mesh != nullptr}});
+    return Json{{"visible", visible}, {"texts", texts},     {"popups", OpenScreens(world)},
+                {"toast", toast},     {"objects", objects}, {"models", models}};
 }
 
 // The splash scene's loader, where one is: whether its loading screen shows, and its caption.
