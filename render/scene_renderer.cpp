@@ -58,6 +58,7 @@ public:
         UploadAtlas();
         world_stream_.Create(gl_);
         overlay_stream_.Create(gl_);
+        screen_stream_.Create(gl_);
         created_ = true;
         return true;
     }
@@ -66,6 +67,7 @@ public:
         if (!created_) return;
         world_stream_.Destroy(gl_);
         overlay_stream_.Destroy(gl_);
+        screen_stream_.Destroy(gl_);
         if (atlas_ != 0) gl_.DeleteTextures(1, &atlas_);
         sprites_.Destroy(gl_);
         meshes_.Destroy(gl_);
@@ -87,6 +89,7 @@ public:
 
     const RenderStats& stats() const override { return stats_; }
     void set_screen_layer(const ScreenLayer* layer) override { screen_layer_ = layer; }
+    void set_reserved_bottom(int pixels) override { reserved_bottom_ = pixels > 0 ? pixels : 0; }
 
 private:
     static constexpr float kFontPixels = 64;
@@ -107,32 +110,45 @@ private:
     }
 
     void DrawFrame(const World& world, int width, int height) {
+        // The game keeps to the framebuffer above the reserved strip; a strip that would
+        // leave it no row is ignored.
+        const int bottom = reserved_bottom_ < height ? reserved_bottom_ : 0;
+        const int game_height = height - bottom;
         gl_.Viewport(0, 0, width, height);
         gl_.DepthMask(GL_TRUE);
         gl_.ClearColor(kSky[0], kSky[1], kSky[2], kSky[3]);
         gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl_.Viewport(0, bottom, width, game_height);
         world_batch_.Clear();
         overlay_batch_.Clear();
         if (const Camera* camera = Camera::main(world)) {
             const CameraView view = CameraView::Of(*camera);
             DrawWorld(world, view);
-            overlays_.Add(world, view, OverlayScale(world, height), *text_, overlay_batch_);
+            overlays_.Add(world, view, OverlayScale(world, game_height), *text_, overlay_batch_);
         }
         interface_.Add(world, *text_, overlay_batch_);
-        if (screen_layer_) AddScreenLayer(*screen_layer_);
+        // With no strip the host's layer shares the interface's one draw.
+        const bool own_pass = bottom > 0;
+        if (screen_layer_ && !own_pass) AddScreenLayer(*screen_layer_, overlay_batch_);
         gl_.Disable(GL_DEPTH_TEST);
         gl_.Disable(GL_CULL_FACE);
         gl_.Enable(GL_BLEND);
-        DrawSprites(overlay_stream_, overlay_batch_, PixelMatrix(width, height));
+        DrawSprites(overlay_stream_, overlay_batch_, PixelMatrix(width, game_height));
+        if (screen_layer_ && own_pass) {
+            gl_.Viewport(0, 0, width, height);
+            screen_batch_.Clear();
+            AddScreenLayer(*screen_layer_, screen_batch_);
+            DrawSprites(screen_stream_, screen_batch_, PixelMatrix(width, height));
+        }
         gl_.Disable(GL_BLEND);
         gl_.BindVertexArray(0);
     }
 
-    void AddScreenLayer(const ScreenLayer& layer) {
+    void AddScreenLayer(const ScreenLayer& layer, SpriteBatch& batch) {
         for (const ScreenLayer::Block& block : layer.blocks)
-            overlay_batch_.Block(block.rect, block.radius, block.color);
+            batch.Block(block.rect, block.radius, block.color);
         for (const ScreenLayer::Line& line : layer.lines)
-            text_->Line(line.text, line.rect, line.pixels, line.align, line.color, overlay_batch_);
+            text_->Line(line.text, line.rect, line.pixels, line.align, line.color, batch);
     }
 
     void DrawWorld(const World& world, const CameraView& view) {
@@ -184,10 +200,13 @@ private:
     SpriteBatch overlay_batch_;
     SpriteStream world_stream_;
     SpriteStream overlay_stream_;
+    SpriteBatch screen_batch_;
+    SpriteStream screen_stream_;
     WorldOverlays overlays_;
     InterfacePass interface_;
     RenderStats stats_;
     const ScreenLayer* screen_layer_ = nullptr;
+    int reserved_bottom_ = 0;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "board/level_control.h"
 #include "data/evolution.h"
@@ -22,6 +23,7 @@
 #include "scene/screen_kit.h"
 #include "screens/button_effect_logic.h"
 #include "screens/panel_money.h"
+#include "screens/popup.h"
 #include "screens/ui_controller.h"
 
 namespace mf {
@@ -31,6 +33,7 @@ using screen_kit::ThemeOf;
 
 constexpr int kSoundPlayers = 8;
 constexpr int kStripDots = 4;
+constexpr float kStripDotMargin = 8;
 
 // Every element this file places from the layout. Start-up refuses a layout.json whose `ui`
 // lacks one, so a new element goes here and into the file together.
@@ -166,8 +169,10 @@ void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level,
     const Theme::Colours& colours = theme.colours;
     const Theme::FontSizes& fonts = theme.font_sizes;
 
+    // Every shop button starts hidden: the level's prices show the ones that apply when it
+    // loads, a frame after the scene is built, and until then nothing may flash.
     SceneObject& buy_button = UiButton(shop, "buy_" + kind, Place(layout, "buy_" + kind),
-                                       colours.button_go, Call(level, buy));
+                                       colours.button_go, Call(level, buy), false);
     Text& price =
         UiText(buy_button, "txt_" + kind, Place(layout, "price_caption"), "", fonts.price);
     LabelShopButton(buy_button, layout, kind, label, true);
@@ -238,7 +243,8 @@ void BuildStartPanel(SceneObject& canvas, const Layout& layout, LevelControl& le
         const std::string name = animal ? "buy_animal_ads" : "buy_human_ads";
         SceneObject& offer = UiButton(
             offers, name, Place(layout, name), theme.colours.button_alt,
-            Call(level, animal ? &LevelControl::BuyAnimalByAds : &LevelControl::BuyBowByAds));
+            Call(level, animal ? &LevelControl::BuyAnimalByAds : &LevelControl::BuyBowByAds),
+            false);
         level.shop.side(animal ? animal_type::animal : animal_type::human).ads = offer;
         const Vec2 size = Place(layout, name).size;
         UiText(offer, "txt_" + name, {{0.5f, 0.5f}, {0, 0}, size, {}},
@@ -264,20 +270,30 @@ void BuildProgressStrip(SceneObject& canvas, const Layout& layout, LevelControl&
     level.rect_next_enemy = *next.GetComponent<RectTransform>();
     // Each icon is an enemy tier in the enemies' red, its number on it: the one met last at
     // the left, the next new one at the right.
-    const UiRect icon{{0.5f, 0.5f}, {}, Place(layout, "rect_pre_enemy").size, {}};
+    // The level's loading sets the two ends' places for the stretch between them; each icon
+    // stands outward of its end by half its size and a margin, so that the dots between
+    // never cover it.
+    const Vec2 icon_size = Place(layout, "rect_pre_enemy").size;
+    const float outward = icon_size.x / 2 + kStripDotMargin;
+    const UiRect icon{{0.5f, 0.5f}, {}, icon_size, {}};
+    const UiRect pre_icon{{0.5f, 0.5f}, {-outward, 0}, icon_size, {}};
+    const UiRect next_icon{{0.5f, 0.5f}, {outward, 0}, icon_size, {}};
     for (std::size_t i = 0; i < level.level_new_enemy.size(); ++i) {
         const std::string n = std::to_string(i);
         const std::string tier = std::to_string(i + 1);
-        SceneObject& shown = UiImage(pre, "pre_enemy_" + n, icon, colours.enemy_icon, false);
+        SceneObject& shown = UiImage(pre, "pre_enemy_" + n, pre_icon, colours.enemy_icon, false);
         UiText(shown, "tier", icon, tier, theme.font_sizes.enemy_tier);
-        SceneObject& coming = UiImage(next, "next_enemy_" + n, icon, colours.enemy_icon, false);
+        SceneObject& coming =
+            UiImage(next, "next_enemy_" + n, next_icon, colours.enemy_icon, false);
         UiText(coming, "tier", icon, tier, theme.font_sizes.enemy_tier);
         level.pre_enemies.emplace_back(shown);
         level.next_enemies.emplace_back(coming);
     }
     UiRect dot = Place(layout, "level_check");
     for (int j = 0; j < kStripDots; ++j) {
-        SceneObject& d = UiImage(strip, "level_check_" + std::to_string(j), dot, colours.track);
+        // Shown by the level's loading, as many as its stretch of the strip has.
+        SceneObject& d =
+            UiImage(strip, "level_check_" + std::to_string(j), dot, colours.track, false);
         UiImage(d, "check", {{0.5f, 0.5f}, {}, dot.size * 0.7f, {}}, colours.level_check);
         level.level_checks.emplace_back(d);
         dot.position = dot.position + dot.step;
@@ -285,12 +301,16 @@ void BuildProgressStrip(SceneObject& canvas, const Layout& layout, LevelControl&
     level.current_level_color = colours.level_check_current;
 
     // The road to the next map: a track with the new map's flag at its end.
-    SceneObject& map = UiObject(canvas, "new_map_progress", Place(layout, "new_map_progress"));
-    SceneObject& bar =
-        UiImage(map, "map_bar", {{0.5f, 0.5f}, {}, Place(layout, "new_map_progress").size, {}},
-                colours.track);
-    UiText(bar, "txt_map", {{0.5f, 0.5f}, {}, Place(layout, "new_map_progress").size, {}},
-           "NEXT MAP", theme.font_sizes.next_map);
+    // Shown by the level's loading from the third level on.
+    SceneObject& map =
+        UiObject(canvas, "new_map_progress", Place(layout, "new_map_progress"), false);
+    const Vec2 bar_size = Place(layout, "new_map_progress").size;
+    SceneObject& bar = UiImage(map, "map_bar", {{0.5f, 0.5f}, {}, bar_size, {}}, colours.track);
+    // The levels of this map already won fill the track from the left, under its caption.
+    SceneObject& fill =
+        UiImage(bar, "map_fill", {{0.5f, 0.5f}, {}, bar_size, {}}, colours.level_check);
+    level.map_fill = *fill.GetComponent<Image>();
+    UiText(bar, "txt_map", {{0.5f, 0.5f}, {}, bar_size, {}}, "NEXT MAP", theme.font_sizes.next_map);
     UiImage(map, "map_next", {{1, 0.5f}, {}, {48, 48}, {}}, colours.map_flag);
     level.new_map_progress = map;
 }
@@ -307,15 +327,15 @@ void BuildCoinPanel(SceneObject& canvas, const Layout& layout, LevelControl& lev
                                root.AddComponent<RectTransform>().size_delta = {48, 48};
                                root.AddComponent<Image>().color = coin;
                            }};
-    // The balance as prices read ("5K") large beside the coin, and every coin of it in small
-    // digits under it, on a dark plate that keeps both legible over the sky. The panel writes
-    // only these two texts, so they have no shadow to fall out of step.
+    // The player reads the balance as prices read ("5K"), beside the coin, on a dark plate
+    // that keeps it legible over the sky. The plain digits are the count's memory, where
+    // every count starts from: kept, written and never drawn, so no number shows twice.
     AddPlate(panel);
-    money.txtCoinFake = PlainText(panel, "txtCoinFake", {{0.5f, 0.5f}, {40, 12}, {220, 56}, {}},
+    money.txtCoinFake = PlainText(panel, "txtCoinFake", {{0.5f, 0.5f}, {40, 0}, {220, 70}, {}},
                                   theme.font_sizes.coins);
-    money.txtCoin = PlainText(panel, "txtCoin", {{0.5f, 0.5f}, {40, -30}, {220, 26}, {}},
+    money.txtCoin = PlainText(panel, "txtCoin", {{0.5f, 0.5f}, {40, 0}, {220, 26}, {}},
                               theme.font_sizes.coin_digits);
-    money.txtCoin->color = theme.colours.coin_digits;
+    money.txtCoin->object().SetActive(false);
     level.panel_money = money;
 }
 
@@ -352,6 +372,21 @@ void BuildController(World& world, Canvas& canvas, LevelControl& level) {
     BuildSettingsScreen(canvas.object(), controller);
 }
 
+// Every screen draws above the level's interface and takes the touches there: a screen's
+// dim covers the HUD buttons built after it as well. The screens keep their order among
+// themselves (the rating prompt opens over the end-of-level screen), and the toast stays
+// above them all, so that a notice is never hidden under a screen.
+void StackScreensOnTop(SceneObject& canvas) {
+    std::vector<SceneObject*> screens;
+    SceneObject* toast = nullptr;
+    for (SceneObject* child : canvas.children()) {
+        if (child->GetComponent<Popup>()) screens.push_back(child);
+        if (child->GetComponent<NotiPopup>()) toast = child;
+    }
+    for (SceneObject* screen : screens) screen->SetSiblingIndex(canvas.child_count() - 1);
+    if (toast) toast->SetSiblingIndex(canvas.child_count() - 1);
+}
+
 }  // namespace
 
 void BuildLevelInterface(World& world, const SceneContent& content, LevelControl& level) {
@@ -373,6 +408,7 @@ void BuildLevelInterface(World& world, const SceneContent& content, LevelControl
     BuildToast(canvas_object, layout, level);
     BuildTutorial(world, canvas_object, layout, level);
     BuildController(world, canvas, level);
+    StackScreensOnTop(canvas_object);
 }
 
 void BuildSoundControl(World& world, const SceneContent& content) {
