@@ -126,6 +126,7 @@ public:
     // The world's AdSdk, and the overlay it shows its ads on.
     LocalAdNetwork& ad_network() { return *ad_network_; }
     AdOverlay& ad_overlay() { return ad_overlay_; }
+    bool banner_shown() override { return BannerUp(); }
     // The game's area in pixels: the drawable above the banner's strip.
     Vec2 game_screen() const { return game_screen_; }
 
