@@ -62,7 +62,7 @@ void LevelControl::LoadLevel(int32_t level) {
     const int32_t n = level + 1;
     loaded_level_ = level;
     coin = 0;
-    const int32_t map_index = std::clamp(level / 3, 0, kLastMapIndex);
+    const int32_t map_index = std::clamp(level / kLevelsPerMap, 0, kLastMapIndex);
     ShowMapProgress(n);
     ShowEnemyStrip(n);
     SetCaption(txt_level, "LEVEL " + std::to_string(n) + "/" + std::to_string(kCaptionLevels));
@@ -81,6 +81,9 @@ void LevelControl::ShowMapProgress(int32_t n) {
     if (!progress) return;
     progress->SetActive(n > 2);
     for (std::size_t i = 1; i < progress->child_count(); ++i) progress->child(i).SetActive(n < 23);
+    // Each map lasts kLevelsPerMap levels: the ones of this map already won.
+    if (Image* fill = map_fill.get())
+        fill->set_fill_amount(static_cast<float>((n - 1) % kLevelsPerMap) / kLevelsPerMap);
 }
 
 void LevelControl::ShowEnemyStrip(int32_t n) {

@@ -16,6 +16,7 @@
 #include "data/level_data.h"
 #include "data/player_profile.h"
 #include "platform/component.h"
+#include "platform/image.h"
 #include "platform/particle_effect.h"
 #include "platform/rect_transform.h"
 #include "platform/ref.h"
@@ -45,6 +46,7 @@ class LevelControl : public Component, public Roster::Listener {
 public:
     static constexpr int32_t kCaptionLevels = 50;
     static constexpr int32_t kLastMapIndex = 10;
+    static constexpr int32_t kLevelsPerMap = 3;
     static constexpr int32_t kFreeCell = 2;
 
     static inline Ref<LevelControl> instance;
@@ -87,6 +89,9 @@ public:
     Ref<SceneObject>& i_human4 = shop.side(animal_type::human).icon4;
     Ref<SceneObject>& i_human7 = shop.side(animal_type::human).icon7;
     Ref<SceneObject> new_map_progress;
+    // The part of the map's levels already behind the player, drawn on the progress display
+    // toward the next map; the scene chooses its look.
+    Ref<Image> map_fill;
     Ref<Text> txt_level;
     Ref<ParticleEffect> win_par;
     Ref<RectTransform> rect_pre_enemy, rect_next_enemy;

@@ -12,6 +12,7 @@
 #include "platform/ads.h"
 #include "platform/camera.h"
 #include "platform/scene_object.h"
+#include "platform/text.h"
 #include "platform/world.h"
 #include "screens/panel_money.h"
 
@@ -45,7 +46,14 @@ void LevelControl::AddAllyInBattle() {
     // A dead ally's cell stays taken: the fallen body still lies there.
     std::vector<SceneObject*> free = FreeCells();
     std::erase_if(free, [&](SceneObject* cell) { return board.Fallen(CellIndex(cell)); });
-    if (free.empty()) return;
+    if (free.empty()) {
+        // Say why nothing comes, in the words of the shop's own full-board notice.
+        const SceneObject* notice = txt_all_positio_filled.get();
+        const Text* words = notice ? notice->GetComponent<Text>() : nullptr;
+        Notice(words && !words->text.empty() ? std::string_view(words->text)
+                                             : std::string_view("All positions are filled"));
+        return;
+    }
     AdsFacade* ads = world().services().Find<AdsFacade>();
     if (!ads) {
         Notice("Try again");

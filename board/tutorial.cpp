@@ -35,6 +35,7 @@ void Tutorial::LoadLevel(int32_t level_index) {
     if (level_index == 1) {
         if (player.animal_level() != 1) return;
         HideFourButtons();
+        BeginLesson();
         ShowHandLater(btn_buy_animal);
         return;
     }
@@ -45,6 +46,7 @@ void Tutorial::LoadLevel(int32_t level_index) {
     }
     if (player.human_spawn_count() != 0) return;
     HideFourButtons();
+    BeginLesson();
     // Whatever the lost battle paid, the lesson needs exactly one human's worth.
     player.set_coin(kLessonCoins);
     LevelControl* control = level ? level.get() : LevelControl::instance.get();
@@ -69,10 +71,12 @@ void Tutorial::OnClickBuyAnimal() {
 
 void Tutorial::OnMerge() {
     Show(arrow_merge, false);
+    EndLesson();
 }
 
 void Tutorial::OnMoveAlly() {
     Show(arrow_move_animal, false);
+    EndLesson();
 }
 
 bool Tutorial::CompleteTutorial() const {
@@ -116,6 +120,17 @@ void Tutorial::HideFourButtons() {
         Show(*button, false);
 }
 
+void Tutorial::BeginLesson() {
+    lesson_ = true;
+    Show(ad_offers, false);
+}
+
+void Tutorial::EndLesson() {
+    if (!lesson_ || !CompleteTutorial()) return;
+    lesson_ = false;
+    Show(ad_offers, true);
+}
+
 void Tutorial::ShowHandLater(Ref<SceneObject> button) {
     // One hand at a time: a second lesson set-up replaces a hand still waiting.
     world().timers().Cancel(hand_timer_);
@@ -141,6 +156,8 @@ Routine Tutorial::ShowArrowLater(bool move_arrow) {
     } else if (player.level_unlock() == 1 && player.animal_level() == 1 && AllyCount() == 3) {
         Show(arrow_merge, true);
     }
+    // No arrow to follow: the lesson ends with the purchase.
+    EndLesson();
 }
 
 }  // namespace mf

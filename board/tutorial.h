@@ -28,6 +28,9 @@ public:
     Ref<SceneObject> fade_button;
     Ref<SceneObject> arrow_merge;
     Ref<SceneObject> arrow_move_animal;
+    // The shop's video offers: put away while a lesson runs, since a unit they add lands
+    // where the lesson's arrow does not expect one.
+    Ref<SceneObject> ad_offers;
     // The level whose allies the arrows count; the published controller when empty.
     Ref<LevelControl> level;
 
@@ -58,12 +61,17 @@ private:
     PlayerProfile profile() const;
     std::size_t AllyCount() const;
     void HideFourButtons();
+    // From the lesson's start until its move or merge is made, only the lesson's own button
+    // and board action are offered.
+    void BeginLesson();
+    void EndLesson();
     // After the real-time delay: the overlay, the button and its hand.
     void ShowHandLater(Ref<SceneObject> button);
     void HideHand(const Ref<SceneObject>& button);
     Routine ShowArrowLater(bool move_arrow);
 
     TimerHandle hand_timer_;
+    bool lesson_ = false;
 };
 
 }  // namespace mf

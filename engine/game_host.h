@@ -33,6 +33,9 @@ public:
     // The ad network's SDK, scripted: the game's facade and mediation layer drive it as they
     // would a real one, and it keeps the log of the game's ad requests.
     virtual ScriptedAdSdk& ads() = 0;
+    // Whether the game has the banner up on the SDK it is given (the scripted one here; a
+    // window in free play asks the local network).
+    virtual bool banner_shown() { return ads().banner_shown(); }
     // Every clip the game played, whether or not a device heard it.
     virtual const RecordedAudio& audio() const = 0;
     // The analytics client the game is given: it keeps every event for the dump.

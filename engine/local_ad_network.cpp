@@ -252,8 +252,22 @@ void LocalAdNetwork::CreateBanner(std::string_view ad_unit_id) {
 }
 
 void LocalAdNetwork::SetBannerBackgroundColor(std::string_view ad_unit_id, Color color) {
-    // The window draws no banner, so its colour has nowhere to go.
-    static_cast<void>(ad_unit_id), static_cast<void>(color);
+    // One banner is drawn, whatever its unit: its colour is the network's.
+    static_cast<void>(ad_unit_id);
+    std::lock_guard lock(mutex_);
+    banner_background_ = color;
+}
+
+bool LocalAdNetwork::banner_visible() const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [unit, banner] : banners_)
+        if (banner.shown && banner.loaded) return true;
+    return false;
+}
+
+Color LocalAdNetwork::banner_background() const {
+    std::lock_guard lock(mutex_);
+    return banner_background_;
 }
 
 void LocalAdNetwork::ShowBanner(std::string_view ad_unit_id) {

@@ -124,6 +124,12 @@ public:
     // Joins the worker and stops all posting; every later call is answered by nothing.
     void Shutdown();
 
+    // Whether a banner is up with an ad in it: what a host that draws the banner reserves
+    // its strip for. Any thread.
+    bool banner_visible() const;
+    // The background the game asked for behind the banner's ad (transparent by default).
+    Color banner_background() const;
+
     void SetListener(AdSdkListener* listener) override;
     void SetSdkKey(std::string_view key) override;
     void Initialize() override;
@@ -203,6 +209,7 @@ private:
     // By due time, then request order, so equal times fire in the order asked.
     std::map<std::pair<double, uint64_t>, Timer> timers_;
     std::map<std::string, Banner, std::less<>> banners_;
+    Color banner_background_{0, 0, 0, 0};
     bool initialized_ = false;
     bool stopping_ = false;
     bool shut_down_ = false;

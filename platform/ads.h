@@ -19,6 +19,9 @@ public:
                                    std::string_view where) = 0;
     virtual void ShowInterstitial() = 0;
     virtual void ShowBanner() = 0;
+    // Whether the banner is up: once shown it stays until hidden, so a repeated request only
+    // asks again for what is there. A facade that cannot tell says no.
+    virtual bool BannerShown() const { return false; }
 };
 
 enum class AdRequestKind { Rewarded, Interstitial, Banner };

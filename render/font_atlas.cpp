@@ -26,11 +26,18 @@ std::unique_ptr<FontAtlas> FontAtlas::Load(const std::string& path, float pixel_
     std::unique_ptr<FontAtlas> atlas(new FontAtlas);
     atlas->pixel_height_ = pixel_height;
     atlas->pixels_.assign(static_cast<std::size_t>(kSize) * kSize, 0);
-    stbtt_bakedchar chars[kCount];
-    const int rows = stbtt_BakeFontBitmap(file.data(), 0, pixel_height, atlas->pixels_.data(),
-                                          kSize, kSize, kFirst, kCount, chars);
-    // A negative result counts the glyphs that fit; a font that fits none is unusable.
-    if (rows == 0 || rows < -1 * (kCount - 1)) {
+    // Type is drawn from the atlas's smaller mipmap levels: glyphs packed a few texels apart
+    // keep a neighbour's edge out of a glyph's last column (it read as a cut-off stroke).
+    stbtt_pack_context pack;
+    if (!stbtt_PackBegin(&pack, atlas->pixels_.data(), kSize, kSize, 0, kGlyphPadding, nullptr)) {
+        error = path + ": cannot make its atlas";
+        return nullptr;
+    }
+    stbtt_packedchar chars[kCount] = {};
+    const int packed =
+        stbtt_PackFontRange(&pack, file.data(), 0, pixel_height, kFirst, kCount, chars);
+    stbtt_PackEnd(&pack);
+    if (!packed) {
         error = path + ": its glyphs do not fit the atlas at this size";
         return nullptr;
     }

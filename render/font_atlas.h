@@ -23,6 +23,8 @@ public:
     static constexpr int kFirst = 32;
     static constexpr int kCount = 95;  // ' ' through '~'
     static constexpr int kSize = 512;
+    // Texels between glyphs: the fourth mipmap level still samples each glyph alone.
+    static constexpr int kGlyphPadding = 4;
 
     // Nothing, with the reason, when the file cannot be read or is not a font.
     static std::unique_ptr<FontAtlas> Load(const std::string& path, float pixel_height,

@@ -122,6 +122,7 @@ public:
         UploadAtlas();
         world_stream_.Create(gl_);
         overlay_stream_.Create(gl_);
+        screen_stream_.Create(gl_);
         created_ = true;
         return true;
     }
@@ -130,6 +131,7 @@ public:
         if (!created_) return;
         world_stream_.Destroy(gl_);
         overlay_stream_.Destroy(gl_);
+        screen_stream_.Destroy(gl_);
         if (atlas_ != 0) gl_.DeleteTextures(1, &atlas_);
         sprites_.Destroy(gl_);
         meshes_.Destroy(gl_);
@@ -152,6 +154,7 @@ public:
 
     const RenderStats& stats() const override { return stats_; }
     void set_screen_layer(const ScreenLayer* layer) override { screen_layer_ = layer; }
+    void set_reserved_bottom(int pixels) override { reserved_bottom_ = pixels > 0 ? pixels : 0; }
 
 private:
     static constexpr float kFontPixels = 64;
@@ -172,24 +175,38 @@ private:
     }
 
     void DrawFrame(const World& world, int width, int height) {
+        // The game keeps to the framebuffer above the reserved strip; a strip that would
+        // leave it no row is ignored.
+        const int bottom = reserved_bottom_ < height ? reserved_bottom_ : 0;
+        const int game_height = height - bottom;
         gl_.Viewport(0, 0, width, height);
         gl_.DepthMask(GL_TRUE);
         gl_.ClearColor(kSky[0], kSky[1], kSky[2], kSky[3]);
         gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        gl_.Viewport(0, bottom, width, game_height);
         world_batch_.Clear();
         overlay_batch_.Clear();
         if (const Camera* camera = Camera::main(world)) {
             const CameraView view = CameraView::Of(*camera);
             DrawWorld(world, view);
-            overlays_.Add(world, view, OverlayScale(world, height), *text_, overlay_batch_);
+            overlays_.Add(world, view, OverlayScale(world, game_height), *text_, overlay_batch_);
         }
         width_ = width;
-        height_ = height;
+        height_ = game_height;
+        bottom_ = bottom;
         seconds_ = world.time().real_time();
         model_slice_ = 0;
         interface_.Add(world, *text_, overlay_batch_, this);
-        if (screen_layer_) AddScreenLayer(*screen_layer_);
+        // With no strip the host's layer shares the interface's last draw.
+        const bool own_pass = bottom > 0;
+        if (screen_layer_ && !own_pass) AddScreenLayer(*screen_layer_, overlay_batch_);
         FlushOverlay(overlay_batch_);
+        if (screen_layer_ && own_pass) {
+            gl_.Viewport(0, 0, width, height);
+            screen_batch_.Clear();
+            AddScreenLayer(*screen_layer_, screen_batch_);
+            DrawSprites(screen_stream_, screen_batch_, PixelMatrix(width, height));
+        }
         gl_.Disable(GL_BLEND);
         gl_.BindVertexArray(0);
     }
@@ -205,7 +222,7 @@ private:
 
     // A model view at its place among the interface's elements: what lies under it is drawn
     // first, then the model into its rectangle alone (its own depth, its own camera), and
-    // what follows it lies over it.
+    // what follows it lies over it. Rectangles are in the game's area, above any strip.
     void Model(const ModelView& view, const Rect& rect, SpriteBatch& batch) override {
         if (!view.mesh) return;
         const int x0 = static_cast<int>(std::lround(rect.min.x));
@@ -220,8 +237,8 @@ private:
         if (gpu.index_count == 0) return;
         FlushOverlay(batch);
         gl_.Enable(GL_SCISSOR_TEST);
-        gl_.Scissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
-        gl_.Viewport(x0, y0, x1 - x0, y1 - y0);
+        gl_.Scissor(sx0, sy0 + bottom_, sx1 - sx0, sy1 - sy0);
+        gl_.Viewport(x0, y0 + bottom_, x1 - x0, y1 - y0);
         gl_.DepthMask(GL_TRUE);
         // The depth is cleared once for all of the frame's models (the world's is no longer
         // needed), and each model takes a slice of it nearer than the ones before: a later
@@ -247,15 +264,15 @@ private:
                           view.silhouette ? black : Color{1, 1, 1, 1},
                           view.silhouette ? view.silhouette_color : none, stats_);
         gl_.Disable(GL_SCISSOR_TEST);
-        gl_.Viewport(0, 0, width_, height_);
+        gl_.Viewport(0, bottom_, width_, height_);
         ++stats_.model_views;
     }
 
-    void AddScreenLayer(const ScreenLayer& layer) {
+    void AddScreenLayer(const ScreenLayer& layer, SpriteBatch& batch) {
         for (const ScreenLayer::Block& block : layer.blocks)
-            overlay_batch_.Block(block.rect, block.radius, block.color);
+            batch.Block(block.rect, block.radius, block.color);
         for (const ScreenLayer::Line& line : layer.lines)
-            text_->Line(line.text, line.rect, line.pixels, line.align, line.color, overlay_batch_);
+            text_->Line(line.text, line.rect, line.pixels, line.align, line.color, batch);
     }
 
     void DrawWorld(const World& world, const CameraView& view) {
@@ -307,12 +324,17 @@ private:
     SpriteBatch overlay_batch_;
     SpriteStream world_stream_;
     SpriteStream overlay_stream_;
+    SpriteBatch screen_batch_;
+    SpriteStream screen_stream_;
     WorldOverlays overlays_;
     InterfacePass interface_;
     RenderStats stats_;
     const ScreenLayer* screen_layer_ = nullptr;
+    int reserved_bottom_ = 0;
+    // This frame's game area (above the strip) and clock, for the model views.
     int width_ = 0;
     int height_ = 0;
+    int bottom_ = 0;
     double seconds_ = 0;
     int model_slice_ = 0;  // model views drawn so far this frame
 };

@@ -53,8 +53,12 @@ public:
     // Draws one frame into the current framebuffer, `width` x `height` pixels.
     virtual void Draw(const World& world, int width, int height) = 0;
     virtual const RenderStats& stats() const = 0;
-    // Borrowed, drawn over the interface by every Draw while set; nullptr for none.
+    // Borrowed, drawn over the interface by every Draw while set; nullptr for none. It covers
+    // the whole framebuffer, the reserved strip below included.
     virtual void set_screen_layer(const ScreenLayer* layer) = 0;
+    // Pixels at the framebuffer's bottom kept from the game (a banner's strip): the 3D view
+    // and the interface are drawn in the rest, above it. 0 for none.
+    virtual void set_reserved_bottom(int pixels) = 0;
 };
 
 }  // namespace mf

@@ -28,6 +28,8 @@ using screen_kit::ThemeOf;
 constexpr int32_t kZoneValues[] = {2, 3, 5, 3, 2};
 constexpr int32_t kStartNextY = -470;
 constexpr int32_t kEndNextY = -200;
+// The early loss's tip, above its button: in the middle of the panel, under the coins.
+constexpr float kLoseTipY = 470;
 
 SceneObject& Element(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
                      bool active = true) {
@@ -137,14 +139,27 @@ void BuildNextButtons(SceneObject& main, WinPopup& screen) {
         Caption(next, "txt_continue", {-20, 0}, {400, 110}, "Next", theme.font_sizes.end_button);
     screen.i_next =
         Caption(next, "i_next", {170, 0}, {60, 110}, ">", theme.font_sizes.next_arrow).object();
+    screen.next_caption_win = "Next";
+    screen.next_caption_lose = "Try again";
     screen.start_next_y = kStartNextY;
     screen.end_next_y = kEndNextY;
 
-    // After an early loss: the same level again, at once.
-    SceneObject& again = Button(main, "btn_next_lose_lv3", {0, -300}, {460, 130},
-                                theme.colours.button_alt, Call(screen, &WinPopup::Next), false);
+    // After an early loss: the same level again, at once, where the next button stands, and
+    // in the room the bonus leaves, how to come back stronger. The tip goes with the button,
+    // the one thing the screen shows only then; it takes no touch.
+    SceneObject& again =
+        Button(main, "btn_next_lose_lv3", {0, static_cast<float>(kStartNextY)}, {460, 130},
+               theme.colours.button_alt, Call(screen, &WinPopup::Next), false);
     screen.btn_next_lose_lv3 = *again.GetComponent<RectTransform>();
     Caption(again, "txt_try_again", {}, {440, 110}, "Try again", theme.font_sizes.end_button);
+    SceneObject& tip = Plate(again, "lose_tip", {0, kLoseTipY}, {780, 460}, theme.colours.row);
+    Caption(tip, "txt_tip_title", {0, 160}, {740, 80}, "TIP", theme.font_sizes.big_bonus,
+            theme.colours.title);
+    const char* lines[] = {"Buy units in the shop,", "drag two equal units together",
+                           "to merge them into a stronger one"};
+    for (int i = 0; i < 3; ++i)
+        Caption(tip, "txt_tip_" + std::to_string(i), {0, 60.0f - i * 80}, {740, 70}, lines[i],
+                theme.font_sizes.hint);
 }
 
 void BuildHeader(SceneObject& main, WinPopup& screen) {

@@ -2,6 +2,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "board/level_control.h"
 #include "data/enemy_data.h"
@@ -28,6 +29,7 @@
 #include "scene/unit_pictures.h"
 #include "screens/button_effect_logic.h"
 #include "screens/panel_money.h"
+#include "screens/popup.h"
 #include "screens/ui_controller.h"
 
 namespace mf {
@@ -37,6 +39,7 @@ using screen_kit::ThemeOf;
 
 constexpr int kSoundPlayers = 8;
 constexpr int kStripDots = 4;
+constexpr float kStripDotMargin = 8;
 
 // Every element this file places from the layout. Start-up refuses a layout.json whose `ui`
 // lacks one, so a new element goes here and into the file together.
@@ -173,8 +176,10 @@ void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level,
     const Theme::Colours& colours = theme.colours;
     const Theme::FontSizes& fonts = theme.font_sizes;
 
+    // Every shop button starts hidden: the level's prices show the ones that apply when it
+    // loads, a frame after the scene is built, and until then nothing may flash.
     SceneObject& buy_button = UiButton(shop, "buy_" + kind, Place(layout, "buy_" + kind),
-                                       colours.button_go, Call(level, buy));
+                                       colours.button_go, Call(level, buy), false);
     Text& price =
         UiText(buy_button, "txt_" + kind, Place(layout, "price_caption"), "", fonts.price);
     LabelShopButton(buy_button, layout, kind, label, true);
@@ -245,7 +250,8 @@ void BuildStartPanel(SceneObject& canvas, const Layout& layout, LevelControl& le
         const std::string name = animal ? "buy_animal_ads" : "buy_human_ads";
         SceneObject& offer = UiButton(
             offers, name, Place(layout, name), theme.colours.button_alt,
-            Call(level, animal ? &LevelControl::BuyAnimalByAds : &LevelControl::BuyBowByAds));
+            Call(level, animal ? &LevelControl::BuyAnimalByAds : &LevelControl::BuyBowByAds),
+            false);
         level.shop.side(animal ? animal_type::animal : animal_type::human).ads = offer;
         const Vec2 size = Place(layout, name).size;
         UiText(offer, "txt_" + name, {{0.5f, 0.5f}, {0, 0}, size, {}},
@@ -281,8 +287,13 @@ void BuildProgressStrip(SceneObject& canvas, const Layout& layout, LevelControl&
     level.rect_next_enemy = *next.GetComponent<RectTransform>();
     // Each icon is an enemy tier: the enemy itself turning on the enemies' red, its tier number
     // in a corner; the one met last at the left, the next new one at the right.
+    // The level's loading sets the two ends' places for the stretch between them; each icon
+    // stands outward of its end by half its size and a margin, so that the dots between
+    // never cover it.
     const Vec2 size = Place(layout, "rect_pre_enemy").size;
-    const UiRect icon{{0.5f, 0.5f}, {}, size, {}};
+    const float outward = size.x / 2 + kStripDotMargin;
+    const UiRect pre_icon{{0.5f, 0.5f}, {-outward, 0}, size, {}};
+    const UiRect next_icon{{0.5f, 0.5f}, {outward, 0}, size, {}};
     const UiRect corner{{1, 0}, {-size.x * 0.14f, size.y * 0.18f}, size * 0.45f, {}};
     const GameContent& game = canvas.world().services().Get<SceneContent>().game;
     for (std::size_t i = 0; i < level.level_new_enemy.size(); ++i) {
@@ -290,22 +301,25 @@ void BuildProgressStrip(SceneObject& canvas, const Layout& layout, LevelControl&
         const std::string tier = std::to_string(i + 1);
         const animal_type kind =
             FirstKindOfTier(game, level.level_new_enemy[i], static_cast<int>(i));
-        auto make = [&](SceneObject& parent, const std::string& name) -> SceneObject& {
-            SceneObject& shown = UiImage(parent, name, icon, colours.enemy_icon_back, false);
+        auto make = [&](SceneObject& parent, const std::string& name,
+                        const UiRect& place) -> SceneObject& {
+            SceneObject& shown = UiImage(parent, name, place, colours.enemy_icon_back, false);
             unit_pictures::Unit(shown, "model", {{0.5f, 0.5f}, {}, size}, false, kind,
                                 static_cast<int>(i))
                 .fill = 1;
             UiText(shown, "tier", corner, tier, theme.font_sizes.enemy_tier);
             return shown;
         };
-        SceneObject& shown = make(pre, "pre_enemy_" + n);
-        SceneObject& coming = make(next, "next_enemy_" + n);
+        SceneObject& shown = make(pre, "pre_enemy_" + n, pre_icon);
+        SceneObject& coming = make(next, "next_enemy_" + n, next_icon);
         level.pre_enemies.emplace_back(shown);
         level.next_enemies.emplace_back(coming);
     }
     UiRect dot = Place(layout, "level_check");
     for (int j = 0; j < kStripDots; ++j) {
-        SceneObject& d = UiImage(strip, "level_check_" + std::to_string(j), dot, colours.track);
+        // Shown by the level's loading, as many as its stretch of the strip has.
+        SceneObject& d =
+            UiImage(strip, "level_check_" + std::to_string(j), dot, colours.track, false);
         UiImage(d, "check", {{0.5f, 0.5f}, {}, dot.size * 0.7f, {}}, colours.level_check);
         level.level_checks.emplace_back(d);
         dot.position = dot.position + dot.step;
@@ -313,12 +327,16 @@ void BuildProgressStrip(SceneObject& canvas, const Layout& layout, LevelControl&
     level.current_level_color = colours.level_check_current;
 
     // The road to the next map: a track with the new map's flag at its end.
-    SceneObject& map = UiObject(canvas, "new_map_progress", Place(layout, "new_map_progress"));
-    SceneObject& bar =
-        UiImage(map, "map_bar", {{0.5f, 0.5f}, {}, Place(layout, "new_map_progress").size, {}},
-                colours.track);
-    UiText(bar, "txt_map", {{0.5f, 0.5f}, {}, Place(layout, "new_map_progress").size, {}},
-           "NEXT MAP", theme.font_sizes.next_map);
+    // Shown by the level's loading from the third level on.
+    SceneObject& map =
+        UiObject(canvas, "new_map_progress", Place(layout, "new_map_progress"), false);
+    const Vec2 bar_size = Place(layout, "new_map_progress").size;
+    SceneObject& bar = UiImage(map, "map_bar", {{0.5f, 0.5f}, {}, bar_size, {}}, colours.track);
+    // The levels of this map already won fill the track from the left, under its caption.
+    SceneObject& fill =
+        UiImage(bar, "map_fill", {{0.5f, 0.5f}, {}, bar_size, {}}, colours.level_check);
+    level.map_fill = *fill.GetComponent<Image>();
+    UiText(bar, "txt_map", {{0.5f, 0.5f}, {}, bar_size, {}}, "NEXT MAP", theme.font_sizes.next_map);
     UiImage(map, "map_next", {{1, 0.5f}, {}, {48, 48}, {}}, colours.map_flag);
     level.new_map_progress = map;
 }
@@ -335,15 +353,15 @@ void BuildCoinPanel(SceneObject& canvas, const Layout& layout, LevelControl& lev
                                root.AddComponent<RectTransform>().size_delta = {48, 48};
                                root.AddComponent<Image>().color = coin;
                            }};
-    // The balance as prices read ("5K") large beside the coin, and every coin of it in small
-    // digits under it, on a dark plate that keeps both legible over the sky. The panel writes
-    // only these two texts, so they have no shadow to fall out of step.
+    // The player reads the balance as prices read ("5K"), beside the coin, on a dark plate
+    // that keeps it legible over the sky. The plain digits are the count's memory, where
+    // every count starts from: kept, written and never drawn, so no number shows twice.
     AddPlate(panel);
-    money.txtCoinFake = PlainText(panel, "txtCoinFake", {{0.5f, 0.5f}, {40, 12}, {220, 56}, {}},
+    money.txtCoinFake = PlainText(panel, "txtCoinFake", {{0.5f, 0.5f}, {40, 0}, {220, 70}, {}},
                                   theme.font_sizes.coins);
-    money.txtCoin = PlainText(panel, "txtCoin", {{0.5f, 0.5f}, {40, -30}, {220, 26}, {}},
+    money.txtCoin = PlainText(panel, "txtCoin", {{0.5f, 0.5f}, {40, 0}, {220, 26}, {}},
                               theme.font_sizes.coin_digits);
-    money.txtCoin->color = theme.colours.coin_digits;
+    money.txtCoin->object().SetActive(false);
     level.panel_money = money;
 }
 
@@ -380,6 +398,21 @@ void BuildController(World& world, Canvas& canvas, LevelControl& level) {
     BuildSettingsScreen(canvas.object(), controller);
 }
 
+// Every screen draws above the level's interface and takes the touches there: a screen's
+// dim covers the HUD buttons built after it as well. The screens keep their order among
+// themselves (the rating prompt opens over the end-of-level screen), and the toast stays
+// above them all, so that a notice is never hidden under a screen.
+void StackScreensOnTop(SceneObject& canvas) {
+    std::vector<SceneObject*> screens;
+    SceneObject* toast = nullptr;
+    for (SceneObject* child : canvas.children()) {
+        if (child->GetComponent<Popup>()) screens.push_back(child);
+        if (child->GetComponent<NotiPopup>()) toast = child;
+    }
+    for (SceneObject* screen : screens) screen->SetSiblingIndex(canvas.child_count() - 1);
+    if (toast) toast->SetSiblingIndex(canvas.child_count() - 1);
+}
+
 }  // namespace
 
 void BuildLevelInterface(World& world, const SceneContent& content, LevelControl& level) {
@@ -401,6 +434,7 @@ void BuildLevelInterface(World& world, const SceneContent& content, LevelControl
     BuildToast(canvas_object, layout, level);
     BuildTutorial(world, canvas_object, layout, level);
     BuildController(world, canvas, level);
+    StackScreensOnTop(canvas_object);
 }
 
 void BuildSoundControl(World& world, const SceneContent& content) {

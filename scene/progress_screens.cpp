@@ -283,19 +283,10 @@ void BuildCatalogueButton(SceneObject& canvas, UIController& controller) {
 void BuildProgressScreens(SceneObject& canvas, UIController& controller, LevelControl& level) {
     const SceneContent& content = canvas.world().services().Get<SceneContent>();
     BuildCatalogueButton(canvas, controller);
-    // Screens sit above the level's controls, and under the toast that may speak over them.
-    const std::size_t first = canvas.child_count();
     BuildNewLevel(canvas, content, controller, level);
     BuildCatalogue(canvas, content, controller);
     BuildNewMap(canvas, controller, level);
     BuildRating(canvas, controller);
-    for (std::size_t i = 0; i < canvas.child_count(); ++i) {
-        SceneObject& child = canvas.child(i);
-        if (child.name() == "noti_popup" && i < first) {
-            child.SetSiblingIndex(canvas.child_count() - 1);
-            break;
-        }
-    }
 }
 
 }  // namespace mf

@@ -137,9 +137,13 @@ void BuildGift(SceneObject& canvas, UIController& controller, LevelControl& leve
     Text& amount =
         RewardCaption(*panel, "txt_gift_coin", {40, -90}, {400, 110}, "", fonts.coin_amount);
     amount.color = colours.reward_amount;
-    // The amount's second line, under the first.
-    RewardCaption(amount.object(), "txt_gift_coin_caption", {-40, -80}, {600, 60}, "",
-                  fonts.gift_caption);
+    // The screen writes the amount into its first child as well: that child is the
+    // amount's shadow, so the number reads once, raised off the panel.
+    Text& shade =
+        RewardCaption(amount.object(), "txt_gift_coin_caption", theme.sizes.caption_shadow_offset,
+                      {400, 110}, "", fonts.coin_amount);
+    shade.color = colours.caption_shadow;
+    shade.behind_parent = true;
     gift.txt_coin = amount;
     Ref<GiftPopup> self(gift);
     ButtonEffectLogic& claim = MakeButton(*panel, "btn_gift_claim", {0, -300}, {560, 160},

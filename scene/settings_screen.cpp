@@ -83,12 +83,6 @@ void BuildSettingsScreen(SceneObject& canvas, UIController& controller) {
           });
     root.SetActive(false);
     controller.SettingPopup = screen;
-    // The toast stays above every screen, so that a notice is never hidden under this one.
-    for (std::size_t i = 0; i < canvas.child_count(); ++i)
-        if (SceneObject& child = canvas.child(i); child.name() == "noti_popup") {
-            child.SetSiblingIndex(canvas.child_count() - 1);
-            break;
-        }
 }
 
 }  // namespace mf

@@ -107,6 +107,9 @@ void BuildTutorial(World& world, SceneObject& canvas, const Layout& layout, Leve
             offers->SetSiblingIndex(fade.sibling_index());
         fade.SetActive(false);
         tutorial.fade_button = fade;
+        // The lesson puts the offers away while it runs (see Tutorial::ad_offers).
+        if (SceneObject* offers = panel ? panel->Find("ad_offers") : nullptr)
+            tutorial.ad_offers = *offers;
     }
 
     const auto cell = [&](int index) { return layout.cells.at(static_cast<std::size_t>(index)); };

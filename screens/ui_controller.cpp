@@ -66,7 +66,10 @@ void UIController::ScheduleBanners() {
         w.timers().After(
             owner, seconds,
             [&w] {
-                if (AdsFacade* ads = w.services().Find<AdsFacade>()) ads->ShowBanner();
+                // Later calls are retries for a network still starting: a banner that is up
+                // stays up, across the levels too, and is not asked for again.
+                AdsFacade* ads = w.services().Find<AdsFacade>();
+                if (ads && !ads->BannerShown()) ads->ShowBanner();
             },
             TimeMode::Real);
 }

@@ -144,6 +144,8 @@ void WinPopup::Show(const PopupData& data) {
         if (Text* t = text.get()) t->set_text("+" + Utils::GetNumberAroundString(level_coins));
     SetActive(win_obj, won);
     SetActive(lose_obj, !won);
+    const std::string& caption = won ? next_caption_win : next_caption_lose;
+    if (Text* text = txt_continue.get(); text && !caption.empty()) text->set_text(caption);
     SetActive(bonus, L >= 3 || won);
     if (won || L >= 3) {
         next_routine_ = StartRoutine(ieShowBtnNext());

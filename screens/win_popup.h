@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/animator.h"
@@ -46,6 +47,10 @@ public:
     Ref<SceneObject> lose_obj;
     Ref<Animator> endlevel_fade;
     Ref<SceneObject> bonus_x10_coin;
+    // The next button's caption as the screen opens, by outcome (scene settings): after a
+    // loss it replays the level, so it reads as a retry. Empty leaves the caption as it is.
+    std::string next_caption_win;
+    std::string next_caption_lose;
     // The level just played; set by the scene with the screen.
     Ref<LevelTally> level;
 

@@ -74,6 +74,10 @@ void AdsAdapter::ShowBanner() {
     TMediation_AdaptSwitcher::ShowBanner();
 }
 
+bool AdsAdapter::BannerShown() const {
+    return TMediation_AdaptSwitcher::IsBannerShown();
+}
+
 void AdsAdapter::HideBanner() {
     TMediation_AdaptSwitcher::HideBanner();
 }

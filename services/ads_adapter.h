@@ -35,6 +35,7 @@ public:
     void set_adscount(int32_t value);
 
     void ShowBanner() override;
+    bool BannerShown() const override;
     void HideBanner();
     void LoadRewardedVideo();
     void ShowInterstitial() override;

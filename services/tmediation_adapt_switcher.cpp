@@ -24,6 +24,10 @@ bool TMediation_AdaptSwitcher::IsBannerReady() {
     return adapter && adapter->bannerReady();
 }
 
+bool TMediation_AdaptSwitcher::IsBannerShown() {
+    return adapter && adapter->bannerShown();
+}
+
 void TMediation_AdaptSwitcher::LoadBanner() {
     if (adapter) adapter->LoadBanner();
 }

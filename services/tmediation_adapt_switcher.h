@@ -29,6 +29,7 @@ public:
     static void SetupMAX(World& world, bool isShowInterBackupForVideoNotAvailable);
 
     static bool IsBannerReady();
+    static bool IsBannerShown();
     static void LoadBanner();
     static void ShowBanner();
     static void HideBanner();

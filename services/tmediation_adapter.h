@@ -32,6 +32,8 @@ public:
     virtual void LoadBanner() = 0;
     virtual void ShowBanner() = 0;
     virtual void HideBanner() = 0;
+    // Shown, and not hidden since, on a banner the network has been asked to make.
+    virtual bool bannerShown() const { return false; }
 
     virtual bool interstitialReady() const = 0;
     virtual void set_interstitialReady(bool value) = 0;

@@ -62,14 +62,19 @@ void TMediation_AdapterMAX::OnSdkInitialized() {
     if (!sdk_) return;
     sdk_->CreateBanner(BannerAdUnitId);
     sdk_->SetBannerBackgroundColor(BannerAdUnitId, bannerBackgroundColor);
+    banner_made_ = true;
 }
 
 void TMediation_AdapterMAX::ShowBanner() {
-    if (sdk_) sdk_->ShowBanner(BannerAdUnitId);
+    if (!sdk_) return;
+    sdk_->ShowBanner(BannerAdUnitId);
+    banner_shown_ = banner_made_;
 }
 
 void TMediation_AdapterMAX::HideBanner() {
-    if (sdk_) sdk_->HideBanner(BannerAdUnitId);
+    if (!sdk_) return;
+    sdk_->HideBanner(BannerAdUnitId);
+    banner_shown_ = false;
 }
 
 bool TMediation_AdapterMAX::interstitialReady() const {

@@ -48,6 +48,7 @@ public:
     void LoadBanner() override {}
     void ShowBanner() override;
     void HideBanner() override;
+    bool bannerShown() const override { return banner_shown_; }
 
     bool interstitialReady() const override;
     // Readiness is the SDK's: writing it changes nothing.
@@ -85,6 +86,9 @@ private:
     AdSdk* sdk_ = nullptr;
     bool backup_enabled_ = false;
     bool banner_ready_ = false;
+    // The banner is made when the SDK has started: a show before that finds nothing to show.
+    bool banner_made_ = false;
+    bool banner_shown_ = false;
 };
 
 }  // namespace mf

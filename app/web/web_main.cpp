@@ -183,12 +183,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mf_web_where(const char* target) {
         at = page->console->BoardPoint(cell, kind == "unit");
     }
     if (!at) return "";
-    // Screen pixels run up from the bottom; the page's run down from the top, in CSS pixels.
+    // Screen pixels run up from the bottom of the game's area, which starts above the
+    // banner's strip; the page's run down from the top, in CSS pixels.
     const mf::Vec2 drawable = page->host->drawable_size();
     const mf::Vec2 window = page->host->window().window_size();
     const float scale = window.x / drawable.x;
-    page->answer =
-        std::to_string(at->x * scale) + " " + std::to_string((drawable.y - at->y) * scale);
+    const float y = at->y + page->host->ad_overlay().banner_height();
+    page->answer = std::to_string(at->x * scale) + " " + std::to_string((drawable.y - y) * scale);
     return page->answer.c_str();
 }
 

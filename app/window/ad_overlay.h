@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 
 #include "app/window/pointer_sink.h"
@@ -9,7 +10,9 @@
 namespace mf {
 
 // The window's face of the local ad network: while an ad shows, a dark screen over the game
-// with the format, a countdown and a close button at the top right. It stands between the
+// with the format, a countdown and a close button at the top right; while a banner is up,
+// the banner in its strip at the screen's bottom, which the game's area leaves free (the
+// game's pointer coordinates start above it). It stands between the
 // window's pointer and the game's: a press made while the ad is up is the overlay's from
 // down to up (so neither it nor its release reaches the game, even if the ad closes in
 // between), and a press the game already had stays the game's to its release.
@@ -21,6 +24,14 @@ public:
     void set_game_sink(PointerSink& sink) { game_ = &sink; }
     // The drawable size in pixels, for the layout and the close button's place.
     void set_screen(Vec2 pixels);
+
+    // The banner's strip: `height` pixels at the bottom (0 while no banner is up), on the
+    // background the game asked for.
+    void set_banner(float height, Color background);
+    float banner_height() const { return banner_height_; }
+    // The banner's height on a screen: the usual phone banner (50 of 360 units across),
+    // scaled to the width, and never more than a quarter of the height.
+    static float BannerHeightFor(Vec2 screen);
 
     bool Present(AdKind kind, float seconds, Closed on_closed) override;
     // One frame of the countdown.
@@ -41,9 +52,14 @@ public:
     void PointerUp(Vec2 position) override;
 
 private:
-    enum class Press { None, Game, Overlay };
+    enum class Press { None, Game, Overlay, Banner };
 
     void Rebuild();
+    void AddBanner();
+    // A window point as the game's area sees it, from the top of the banner's strip.
+    Vec2 ToGame(Vec2 position) const {
+        return {position.x, std::max(0.0f, position.y - banner_height_)};
+    }
     std::string Countdown() const;
 
     PointerSink* game_;
@@ -52,6 +68,8 @@ private:
     AdKind kind_ = AdKind::Interstitial;
     float seconds_ = 0;
     float elapsed_ = 0;
+    float banner_height_ = 0;
+    Color banner_background_{0, 0, 0, 0};
     Closed on_closed_;
     Press press_ = Press::None;
     bool press_on_close_ = false;

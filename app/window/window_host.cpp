@@ -44,6 +44,7 @@ std::unique_ptr<WindowHost> WindowHost::Create(const SceneRegistry& scenes,
         return nullptr;
     }
     host->renderer_->set_screen_layer(&host->ad_overlay_.layer());
+    host->renderer_->set_reserved_bottom(static_cast<int>(host->ad_overlay_.banner_height()));
     return host;
 }
 
@@ -53,7 +54,8 @@ WindowHost::WindowHost(const SceneRegistry& scenes, const WindowHostOptions& opt
       audio_(options.sounds_folder),
       runtime_(scenes, {input_, audio_, vibrator_}, options.seed),
       fixed_clock_(runtime_.world().time()),
-      use_fixed_clock_(options.fixed_clock) {
+      use_fixed_clock_(options.fixed_clock),
+      scripted_ads_(options.scripted_ads) {
     runtime_.UseClock(options.fixed_clock ? static_cast<const Clock&>(fixed_clock_)
                                           : static_cast<const Clock&>(system_clock_));
     UseScriptedAdSdk(runtime_.world(), ads_);
@@ -134,30 +136,46 @@ void WindowHost::SetScreenSize(Vec2 pixels) {
     const Vec2 window = window_->window_size();
     const Vec2 drawable = window_->drawable_size();
     if (drawable.x < 1 || drawable.y < 1) return;
+    // The game's area is the size asked for; a banner's strip comes on top of it.
+    const float strip = BannerUp() ? AdOverlay::BannerHeightFor(pixels) : 0;
     RequestWindowSize(static_cast<int>(std::lround(pixels.x * window.x / drawable.x)),
-                      static_cast<int>(std::lround(pixels.y * window.y / drawable.y)));
+                      static_cast<int>(std::lround((pixels.y + strip) * window.y / drawable.y)));
 }
 
 void WindowHost::set_frame_observer(FrameObserver* observer) {
     observer_ = observer;
-    if (observer_) observer_->ScreenChanged(screen_);
+    if (observer_) observer_->ScreenChanged(game_screen_);
+}
+
+bool WindowHost::BannerUp() const {
+    return scripted_ads_ ? ads_.banner_shown() : ad_network_->banner_visible();
+}
+
+Color WindowHost::BannerBackground() const {
+    return scripted_ads_ ? Color{0, 0, 0, 0} : ad_network_->banner_background();
 }
 
 void WindowHost::FollowDrawableSize() {
     // Read every frame rather than trusting size events alone: some window managers resize
-    // without one, and the query costs next to nothing.
+    // without one, and the query costs next to nothing. The banner comes and goes with the
+    // game's own requests, seen here the frame after.
     const Vec2 drawable = window_->drawable_size();
-    if (drawable == screen_) return;
+    const float strip = BannerUp() ? AdOverlay::BannerHeightFor(drawable) : 0;
+    const Vec2 game{drawable.x, drawable.y - strip};
+    if (drawable == screen_ && game == game_screen_) return;
     pointer_.SetSizes(window_->window_size(), drawable);
     // A press not yet sampled, or held, was aimed at the screen as it is (a script aims at a
     // button's place in this layout): the game takes the new size once the gesture has been
     // seen to its release, or it would land where the refitted interface put something else.
     if (input_.press_pending()) return;
-    if (drawable.x >= 1 && drawable.y >= 1) {
+    if (drawable.x >= 1 && game.y >= 1) {
         screen_ = drawable;
+        game_screen_ = game;
         ad_overlay_.set_screen(drawable);
-        runtime_.SetScreenSize(drawable);
-        if (observer_) observer_->ScreenChanged(drawable);
+        ad_overlay_.set_banner(strip, BannerBackground());
+        if (renderer_) renderer_->set_reserved_bottom(static_cast<int>(strip));
+        runtime_.SetScreenSize(game);
+        if (observer_) observer_->ScreenChanged(game);
     }
 }
 

@@ -126,6 +126,9 @@ public:
     // The world's AdSdk, and the overlay it shows its ads on.
     LocalAdNetwork& ad_network() { return *ad_network_; }
     AdOverlay& ad_overlay() { return ad_overlay_; }
+    bool banner_shown() override { return BannerUp(); }
+    // The game's area in pixels: the drawable above the banner's strip.
+    Vec2 game_screen() const { return game_screen_; }
 
     // The wall time of the last frame's parts, for the benchmark. The renderer's figure with
     // the GPU's work (glFinish) is measured only when asked: it stalls the pipeline.
@@ -148,6 +151,10 @@ private:
     void StepGame();
     void DrawAndShow();
     static double Now();
+    // Whether the game's ad SDK (the scripted double or the local network) has a banner up,
+    // and the background it asked for behind it.
+    bool BannerUp() const;
+    Color BannerBackground() const;
 
     // First: every GL user below goes before the context.
     std::unique_ptr<GlWindow> window_;
@@ -183,6 +190,9 @@ private:
     FrameObserver* observer_ = nullptr;
     std::unique_ptr<Gl> gl_;
     std::unique_ptr<SceneRenderer> renderer_;
+    bool scripted_ads_ = false;
+    // The part of the drawable the game has: all of it but the banner's strip, when one is up.
+    Vec2 game_screen_{};
 };
 
 }  // namespace mf

@@ -59,6 +59,20 @@ TEST(GameScenario, AFreshProfileDumpsTheFirstLevel) {
     EXPECT_EQ(dumps[0]["scene_loads"], 1);
 }
 
+// The banner is the ad network's: the dump says whether the game has it up, from the first
+// request on, and across the next level's load.
+TEST(GameScenario, TheDumpRecordsTheBannerFromItsRequestOn) {
+    MemoryStore store;
+    std::vector<Json> dumps =
+        Play(store, kOneAnimal + "frames 3\ndump\nseconds 2.1\ndump\nseconds 10\ndump\n");
+    ASSERT_EQ(dumps.size(), 3u);
+    EXPECT_EQ(dumps[0]["ui"]["banner"], Json::parse(R"({"shown":false})"));
+    EXPECT_EQ(dumps[1]["ui"]["banner"], Json::parse(R"({"shown":true})"));
+    EXPECT_EQ(dumps[1]["ads"], Json::parse(R"([{"kind":"banner"}])"));
+    EXPECT_EQ(dumps[2]["ui"]["banner"], Json::parse(R"({"shown":true})"));
+    EXPECT_EQ(dumps[2]["ads"], Json::array()) << "a banner that is up is not asked for again";
+}
+
 TEST(GameScenario, ClicksBuyUnitsAndAdsAreRecordedWithTheirPlacements) {
     MemoryStore store;
     std::vector<Json> dumps = Play(store,

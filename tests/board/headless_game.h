@@ -49,7 +49,7 @@ protected:
 
     HeadlessGame() { RegisterScenes(scenes_); }
 
-    void Start(uint64_t seed = 1) {
+    void Start(uint64_t seed = 1, int settle_frames = kSettleFrames) {
         host_.reset();
         // Every start is a fresh process: the push start-up runs again.
         FireBaseRemote::ResetProcessState();
@@ -57,7 +57,7 @@ protected:
         host_->world().services().Provide<KeyValueStore>(&store_);
         host_->world().services().Provide<SceneContent>(&ShippedContent());
         host_->Boot(kGameSceneIndex);
-        host_->StepFrames(kSettleFrames);
+        host_->StepFrames(settle_frames);
     }
 
     World& world() { return host_->world(); }

@@ -146,6 +146,50 @@ TEST_F(TutorialLessons, TheMergeArrowComesWithThreeUnitsAndGoesWithTheMerge) {
     EXPECT_TRUE(Shown("btn_start"));
 }
 
+// A unit from a video during a lesson would land where its arrow does not expect one (the
+// first lesson's human on cell 14, and no arrow to follow): the offers wait for the lesson.
+TEST_F(TutorialLessons, TheVideoOffersWaitForTheLessonsMoveOrMerge) {
+    auto offers_shown = [&] { return Shown("buy_animal_ads") || Shown("buy_human_ads"); };
+    profile().set_coin(10);
+    SaveTeam(test::TeamOf({test::Animal(0, 2)}));
+    Start();
+    EXPECT_FALSE(offers_shown());
+    Wait(0.5f);
+    EXPECT_FALSE(offers_shown());
+    level().BuyBow();
+    Wait(0.6f);
+    ASSERT_TRUE(tutorial().ArrowMoveShown());
+    EXPECT_FALSE(offers_shown());
+    Drag(2, GridSelection::kFirstLevelMoveCell);
+    EXPECT_TRUE(Shown("buy_animal_ads") && Shown("buy_human_ads"));
+
+    profile().set_level_unlock(1);
+    SaveTeam(test::TeamOf({test::Animal(0, 12), test::Human(0, 1)}));
+    profile().set_coin(50);
+    Start();
+    Wait(0.5f);
+    EXPECT_FALSE(offers_shown());
+    level().BuyAnimal();
+    Wait(0.6f);
+    ASSERT_TRUE(tutorial().ArrowMergeShown());
+    EXPECT_FALSE(offers_shown());
+    Drag(11, 12);
+    EXPECT_TRUE(Shown("buy_animal_ads") && Shown("buy_human_ads"));
+}
+
+// Away from the lessons the offers stand as the shop shows them.
+TEST_F(TutorialLessons, TheVideoOffersStayOnLevelsWithoutALesson) {
+    profile().set_level_unlock(2);
+    profile().set_coin(10);
+    SaveTeam(test::TeamOf({test::Animal(0, 2)}));
+    Start();
+    Wait(0.5f);
+    EXPECT_TRUE(Shown("buy_animal_ads") && Shown("buy_human_ads"));
+    level().BuyBow();
+    Wait(0.6f);
+    EXPECT_TRUE(Shown("buy_animal_ads") && Shown("buy_human_ads"));
+}
+
 // A purchase away from the lessons calls the same hooks; their conditions keep the arrows off.
 TEST_F(TutorialLessons, PurchasesOutsideTheLessonsShowNoArrow) {
     struct Case {

@@ -424,13 +424,16 @@ TEST_P(LocalAdNetworkTest, AShownBannerPaysAtItsIntervalAndAHiddenOneNothing) {
     h.network->CreateBanner("b");
     h.Step(config.load_latency_seconds);
     EXPECT_EQ(h.listener.events, std::vector<std::string>{"banner loaded b"});
+    EXPECT_FALSE(h.network->banner_visible()) << "loaded, not yet shown";
     auto paid = [&h] { return h.listener.Count("revenue b BANNER"); };
     h.network->ShowBanner("b");
+    EXPECT_TRUE(h.network->banner_visible());
     h.Step(kFrame);
     EXPECT_EQ(paid(), 1);
     h.Step(10);
     EXPECT_EQ(paid(), 2);
     h.network->HideBanner("b");
+    EXPECT_FALSE(h.network->banner_visible());
     h.Step(30);
     EXPECT_EQ(paid(), 2);
     h.network->ShowBanner("b");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -42,6 +43,38 @@ TEST(FontAtlas, BakesTheGlyphsAndLaysOutALine) {
         EXPECT_GE(q.s0, 0);
         EXPECT_LE(q.s1, 1);
         EXPECT_LT(q.s0, q.s1);
+    }
+}
+
+// Type is drawn from the atlas's mipmaps: a neighbour's ink a texel from a glyph's box shows
+// as a faint stroke beside it and cuts its edge ("BIG BONUS LEVEL" lost the last L's foot).
+// Every glyph keeps an empty ring around its box, at the size the renderer bakes too.
+TEST(FontAtlas, EveryGlyphKeepsAnEmptyRingAroundItsBox) {
+    for (const float pixels : {48.0f, 64.0f}) {
+        SCOPED_TRACE(pixels);
+        std::string error;
+        auto atlas = FontAtlas::Load(kDejaVu, pixels, error);
+        ASSERT_NE(atlas, nullptr) << error;
+        const std::vector<uint8_t>& ink = atlas->pixels();
+        const int size = FontAtlas::kSize;
+        constexpr int kRing = 3;
+        for (int c = FontAtlas::kFirst + 1; c < FontAtlas::kFirst + FontAtlas::kCount; ++c) {
+            std::vector<GlyphQuad> quads;
+            atlas->Layout(std::string(1, static_cast<char>(c)), 0, 0, 1, quads);
+            ASSERT_EQ(quads.size(), 1u) << static_cast<char>(c);
+            const GlyphQuad& q = quads[0];
+            const int x0 = static_cast<int>(std::lround(q.s0 * size));
+            const int x1 = static_cast<int>(std::lround(q.s1 * size));
+            const int y0 = static_cast<int>(std::lround(q.t0 * size));
+            const int y1 = static_cast<int>(std::lround(q.t1 * size));
+            int inked = 0;
+            for (int y = std::max(0, y0 - kRing); y < std::min(size, y1 + kRing); ++y)
+                for (int x = std::max(0, x0 - kRing); x < std::min(size, x1 + kRing); ++x) {
+                    const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
+                    if (!inside) inked += ink[static_cast<std::size_t>(y) * size + x] != 0;
+                }
+            EXPECT_EQ(inked, 0) << "ink beside '" << static_cast<char>(c) << "'";
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
 #include "screens/ui_controller.h"
+#include "services/ads_adapter.h"
 #include "services/analytics_hook.h"
 #include "tests/board/headless_game.h"
 
@@ -99,7 +100,9 @@ TEST_F(Launches, OnlyTheDayOfTheMonthCountsAndNoNetworkCountsNothing) {
     EXPECT_TRUE(opened_.empty());
 }
 
-TEST_F(Launches, TheBannerIsAskedForAtTwoFourAndEightSecondsOfRealTime) {
+// The calls at 2, 4 and 8 seconds of real time are one request and its retries: once the
+// banner is up it stays, and is asked for again only after it was taken down.
+TEST_F(Launches, TheBannerIsAskedForAtTwoSecondsAndAgainOnlyWhileItIsNotUp) {
     Launch(kJanuaryFirst);
     HeadlessHost& host = *host_;
     std::vector<double> asked;
@@ -111,17 +114,30 @@ TEST_F(Launches, TheBannerIsAskedForAtTwoFourAndEightSecondsOfRealTime) {
     };
     host.world().time().set_time_scale(0);  // game time stopped: real time still runs
     int seen = banners();
+    bool hidden = false;
     while (host.world().time().real_time() < 9) {
         host.StepFrame();
         if (banners() > seen) {
             asked.push_back(host.world().time().real_time());
             seen = banners();
         }
+        if (!hidden && host.world().time().real_time() >= 3) {
+            ASSERT_TRUE(host.ads().banner_shown());
+            AdsAdapter::instance->HideBanner();
+            hidden = true;
+        }
     }
-    ASSERT_EQ(asked.size(), 3u);
+    ASSERT_EQ(asked.size(), 2u);
     EXPECT_NEAR(asked[0], 2, 0.02);
     EXPECT_NEAR(asked[1], 4, 0.02);
-    EXPECT_NEAR(asked[2], 8, 0.02);
+    EXPECT_TRUE(host.ads().banner_shown());
+
+    // The next level's interface finds it up: no request at all.
+    host.world().LoadScene(kGameSceneIndex);
+    const int before = banners();
+    for (int frame = 0; frame < 10 * 60; ++frame) host.StepFrame();
+    EXPECT_EQ(banners(), before);
+    EXPECT_TRUE(host.ads().banner_shown());
 }
 
 TEST_F(Launches, ASecondControllerRemovesItselfAndTheFirstStaysLive) {

@@ -192,7 +192,9 @@ TEST_F(SceneVisuals, ASecondLevelLoadBuildsNoGeometryAndReusesTheMeshes) {
 }
 
 // The player sees the balance as prices read it and in full, both on screen and apart.
-TEST_F(SceneVisuals, TheCoinPanelShowsTheBalanceAbbreviatedAndInFull) {
+// The player reads the balance once, abbreviated; the full digits are the count's memory,
+// kept in step and never drawn.
+TEST_F(SceneVisuals, TheCoinPanelShowsTheBalanceAbbreviatedAndKeepsItInFull) {
     profile().set_coin(12345);
     profile().set_level_unlock(2);  // past the first lessons, which set coins of their own
     Start();
@@ -203,10 +205,7 @@ TEST_F(SceneVisuals, TheCoinPanelShowsTheBalanceAbbreviatedAndInFull) {
     EXPECT_EQ(fake.text, "12K");
     EXPECT_EQ(full.text, "12345");
     EXPECT_TRUE(fake.active_and_enabled());
-    EXPECT_TRUE(full.active_and_enabled());
-    const Rect a = fake.object().GetComponent<RectTransform>()->ScreenRect();
-    const Rect b = full.object().GetComponent<RectTransform>()->ScreenRect();
-    EXPECT_TRUE(a.min.y >= b.max.y || b.min.y >= a.max.y) << "the two lines overlap";
+    EXPECT_FALSE(full.active_and_enabled());
 }
 
 }  // namespace

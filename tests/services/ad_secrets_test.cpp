@@ -111,7 +111,8 @@ TEST(AdScenario, AVideoBoughtUnitALostBattleAndARelaunchAskCountAndKeepNoSecret)
     EXPECT_NE(first.err.find("dropped at the dump"), std::string::npos) << first.err;
     const Json& lost = first.dumps[2];
     EXPECT_EQ(lost["level"]["winstatus"], "lose");
-    // The interface's start-up asks for the banner at 2, 4 and 8 seconds; nothing else.
+    // The interface's start-up asks for the banner (at 2 seconds, again at 4 and 8 while it
+    // is not up); nothing else.
     for (const Json& request : lost["ads"])
         EXPECT_EQ(request["kind"], "banner") << "the battle asked for " << request;
 

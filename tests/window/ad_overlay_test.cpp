@@ -110,7 +110,7 @@ TEST(AdOverlay, SwallowsClicksAndItsCloseButtonClosesItWithoutAReward) {
     AdWindow w;
     ASSERT_TRUE(w.game.ok() && w.sdk);
     WindowHost& host = w.game.host();
-    const Vec2 buy = test::ButtonCentre(w.game.world(), "buy_animal");
+    const Vec2 buy = test::ButtonCentre(w.game.host(), "buy_animal");
     const int before = w.coins();
 
     w.ShowLoaded(AdKind::Rewarded, "rv");
@@ -316,7 +316,7 @@ TEST(AdOverlay, AVideoOfferPaysItsUnitOnlyWhenWatchedToTheEnd) {
         // Time for the network to start and fill a video (a load that finds none is retried
         // after 2 s, then 4 s, ...).
         host.StepFrames(60 * 6);
-        Click(host, test::ButtonCentre(game.world(), "buy_animal_ads"));
+        Click(host, test::ButtonCentre(host, "buy_animal_ads"));
         ASSERT_TRUE(host.ad_overlay().active()) << "the offer showed no video";
     };
     const std::size_t before = allies();

@@ -93,11 +93,13 @@ inline SDL_Event MouseButton(WindowHost& host, Uint32 type, Vec2 pixel) {
     return event;
 }
 
-// The centre of the visible button of that name, in drawable pixels.
-inline Vec2 ButtonCentre(World& world, std::string_view name) {
-    for (Button* button : world.FindComponents<Button>())
+// The centre of the visible button of that name, in drawable pixels: the game's own, raised
+// by the banner's strip under the game's area while one is up.
+inline Vec2 ButtonCentre(WindowHost& host, std::string_view name) {
+    for (Button* button : host.world().FindComponents<Button>())
         if (button->object().name() == name)
-            return button->object().GetComponent<RectTransform>()->ScreenRect().center();
+            return button->object().GetComponent<RectTransform>()->ScreenRect().center() +
+                   Vec2{0, host.ad_overlay().banner_height()};
     ADD_FAILURE() << "no button named " << name;
     return {};
 }
@@ -105,7 +107,7 @@ inline Vec2 ButtonCentre(World& world, std::string_view name) {
 // A quick click of the mouse on the button, through SDL's event queue: down and up before the
 // next frame, then a few frames for the game to act on it.
 inline void MouseClick(WindowHost& host, std::string_view button) {
-    const Vec2 at = ButtonCentre(host.world(), button);
+    const Vec2 at = ButtonCentre(host, button);
     SDL_Event down = MouseButton(host, SDL_MOUSEBUTTONDOWN, at);
     SDL_Event up = MouseButton(host, SDL_MOUSEBUTTONUP, at);
     EXPECT_EQ(SDL_PushEvent(&down), 1) << SDL_GetError();

@@ -12,6 +12,7 @@
 #include "platform/physics.h"
 #include "platform/rect_transform.h"
 #include "platform/text.h"
+#include "services/ads_adapter.h"
 #include "tests/window/window_game.h"
 #include "tools/scenario/step_hash.h"
 
@@ -158,6 +159,60 @@ constexpr int kVisible = 30;
 // than what lies behind them: the same frame drawn with them hidden, which is the plain field
 // there, and the backdrop at the top of the screen. The caption's rectangle holds text. On the
 // full board before the fight (the cells show while units are placed) and in the fight.
+// While the game has its banner up, the banner fills a strip at the window's bottom that the
+// game leaves free: the camera, the canvas and the pointer keep to the rest, and nothing of
+// the game is drawn there. Taken down, the strip goes and the game has the window again.
+TEST(WindowHost, TheBannerTakesAStripAtTheBottomThatTheGameLeavesFree) {
+    WindowGame game(7, 540, 960, /*scripted_ads=*/true);
+    ASSERT_TRUE(game.ok());
+    WindowHost& host = game.host();
+    ASSERT_EQ(game.Play("frames 3\n"), 0) << game.err();
+    EXPECT_EQ(host.ad_overlay().banner_height(), 0);
+    EXPECT_EQ(host.game_screen(), (Vec2{540, 960}));
+
+    ASSERT_EQ(game.Play("seconds 2.5\n"), 0) << game.err();
+    const float strip = host.ad_overlay().banner_height();
+    ASSERT_GT(strip, 40);
+    EXPECT_LT(strip, 960 * 0.15f);
+    const Vec2 area{540, 960 - strip};
+    EXPECT_EQ(host.game_screen(), area);
+    EXPECT_EQ(Camera::main(game.world())->screen_size, area);
+    for (const Canvas* canvas : game.world().ActiveComponents<Canvas>())
+        EXPECT_EQ(canvas->screen_size, area);
+    const Rect caption = CaptionRect();
+    EXPECT_TRUE(OnScreen(caption, area)) << "the caption stays in the game's area";
+
+    RgbaImage shown;
+    std::string error;
+    ASSERT_TRUE(host.Capture(shown, error)) << error;
+    // Rows from the top: the strip is the last `strip` rows. Its middle is the banner's
+    // light ad; just above it the game's own field.
+    auto pixel = [&shown](int x, int y) {
+        const std::size_t at = (static_cast<std::size_t>(y) * shown.width + x) * 4;
+        return Color{shown.rgba[at] / 255.0f, shown.rgba[at + 1] / 255.0f,
+                     shown.rgba[at + 2] / 255.0f, 1};
+    };
+    const int banner_row = 960 - static_cast<int>(strip) / 2;
+    const Color ad = pixel(40 + 8, banner_row);  // left of the ad's caption, right of its edge
+    EXPECT_GT(ad.r + ad.g + ad.b, 2.7f) << "the banner's ad is light";
+    const Color base = pixel(2, banner_row);
+    EXPECT_LT(base.r + base.g + base.b, 0.5f) << "the strip beside the ad is the banner's base";
+    const Color above = pixel(2, 960 - static_cast<int>(strip) - 4);
+    EXPECT_FALSE(above.r + above.g + above.b < 0.5f) << "the game fills the rows above";
+
+    // A touch on the banner is the banner's: the game's pointer never goes down.
+    host.ad_overlay().PointerDown({270, strip / 2});
+    ASSERT_EQ(game.Play("frames 1\n"), 0) << game.err();
+    EXPECT_FALSE(game.world().services().Get<Input>().pointer().held);
+    host.ad_overlay().PointerUp({270, strip / 2});
+
+    AdsAdapter::instance->HideBanner();
+    ASSERT_EQ(game.Play("frames 2\n"), 0) << game.err();
+    EXPECT_EQ(host.ad_overlay().banner_height(), 0);
+    EXPECT_EQ(host.game_screen(), (Vec2{540, 960}));
+    EXPECT_EQ(Camera::main(game.world())->screen_size, (Vec2{540, 960}));
+}
+
 TEST(WindowHost, UnitsCellsAndTheCaptionShowOverThePlainField) {
     struct Case {
         const char* what;

@@ -41,7 +41,7 @@ TEST(WindowSession, TheMouseBuysAUnitThroughTheWindowsEvents) {
     ASSERT_EQ(game.Play(kLevelTwo), 0) << game.err();
     WindowHost& host = game.host();
     const int64_t coin = game.store().GetInt("coin", 0);
-    const Vec2 buy = ButtonCentre(game.world(), "buy_animal");
+    const Vec2 buy = ButtonCentre(game.host(), "buy_animal");
 
     SDL_Event down = MouseButton(host, SDL_MOUSEBUTTONDOWN, buy);
     SDL_Event up = MouseButton(host, SDL_MOUSEBUTTONUP, buy);
@@ -60,7 +60,7 @@ TEST(WindowSession, TheMouseDoesNotReachTheGameWhileAScriptPlays) {
     ASSERT_TRUE(game.ok());
     ASSERT_EQ(game.Play(kLevelTwo), 0) << game.err();
     WindowHost& host = game.host();
-    const Vec2 buy = ButtonCentre(game.world(), "buy_animal");
+    const Vec2 buy = ButtonCentre(game.host(), "buy_animal");
     SDL_Event down = MouseButton(host, SDL_MOUSEBUTTONDOWN, buy);
     SDL_Event up = MouseButton(host, SDL_MOUSEBUTTONUP, buy);
     ASSERT_EQ(SDL_PushEvent(&down), 1);

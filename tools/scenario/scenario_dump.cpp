@@ -253,6 +253,8 @@ std::string ScenarioRunner::Dump() {
     dump["profile"] = ProfileJson(store_);
     dump["level"] = LevelJson(world);
     dump["ui"] = UiJson(world);
+    // The banner is the ad network's, not the scene's: the SDK's record says whether it is up.
+    dump["ui"]["banner"] = Json{{"shown", host_.banner_shown()}};
     dump["world"] = WorldJson(world);
     dump["tutorial"] = TutorialJson(world);
     Json sounds = Json::array();
