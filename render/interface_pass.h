@@ -12,6 +12,7 @@
 
 namespace mf {
 
+class Button;
 class Canvas;
 class WorldBar;
 class WorldText;
@@ -67,9 +68,10 @@ private:
     struct Element {
         const SceneObject* object;
         const Canvas* canvas;
-        const Image* image;  // null when it has only a text
-        const Text* text;    // null when it has only an image
-        int canvas_rank;     // its canvas's place in drawing order
+        const Image* image;    // null when it has only a text
+        const Text* text;      // null when it has only an image
+        int canvas_rank;       // its canvas's place in drawing order
+        const Button* button;  // the button on the same object, whose press shows
     };
     bool ListsChanged(const World& world);
     void BuildOrder(const World& world);
