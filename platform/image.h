@@ -28,6 +28,7 @@ public:
         Sword,
         Book,
         Arrow,  // pointing right
+        Flag,
     };
 
     Color color{};

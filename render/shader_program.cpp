@@ -113,12 +113,58 @@ void main() {
 }
 )";
 
-// Every flat thing in one program, so that one draw call takes a whole batch: a glyph of
-// the font atlas (mode 0), a styled block or icon (mode 1: shape = half size and corner
+// Discs that fade to their rim (shade under units, particles) and the rest of the old flat
+// things, for the world's batch: a lean program, as these cover many pixels under and among
+// the units. Glyphs (mode 0), rounded rectangles (mode 1: shape = half size and radius) and
+// discs (mode 2: shape = half size and how sharp the rim is). The atlas is sampled in uniform
+// control flow, where its mipmaps are defined, and used only by glyphs.
+const char* const kSpriteVertexShader = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec2 a_local;
+layout(location = 3) in vec4 a_shape;
+layout(location = 4) in vec4 a_color;
+uniform mat4 u_matrix;
+out vec2 v_uv;
+out vec2 v_local;
+out vec4 v_shape;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_local = a_local;
+    v_shape = a_shape;
+    v_color = a_color;
+    gl_Position = u_matrix * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kSpriteFragmentShader = R"(
+uniform sampler2D u_atlas;
+in vec2 v_uv;
+in vec2 v_local;
+in vec4 v_shape;
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float coverage = texture(u_atlas, v_uv).r;
+    if (v_shape.w > 1.5) {
+        float r = length(v_local / v_shape.xy);
+        coverage = clamp((1.0 - r) * v_shape.z, 0.0, 1.0);
+    } else if (v_shape.w > 0.5) {
+        vec2 q = abs(v_local) - v_shape.xy + v_shape.z;
+        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_shape.z;
+        coverage = clamp(0.5 - d, 0.0, 1.0);
+    }
+    o_color = vec4(v_color.rgb, v_color.a * coverage);
+}
+)";
+
+// Every flat thing of the interface in one program, so that one draw call takes a whole batch: a
+// glyph of the font atlas (mode 0), a styled block or icon (mode 1: shape = half size and corner
 // radius, style = outline width, lip, pressed and the icon's number), or a disc that fades to
 // its rim (mode 2: shape = half size and how sharp the rim is). The atlas is sampled in
 // uniform control flow, where its mipmaps are defined, and used only by glyphs.
-const char* const kSpriteVertexShader = R"(
+const char* const kInterfaceVertexShader = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec2 a_local;
@@ -128,6 +174,8 @@ layout(location = 5) in vec4 a_shade;
 layout(location = 6) in vec4 a_outline;
 layout(location = 7) in vec4 a_style;
 uniform mat4 u_matrix;
+const float kCells = 4.0;
+const float kReach = 1.25;
 out vec2 v_uv;
 out vec2 v_local;
 out vec4 v_shape;
@@ -135,6 +183,7 @@ out vec4 v_color;
 out vec4 v_shade;
 out vec4 v_outline;
 out vec4 v_style;
+out vec2 v_icon;
 void main() {
     v_uv = a_uv;
     v_local = a_local;
@@ -143,22 +192,21 @@ void main() {
     v_shade = a_shade;
     v_outline = a_outline;
     v_style = a_style;
+    // Where the icon's cell of the baked fields lies under this corner.
+    float cell = max(a_style.w - 1.0, 0.0);
+    vec2 q = a_local / max(min(a_shape.x, a_shape.y), 1e-3);
+    v_icon = (vec2(mod(cell, kCells), floor(cell / kCells)) + 0.5 + q / (2.0 * kReach)) / kCells;
     gl_Position = u_matrix * vec4(a_position, 1.0);
 }
 )";
 
-// Icons are distance fields in a square of side 2 around the centre (the rectangle's shorter
-// side), from the usual formulas for boxes, segments, triangles, stars and hearts; their edges
-// are smoothed by the field's own slope on screen, so the few that are not exact distances
-// (the gear's teeth) stay as smooth as the rest.
-const char* const kSpriteFragmentShader = R"(
-uniform sampler2D u_atlas;
-in vec2 v_uv;
+// The icons, baked once into a texture of distance fields, a cell each, by drawing every cell
+// with this program: icons are distance fields in a square of side 2 around the centre, from
+// the usual formulas for boxes, segments, triangles, stars and hearts. Red holds the distance
+// out of the icon, green out of the coin's face (inside its rim), blue out of the coin's
+// struck star, each over a quarter of a unit either side of the edge.
+const char* const kIconBakeFragmentShader = R"(
 in vec2 v_local;
-in vec4 v_shape;
-in vec4 v_color;
-in vec4 v_shade;
-in vec4 v_outline;
 in vec4 v_style;
 layout(location = 0) out vec4 o_color;
 
@@ -235,10 +283,11 @@ float Icon(int icon, vec2 p) {
     if (icon == 10) {
         // Drawn upright, turned to point up and right.
         vec2 q = vec2(p.x - p.y, p.x + p.y) * 0.70710678;
-        float blade = Triangle(q, vec2(-0.2, -0.3), vec2(0.0, 1.0), vec2(0.2, -0.3)) - 0.04;
-        float guard = Segment(q, vec2(-0.45, -0.34), vec2(0.45, -0.34)) - 0.12;
-        float grip = Segment(q, vec2(0.0, -0.34), vec2(0.0, -0.8)) - 0.1;
-        return min(min(blade, guard), min(grip, length(q - vec2(0.0, -0.88)) - 0.16));
+        float blade = Box(q - vec2(0.0, 0.26), vec2(0.24, 0.6), 0.04);
+        blade = min(blade, Triangle(q, vec2(-0.24, 0.82), vec2(0.0, 1.12), vec2(0.24, 0.82)));
+        float guard = Segment(q, vec2(-0.5, -0.36), vec2(0.5, -0.36)) - 0.15;
+        float grip = Segment(q, vec2(0.0, -0.36), vec2(0.0, -0.78)) - 0.12;
+        return min(min(blade, guard), min(grip, length(q - vec2(0.0, -0.86)) - 0.18));
     }
     if (icon == 11) {
         vec2 q = vec2(p.x, p.y - 0.16 * abs(p.x));
@@ -247,7 +296,49 @@ float Icon(int icon, vec2 p) {
     if (icon == 12)
         return min(Box(p - vec2(-0.32, 0.0), vec2(0.46, 0.17), 0.05),
                    Triangle(p, vec2(0.06, -0.62), vec2(0.88, 0.0), vec2(0.06, 0.62)));
+    if (icon == 13) {
+        vec2 q = p - vec2(0.08, 0.4);
+        q.y -= 0.1 * sin(q.x * 5.0);
+        return min(Box(p - vec2(-0.62, 0.0), vec2(0.1, 0.96), 0.05), Box(q, vec2(0.6, 0.38), 0.06));
+    }
     return length(p) - 1.0;
+}
+
+float Encode(float d) {
+    return clamp(0.5 - d * 2.0, 0.0, 1.0);
+}
+void main() {
+    int icon = int(v_style.w + 0.5);
+    vec2 q = v_local;
+    float face = icon == 2 ? length(q) - 0.78 : 1.0;
+    float mark = icon == 2 ? StarIcon(q / 0.46) * 0.46 : 1.0;
+    o_color = vec4(Encode(Icon(icon, q)), Encode(face), Encode(mark), 1.0);
+}
+)";
+
+// Blocks and icons of the interface. A block's field is worked out here; an icon's is read
+// from the baked cells, so that a pixel costs one lookup whichever icon it shows (a software
+// renderer runs every branch of a shader for every pixel). Edges are smoothed by the field's
+// own slope on screen.
+const char* const kInterfaceFragmentShader = R"(
+uniform sampler2D u_atlas;
+uniform sampler2D u_icons;
+in vec2 v_uv;
+in vec2 v_local;
+in vec4 v_shape;
+in vec4 v_color;
+in vec4 v_shade;
+in vec4 v_outline;
+in vec4 v_style;
+in vec2 v_icon;
+layout(location = 0) out vec4 o_color;
+
+float Box(vec2 p, vec2 b, float r) {
+    vec2 q = abs(p) - b + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+float Decode(float v) {
+    return (0.5 - v) * 0.5;
 }
 
 void main() {
@@ -257,9 +348,12 @@ void main() {
         float r = length(v_local / v_shape.xy);
         coverage = clamp((1.0 - r) * v_shape.z, 0.0, 1.0);
     }
+    // Read from the largest cells only: a field stays smooth however small it is drawn.
+    int icon = int(v_style.w + 0.5);
+    float s = max(min(v_shape.x, v_shape.y), 1e-3);
+    vec3 field = textureLod(u_icons, v_icon, 0.0).rgb;
     // The styled shapes: `d` is the distance out of the shape, `face` out of its face (inside
     // the frame and above the lip), `down` runs 0 to 1 from the face's top to its bottom.
-    int icon = int(v_style.w + 0.5);
     float width = v_style.x;
     float d = 0.0, face = -1e4, down = 0.0, mark = 1e4;
     bool framed = width > 0.0;
@@ -277,27 +371,23 @@ void main() {
             down = clamp(0.5 - (p.y - fc.y) / (2.0 * fh.y), 0.0, 1.0);
             framed = framed || band > 0.0;
         } else {
-            float s = min(v_shape.x, v_shape.y);
-            vec2 q = p / s;
-            d = Icon(icon, q) * s;
+            d = Decode(field.r) * s;
             face = d + width;
-            down = clamp(0.5 - q.y * 0.5, 0.0, 1.0);
+            down = clamp(0.5 - p.y / (2.0 * s), 0.0, 1.0);
             if (icon == 2) {
-                // The coin's rim, and a star struck in its face.
-                face = (length(q) - 0.78) * s;
-                mark = StarIcon(q / 0.46) * 0.46 * s;
+                face = Decode(field.g) * s;
+                mark = Decode(field.b) * s;
                 framed = true;
             }
         }
     }
-    // Smoothed over one pixel of the field's slope, worked out in uniform control flow.
-    float slope = max(length(vec2(dFdx(d), dFdy(d))), 1e-4);
+    // The fields are distances in pixels, so a pixel's edge is where they cross 0.5.
     if (v_shape.w > 0.5 && v_shape.w < 1.5) {
-        coverage = clamp(0.5 - d / slope, 0.0, 1.0);
+        coverage = clamp(0.5 - d, 0.0, 1.0);
         if (v_shade.a > 0.0) color = mix(v_color, v_shade, down);
         if (v_style.z > 0.5) color.rgb *= 0.8;
-        if (framed) color = mix(v_outline, color, clamp(0.5 - face / slope, 0.0, 1.0));
-        color = mix(color, v_outline, clamp(0.5 - mark / slope, 0.0, 1.0));
+        if (framed) color = mix(v_outline, color, clamp(0.5 - face, 0.0, 1.0));
+        color = mix(color, v_outline, clamp(0.5 - mark, 0.0, 1.0));
     }
     o_color = vec4(color.rgb, color.a * coverage);
 }

@@ -97,6 +97,19 @@ void SpriteBatch::StyledRadial(const Rect& full, float amount, const SpriteStyle
     }
 }
 
+void SpriteBatch::IconCell(const Rect& cell, float reach, int icon) {
+    SpriteStyle style;
+    style.icon = icon;
+    auto corner = [&](float x, float y, float lx, float ly) {
+        Vertex({x, y, 0}, 0, 0, lx, ly, 1, 1, 0, kRoundedRect, {}, style);
+    };
+    const Vec2 a = cell.min, b = cell.max;
+    corner(a.x, a.y, -reach, -reach), corner(b.x, a.y, reach, -reach),
+        corner(b.x, b.y, reach, reach);
+    corner(a.x, a.y, -reach, -reach), corner(b.x, b.y, reach, reach),
+        corner(a.x, b.y, -reach, reach);
+}
+
 void SpriteBatch::Glyph(const GlyphQuad& q, float baseline_y, Color color) {
     // The atlas's rows run downward and the screen's upward.
     const float top = baseline_y - q.y0, bottom = baseline_y - q.y1;

@@ -63,6 +63,8 @@ public:
     // The part `part` of a styled block or icon over `full`, and its radial sweep.
     void Styled(const Rect& full, const Rect& part, const SpriteStyle& style, Color color);
     void StyledRadial(const Rect& full, float amount, const SpriteStyle& style, Color color);
+    // A cell of the baked icons over `cell` (pixels), its local units running -reach..reach.
+    void IconCell(const Rect& cell, float reach, int icon);
     // One glyph laid out by the atlas with y growing down from `baseline_y`.
     void Glyph(const GlyphQuad& quad, float baseline_y, Color color);
     // A disc centred at `center` spanning `right` and `up` (half axes, in any space the

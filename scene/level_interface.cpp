@@ -302,7 +302,11 @@ void BuildProgressStrip(SceneObject& canvas, const Layout& layout, LevelControl&
                 colours.track);
     UiText(bar, "txt_map", {{0.5f, 0.5f}, {}, Place(layout, "new_map_progress").size, {}},
            "NEXT MAP", theme.font_sizes.next_map);
-    UiImage(map, "map_next", {{1, 0.5f}, {}, {48, 48}, {}}, colours.map_flag);
+    Image& flag = *UiImage(map, "map_next", {{1, 0.5f}, {}, {48, 48}, {}}, colours.map_flag)
+                       .GetComponent<Image>();
+    flag.shape = Image::Shape::Flag;
+    flag.outline = colours.icon_outline;
+    flag.outline_width = theme.look.icon_outline;
     level.new_map_progress = map;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -437,6 +438,7 @@ TEST_F(Interface, EachIconCoversItsShapeAndLeavesItsGapsClear) {
         {S::Sword, {{0, 0, true}, {0.5f, -0.5f, false}, {-0.6f, 0.6f, false}}},
         {S::Book, {{0.5f, 0, true}, {-0.5f, 0, true}, {0, 0, false}, {0, 0.95f, false}}},
         {S::Arrow, {{0.5f, 0, true}, {-0.6f, 0, true}, {-0.6f, 0.5f, false}, {0.5f, 0.6f, false}}},
+        {S::Flag, {{-0.62f, -0.8f, true}, {0.2f, 0.4f, true}, {0.2f, -0.5f, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "shape " << static_cast<int>(c.shape));
@@ -712,9 +714,10 @@ TEST_F(GameFrame, ASteadyFrameUploadsNothingAndCountsItsWork) {
     int meshes = 0, triangles = 0;
     for (const MeshRenderer* m : world().ActiveComponents<MeshRenderer>())
         if (m->mesh) ++meshes, triangles += static_cast<int>(m->mesh->triangle_count());
-    // One call per mesh, one for shade and particles, one for everything flat on top.
+    // One call per mesh, one for shade and particles, one for the bars and texts over units
+    // and one for the whole interface.
     EXPECT_GE(first.draw_calls, meshes);
-    EXPECT_LE(first.draw_calls, meshes + 2);
+    EXPECT_LE(first.draw_calls, meshes + 3);
     EXPECT_GT(first.triangles, triangles);
     EXPECT_GT(first.cpu_milliseconds, 0);
 
@@ -725,6 +728,27 @@ TEST_F(GameFrame, ASteadyFrameUploadsNothingAndCountsItsWork) {
     EXPECT_EQ(second.cached_meshes, first.cached_meshes);
     EXPECT_EQ(second.interface_order_builds, first.interface_order_builds);
     EXPECT_EQ(second.draw_calls, first.draw_calls);
+}
+
+// Icons, frames and shades ride in the call that draws the interface: opening every screen
+// at once adds triangles and no draw call.
+TEST_F(GameFrame, EveryScreenOpenAtOnceStillDrawsTheInterfaceInOneCall) {
+    Boot();
+    Frame(world());
+    const RenderStats closed = renderer_->stats();
+    const std::set<std::string> screens{"WinPopup",         "daily_reward", "gift_popup",
+                                        "dictionary_popup", "rating_popup", "new_level_popup",
+                                        "setting_popup"};
+    SceneObject* canvas = world().Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    int opened = 0;
+    for (SceneObject* child : canvas->children())
+        if (screens.contains(child->name())) child->SetActive(true), ++opened;
+    ASSERT_EQ(opened, 7);
+    Frame(world());
+    const RenderStats open = renderer_->stats();
+    EXPECT_EQ(open.draw_calls, closed.draw_calls);
+    EXPECT_GT(open.triangles, closed.triangles + 1000);
 }
 
 TEST_F(GameFrame, UnitsAndCellsStandOutFromTheField) {
