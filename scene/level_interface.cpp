@@ -198,7 +198,13 @@ void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level,
         UiImage(bonus_button, "i_" + kind + "4", Place(layout, "bonus_icon"), colours.tier_4_icon);
     SceneObject& icon7 = UiImage(bonus_button, "i_" + kind + "7", Place(layout, "bonus_icon"),
                                  colours.tier_7_icon, false);
-    // The icons name the tier the bonus buys.
+    // The icons name the tier the bonus buys, on round badges.
+    for (SceneObject* icon : {&icon4, &icon7}) {
+        Image& disc = *icon->GetComponent<Image>();
+        disc.shape = Image::Shape::Circle;
+        disc.outline = colours.button_frame;
+        disc.outline_width = theme.look.button_outline;
+    }
     const UiRect badge{{0.5f, 0.5f}, {}, Place(layout, "bonus_icon").size, {}};
     UiText(icon4, "tier", badge, "4", fonts.bonus_tier);
     UiText(icon7, "tier", badge, "7", fonts.bonus_tier);
