@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/button.h"
 #include "platform/camera.h"
 #include "platform/canvas.h"
 #include "platform/image.h"
@@ -20,10 +21,30 @@ namespace {
 // Corners rounded a little, never past a fifth of the shorter side (thin bars stay bars).
 constexpr float kCornerRadius = 14;  // reference pixels
 constexpr float kCornerShare = 0.2f;
+constexpr float kIconOutlineShare = 0.06f;
 
 float CornerRadius(const Rect& rect, float scale) {
     const Vec2 size = rect.size();
     return std::min(kCornerRadius * scale, kCornerShare * std::min(size.x, size.y));
+}
+
+// The image's look in screen pixels. A button shows pressed while the pointer that pressed
+// it is still on it, as long as it can be pressed.
+SpriteStyle StyleOf(const Image& image, const Button* button, const Rect& rect, float scale) {
+    SpriteStyle style;
+    style.icon = static_cast<int>(image.shape);
+    style.radius =
+        image.corner_radius < 0 ? CornerRadius(rect, scale) : image.corner_radius * scale;
+    style.shade = image.shade;
+    style.outline = image.outline;
+    style.outline_width = std::max(image.outline_width, 0.0f) * scale;
+    // A small icon keeps most of its strokes for its colour.
+    if (image.shape != Image::Shape::Block)
+        style.outline_width = std::min(style.outline_width,
+                                       kIconOutlineShare * std::min(rect.size().x, rect.size().y));
+    style.lip = std::max(image.lip, 0.0f) * scale;
+    style.pressed = button && button->interactable && button->pressed() && button->pointer_inside();
+    return style;
 }
 
 // Drawing order over units: the depth to a millimetre, then how deep in the hierarchy.
@@ -171,7 +192,9 @@ void InterfacePass::BuildOrder(const World& world) {
     order_.clear();
     for (const Image* image : world.ActiveComponents<Image>()) {
         const int r = rank(image->object());
-        if (r >= 0) order_.push_back({&image->object(), canvases_[r], image, nullptr, r});
+        if (r >= 0)
+            order_.push_back({&image->object(), canvases_[r], image, nullptr, r,
+                              image->object().GetComponent<Button>()});
     }
     for (const Text* text : world.ActiveComponents<Text>()) {
         const int r = rank(text->object());
@@ -183,11 +206,13 @@ void InterfacePass::BuildOrder(const World& world) {
             same->text = text;
             continue;
         }
-        order_.push_back({&text->object(), canvases_[r], nullptr, text, r});
+        order_.push_back({&text->object(), canvases_[r], nullptr, text, r, nullptr});
     }
     for (const ModelView* model : world.ActiveComponents<ModelView>()) {
         const int r = rank(model->object());
-        if (r >= 0) order_.push_back({&model->object(), canvases_[r], nullptr, nullptr, r, model});
+        if (r >= 0)
+            order_.push_back(
+                {&model->object(), canvases_[r], nullptr, nullptr, r, nullptr, model});
     }
     // A text drawn behind its parent (a caption's shadow) takes its parent's place in the
     // order, just before it.
@@ -222,20 +247,20 @@ void InterfacePass::AddElement(const Element& element, TextPainter& text, Sprite
     }
     const float scale = element.canvas->scale_factor();
     if (const Image* image = element.image; image && image->color.a > 0) {
-        const float radius = CornerRadius(rect, scale);
+        const SpriteStyle style = StyleOf(*image, element.button, rect, scale);
         const float fill = std::clamp(image->fill_amount, 0.0f, 1.0f);
         Rect part = rect;
         switch (image->fill_method) {
             case Image::FillMethod::Horizontal:
                 part.max.x = rect.min.x + rect.size().x * fill;
-                batch.BlockPart(rect, part, radius, image->color);
+                batch.Styled(rect, part, style, image->color);
                 break;
             case Image::FillMethod::Vertical:
                 part.max.y = rect.min.y + rect.size().y * fill;
-                batch.BlockPart(rect, part, radius, image->color);
+                batch.Styled(rect, part, style, image->color);
                 break;
             case Image::FillMethod::Radial:
-                batch.BlockRadial(rect, fill, radius, image->color);
+                batch.StyledRadial(rect, fill, style, image->color);
                 break;
         }
     }

@@ -12,6 +12,7 @@
 
 namespace mf {
 
+class Button;
 class Canvas;
 class WorldBar;
 class WorldText;
@@ -84,6 +85,7 @@ private:
         const Image* image;                // null when it has only a text
         const Text* text;                  // null when it has only an image
         int canvas_rank;                   // its canvas's place in drawing order
+        const Button* button;              // the button on the same object, whose press shows
         const ModelView* model = nullptr;  // a model view is an element of its own
     };
     bool ListsChanged(const World& world);

@@ -7,6 +7,7 @@
 
 #include "platform/camera.h"
 #include "platform/canvas.h"
+#include "platform/image.h"
 #include "platform/model_view.h"
 #include "platform/world.h"
 #include "render/font_atlas.h"
@@ -23,6 +24,9 @@ namespace {
 
 // A clear afternoon sky behind the field.
 constexpr float kSky[4] = {0.56f, 0.77f, 0.95f, 1};
+// The icons of Image::Shape after the block.
+constexpr int kIconCount = static_cast<int>(Image::Shape::Flag);
+static_assert(kIconCount <= kIconCells * kIconCells, "give the baked icons more cells");
 
 // Screen pixels (bottom-left origin) to clip space.
 Mat4 PixelMatrix(int width, int height) {
@@ -112,16 +116,19 @@ public:
         if (!font_) return false;
         text_ = std::make_unique<TextPainter>(*font_);
         if (!meshes_.Create(gl_, options.gles, error)) return false;
-        if (!sprites_.Build(gl_, options.gles, "sprite", kSpriteVertexShader, kSpriteFragmentShader,
-                            error))
+        if (!BuildFlat(world_sprites_, "sprite", kSpriteVertexShader, kSpriteFragmentShader,
+                       error) ||
+            !BuildFlat(interface_sprites_, "interface", kInterfaceVertexShader,
+                       kInterfaceFragmentShader, error))
             return false;
-        u_matrix_ = sprites_.Uniform(gl_, "u_matrix");
-        gl_.UseProgram(sprites_.id());
-        gl_.Uniform1i(sprites_.Uniform(gl_, "u_atlas"), 0);
+        gl_.UseProgram(interface_sprites_.program.id());
+        gl_.Uniform1i(interface_sprites_.program.Uniform(gl_, "u_icons"), 1);
         gl_.UseProgram(0);
         UploadAtlas();
         world_stream_.Create(gl_);
+        if (!BakeIcons(error)) return false;
         overlay_stream_.Create(gl_);
+        interface_stream_.Create(gl_);
         screen_stream_.Create(gl_);
         created_ = true;
         return true;
@@ -131,9 +138,12 @@ public:
         if (!created_) return;
         world_stream_.Destroy(gl_);
         overlay_stream_.Destroy(gl_);
+        interface_stream_.Destroy(gl_);
         screen_stream_.Destroy(gl_);
         if (atlas_ != 0) gl_.DeleteTextures(1, &atlas_);
-        sprites_.Destroy(gl_);
+        if (icons_ != 0) gl_.DeleteTextures(1, &icons_);
+        world_sprites_.program.Destroy(gl_);
+        interface_sprites_.program.Destroy(gl_);
         meshes_.Destroy(gl_);
     }
 
@@ -159,6 +169,22 @@ public:
 private:
     static constexpr float kFontPixels = 64;
 
+    // A program of flat things and where its matrix goes.
+    struct FlatProgram {
+        ShaderProgram program;
+        GLint u_matrix = -1;
+    };
+
+    bool BuildFlat(FlatProgram& flat, const char* name, const char* vertex, const char* fragment,
+                   std::string& error) {
+        if (!flat.program.Build(gl_, options_.gles, name, vertex, fragment, error)) return false;
+        flat.u_matrix = flat.program.Uniform(gl_, "u_matrix");
+        gl_.UseProgram(flat.program.id());
+        gl_.Uniform1i(flat.program.Uniform(gl_, "u_atlas"), 0);
+        gl_.UseProgram(0);
+        return true;
+    }
+
     void UploadAtlas() {
         gl_.GenTextures(1, &atlas_);
         gl_.ActiveTexture(GL_TEXTURE0);
@@ -174,6 +200,57 @@ private:
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
 
+    // Every icon's distance fields into a texture of its own, once: the interface then reads
+    // an icon's edge at the cost of one lookup. Drawn by the bake program into a framebuffer of
+    // ours; the one bound before is bound again.
+    bool BakeIcons(std::string& error) {
+        FlatProgram bake;
+        if (!BuildFlat(bake, "icon bake", kInterfaceVertexShader, kIconBakeFragmentShader, error))
+            return false;
+        constexpr int kSide = kIconCells * kIconCellPixels;
+        gl_.GenTextures(1, &icons_);
+        gl_.ActiveTexture(GL_TEXTURE1);
+        gl_.BindTexture(GL_TEXTURE_2D, icons_);
+        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       nullptr);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        GLint previous = 0;
+        gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        GLuint framebuffer = 0;
+        gl_.GenFramebuffers(1, &framebuffer);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, icons_, 0);
+        const bool complete = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete) {
+            SpriteBatch cells;
+            for (int icon = 1; icon <= kIconCount; ++icon) {
+                const int at = icon - 1;
+                const Vec2 min{static_cast<float>(at % kIconCells * kIconCellPixels),
+                               static_cast<float>(at / kIconCells * kIconCellPixels)};
+                const Vec2 max = min + Vec2{kIconCellPixels, kIconCellPixels};
+                cells.IconCell({min, max}, kIconReach, icon);
+            }
+            SpriteStream stream;
+            stream.Create(gl_);
+            gl_.Viewport(0, 0, kSide, kSide);
+            gl_.Disable(GL_BLEND);
+            gl_.Disable(GL_DEPTH_TEST);
+            gl_.ClearColor(0, 0, 0, 0);
+            gl_.Clear(GL_COLOR_BUFFER_BIT);
+            DrawSprites(bake, stream, cells, PixelMatrix(kSide, kSide));
+            stream.Destroy(gl_);
+        }
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        gl_.DeleteFramebuffers(1, &framebuffer);
+        gl_.ActiveTexture(GL_TEXTURE0);
+        bake.program.Destroy(gl_);
+        if (!complete) error = "the icons' framebuffer is not complete";
+        return complete;
+    }
+
     void DrawFrame(const World& world, int width, int height) {
         // The game keeps to the framebuffer above the reserved strip; a strip that would
         // leave it no row is ignored.
@@ -186,6 +263,7 @@ private:
         gl_.Viewport(0, bottom, width, game_height);
         world_batch_.Clear();
         overlay_batch_.Clear();
+        interface_batch_.Clear();
         if (const Camera* camera = Camera::main(world)) {
             const CameraView view = CameraView::Of(*camera);
             DrawWorld(world, view);
@@ -196,27 +274,33 @@ private:
         bottom_ = bottom;
         seconds_ = world.time().real_time();
         model_slice_ = 0;
-        interface_.Add(world, *text_, overlay_batch_, this);
+        // What stands over units lies under the whole interface, in the lean program.
+        gl_.Disable(GL_DEPTH_TEST);
+        gl_.Disable(GL_CULL_FACE);
+        gl_.Enable(GL_BLEND);
+        DrawSprites(world_sprites_, overlay_stream_, overlay_batch_, PixelMatrix(width_, height_));
+        interface_.Add(world, *text_, interface_batch_, this);
         // With no strip the host's layer shares the interface's last draw.
         const bool own_pass = bottom > 0;
-        if (screen_layer_ && !own_pass) AddScreenLayer(*screen_layer_, overlay_batch_);
-        FlushOverlay(overlay_batch_);
+        if (screen_layer_ && !own_pass) AddScreenLayer(*screen_layer_, interface_batch_);
+        FlushInterface(interface_batch_);
         if (screen_layer_ && own_pass) {
             gl_.Viewport(0, 0, width, height);
             screen_batch_.Clear();
             AddScreenLayer(*screen_layer_, screen_batch_);
-            DrawSprites(screen_stream_, screen_batch_, PixelMatrix(width, height));
+            DrawSprites(interface_sprites_, screen_stream_, screen_batch_,
+                        PixelMatrix(width, height));
         }
         gl_.Disable(GL_BLEND);
         gl_.BindVertexArray(0);
     }
 
     // What the interface has gathered so far, drawn flat over everything before it.
-    void FlushOverlay(SpriteBatch& batch) {
+    void FlushInterface(SpriteBatch& batch) {
         gl_.Disable(GL_DEPTH_TEST);
         gl_.Disable(GL_CULL_FACE);
         gl_.Enable(GL_BLEND);
-        DrawSprites(overlay_stream_, batch, PixelMatrix(width_, height_));
+        DrawSprites(interface_sprites_, interface_stream_, batch, PixelMatrix(width_, height_));
         batch.Clear();
     }
 
@@ -235,7 +319,7 @@ private:
         if (sx1 <= sx0 || sy1 <= sy0) return;
         const GpuMesh& gpu = meshes_.Upload(gl_, view.mesh);
         if (gpu.index_count == 0) return;
-        FlushOverlay(batch);
+        FlushInterface(batch);
         gl_.Enable(GL_SCISSOR_TEST);
         gl_.Scissor(sx0, sy0 + bottom_, sx1 - sx0, sy1 - sy0);
         gl_.Viewport(x0, y0 + bottom_, x1 - x0, y1 - y0);
@@ -292,16 +376,19 @@ private:
         gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl_.DepthMask(GL_FALSE);
         gl_.Disable(GL_CULL_FACE);
-        DrawSprites(world_stream_, world_batch_, view.view_projection);
+        DrawSprites(world_sprites_, world_stream_, world_batch_, view.view_projection);
         gl_.Enable(GL_CULL_FACE);
         meshes_.DrawTransparent(gl_, view, stats_);
         gl_.DepthMask(GL_TRUE);
     }
 
-    void DrawSprites(SpriteStream& stream, const SpriteBatch& batch, const Mat4& matrix) {
+    void DrawSprites(const FlatProgram& flat, SpriteStream& stream, const SpriteBatch& batch,
+                     const Mat4& matrix) {
         if (batch.empty()) return;
-        gl_.UseProgram(sprites_.id());
-        gl_.UniformMatrix4fv(u_matrix_, 1, GL_FALSE, matrix.m);
+        gl_.UseProgram(flat.program.id());
+        gl_.UniformMatrix4fv(flat.u_matrix, 1, GL_FALSE, matrix.m);
+        gl_.ActiveTexture(GL_TEXTURE1);
+        gl_.BindTexture(GL_TEXTURE_2D, icons_);
         gl_.ActiveTexture(GL_TEXTURE0);
         gl_.BindTexture(GL_TEXTURE_2D, atlas_);
         gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -317,13 +404,19 @@ private:
     std::unique_ptr<FontAtlas> font_;
     std::unique_ptr<TextPainter> text_;
     MeshPass meshes_;
-    ShaderProgram sprites_;
-    GLint u_matrix_ = -1;
+    // The world's discs take the lean program; the interface's shapes the full one.
+    FlatProgram world_sprites_;
+    FlatProgram interface_sprites_;
     GLuint atlas_ = 0;
+    GLuint icons_ = 0;
     SpriteBatch world_batch_;
+    // What stands over units (plain bars and texts) in the lean program, then the interface.
     SpriteBatch overlay_batch_;
+    SpriteBatch interface_batch_;
     SpriteStream world_stream_;
     SpriteStream overlay_stream_;
+    SpriteStream interface_stream_;
+    // The host's layer when it has a strip of its own under the game's area.
     SpriteBatch screen_batch_;
     SpriteStream screen_stream_;
     WorldOverlays overlays_;

@@ -32,5 +32,13 @@ extern const char* const kMeshVertexShader;
 extern const char* const kMeshFragmentShader;
 extern const char* const kSpriteVertexShader;
 extern const char* const kSpriteFragmentShader;
+extern const char* const kInterfaceVertexShader;
+extern const char* const kInterfaceFragmentShader;
+extern const char* const kIconBakeFragmentShader;
+// The baked icons: cells a side of the square texture, pixels a side of a cell, and how far
+// from its centre a cell reaches in icon units (the icon itself reaches 1).
+inline constexpr int kIconCells = 4;
+inline constexpr int kIconCellPixels = 128;
+inline constexpr float kIconReach = 1.25f;
 
 }  // namespace mf

@@ -12,34 +12,71 @@ uint8_t Byte(float v) {
     return static_cast<uint8_t>(std::lround(v * 255));
 }
 
+Rgba8 Bytes(Color c) {
+    return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+}
+
 }  // namespace
 
 void SpriteBatch::Vertex(Vec3 p, float u, float v, float lx, float ly, float hw, float hh,
-                         float shape, float mode, Color color) {
-    vertices_.push_back({p.x, p.y, p.z, u, v, lx, ly, hw, hh, shape, mode, Byte(color.r),
-                         Byte(color.g), Byte(color.b), Byte(color.a)});
+                         float shape, float mode, Color color, const SpriteStyle& style) {
+    vertices_.push_back({p.x,
+                         p.y,
+                         p.z,
+                         u,
+                         v,
+                         lx,
+                         ly,
+                         hw,
+                         hh,
+                         shape,
+                         mode,
+                         Byte(color.r),
+                         Byte(color.g),
+                         Byte(color.b),
+                         Byte(color.a),
+                         Bytes(style.shade),
+                         Bytes(style.outline),
+                         style.outline_width,
+                         style.lip,
+                         style.pressed ? 1.0f : 0.0f,
+                         static_cast<float>(style.icon)});
 }
 
 void SpriteBatch::BlockPart(const Rect& full, const Rect& part, float radius, Color color) {
+    SpriteStyle style;
+    style.radius = radius;
+    Styled(full, part, style, color);
+}
+
+void SpriteBatch::BlockRadial(const Rect& full, float amount, float radius, Color color) {
+    SpriteStyle style;
+    style.radius = radius;
+    StyledRadial(full, amount, style, color);
+}
+
+void SpriteBatch::Styled(const Rect& full, const Rect& part, const SpriteStyle& style,
+                         Color color) {
     const Vec2 c = full.center();
     const float hw = full.size().x * 0.5f, hh = full.size().y * 0.5f;
     if (hw <= 0 || hh <= 0 || part.max.x <= part.min.x || part.max.y <= part.min.y) return;
-    const float r = std::clamp(radius, 0.0f, std::min(hw, hh));
+    const float r = std::clamp(style.radius, 0.0f, std::min(hw, hh));
     auto corner = [&](float x, float y) {
-        Vertex({x, y, 0}, 0, 0, x - c.x, y - c.y, hw, hh, r, kRoundedRect, color);
+        Vertex({x, y, 0}, 0, 0, x - c.x, y - c.y, hw, hh, r, kRoundedRect, color, style);
     };
     const Vec2 a = part.min, b = part.max;
     corner(a.x, a.y), corner(b.x, a.y), corner(b.x, b.y);
     corner(a.x, a.y), corner(b.x, b.y), corner(a.x, b.y);
 }
 
-void SpriteBatch::BlockRadial(const Rect& full, float amount, float radius, Color color) {
+void SpriteBatch::StyledRadial(const Rect& full, float amount, const SpriteStyle& style,
+                               Color color) {
     amount = std::clamp(amount, 0.0f, 1.0f);
-    if (amount >= 1) return Block(full, radius, color);
+    if (amount >= 1) return Styled(full, full, style, color);
     const Vec2 c = full.center();
     const float hw = full.size().x * 0.5f, hh = full.size().y * 0.5f;
     if (hw <= 0 || hh <= 0 || amount <= 0) return;
-    const float r = std::clamp(radius, 0.0f, std::min(hw, hh));
+    const float r = std::clamp(style.radius, 0.0f, std::min(hw, hh));
     // A fan of thin wedges from the centre out past the corners; the block's own shape cuts
     // them to the rectangle, so the sweep covers it exactly.
     constexpr int kSteps = 32;
@@ -51,13 +88,26 @@ void SpriteBatch::BlockRadial(const Rect& full, float amount, float radius, Colo
     };
     auto point = [&](Vec2 local) {
         Vertex({c.x + local.x, c.y + local.y, 0}, 0, 0, local.x, local.y, hw, hh, r, kRoundedRect,
-               color);
+               color, style);
     };
     for (int i = 0; i < steps; ++i) {
         const float t0 = amount * static_cast<float>(i) / steps;
         const float t1 = amount * static_cast<float>(i + 1) / steps;
         point({0, 0}), point(edge(t0)), point(edge(t1));
     }
+}
+
+void SpriteBatch::IconCell(const Rect& cell, float reach, int icon) {
+    SpriteStyle style;
+    style.icon = icon;
+    auto corner = [&](float x, float y, float lx, float ly) {
+        Vertex({x, y, 0}, 0, 0, lx, ly, 1, 1, 0, kRoundedRect, {}, style);
+    };
+    const Vec2 a = cell.min, b = cell.max;
+    corner(a.x, a.y, -reach, -reach), corner(b.x, a.y, reach, -reach),
+        corner(b.x, b.y, reach, reach);
+    corner(a.x, a.y, -reach, -reach), corner(b.x, b.y, reach, reach),
+        corner(a.x, b.y, -reach, reach);
 }
 
 void SpriteBatch::Glyph(const GlyphQuad& q, float baseline_y, Color color) {
@@ -96,6 +146,15 @@ void SpriteStream::Create(const Gl& gl) {
     gl.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(SpriteVertex, half_w)));
     gl.EnableVertexAttribArray(4);
     gl.VertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(SpriteVertex, r)));
+    gl.EnableVertexAttribArray(5);
+    gl.VertexAttribPointer(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                           at(offsetof(SpriteVertex, shade)));
+    gl.EnableVertexAttribArray(6);
+    gl.VertexAttribPointer(6, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                           at(offsetof(SpriteVertex, outline)));
+    gl.EnableVertexAttribArray(7);
+    gl.VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride,
+                           at(offsetof(SpriteVertex, outline_width)));
     gl.BindVertexArray(0);
 }
 

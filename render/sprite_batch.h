@@ -10,6 +10,11 @@
 
 namespace mf {
 
+// A colour as the vertex carries it.
+struct Rgba8 {
+    uint8_t r, g, b, a;
+};
+
 // One vertex of the flat-things program (see the sprite shaders for the modes).
 struct SpriteVertex {
     float x, y, z;
@@ -17,6 +22,21 @@ struct SpriteVertex {
     float local_x, local_y;
     float half_w, half_h, shape, mode;
     uint8_t r, g, b, a;
+    Rgba8 shade, outline;
+    float outline_width, lip, pressed, icon;
+};
+
+// How a block or an icon is drawn beyond its colour (see the sprite shaders): the icon's
+// number (0 for a block), the block's corner radius, the bottom colour it shades to, a frame
+// and a lip under the face in screen pixels, and whether it is pressed.
+struct SpriteStyle {
+    int icon = 0;
+    float radius = 0;
+    Color shade{0, 0, 0, 0};
+    Color outline{0, 0, 0, 0};
+    float outline_width = 0;
+    float lip = 0;
+    bool pressed = false;
 };
 
 // Flat things to draw in one call, gathered on the CPU as triangles: interface blocks, fills,
@@ -40,6 +60,11 @@ public:
     void BlockPart(const Rect& full, const Rect& part, float radius, Color color);
     // The block over `full` swept clockwise from twelve o'clock through `amount` of a turn.
     void BlockRadial(const Rect& full, float amount, float radius, Color color);
+    // The part `part` of a styled block or icon over `full`, and its radial sweep.
+    void Styled(const Rect& full, const Rect& part, const SpriteStyle& style, Color color);
+    void StyledRadial(const Rect& full, float amount, const SpriteStyle& style, Color color);
+    // A cell of the baked icons over `cell` (pixels), its local units running -reach..reach.
+    void IconCell(const Rect& cell, float reach, int icon);
     // One glyph laid out by the atlas with y growing down from `baseline_y`.
     void Glyph(const GlyphQuad& quad, float baseline_y, Color color);
     // A disc centred at `center` spanning `right` and `up` (half axes, in any space the
@@ -48,7 +73,9 @@ public:
 
 private:
     void Vertex(Vec3 p, float u, float v, float lx, float ly, float hw, float hh, float shape,
-                float mode, Color color);
+                float mode, Color color, const SpriteStyle& style = kPlain);
+
+    static inline const SpriteStyle kPlain{};
 
     std::vector<SpriteVertex> vertices_;
 };

@@ -71,7 +71,9 @@ Text& Caption(SceneObject& parent, const std::string& name, Vec2 position, Vec2 
 SceneObject& Button(SceneObject& parent, const std::string& name, Vec2 position, Vec2 size,
                     Color color, std::function<void()> on_click, bool active = true) {
     SceneObject& object = Element(parent, name, position, size, active);
-    object.AddComponent<Image>().color = color;
+    Image& image = object.AddComponent<Image>();
+    image.color = color;
+    screen_kit::LookOfButton(image);
     object.AddComponent<ButtonEffectLogic>().onClick.AddListener(std::move(on_click));
     return object;
 }
@@ -128,6 +130,9 @@ void BuildBonus(SceneObject& main, WinPopup& screen) {
             theme.font_sizes.bonus_label);
     bonus.txtBonus.emplace_back(
         Caption(button, "txt_bonus", {0, -25}, {600, 80}, "0", theme.font_sizes.bonus_amount));
+    const float coin = theme.look.coin_icon;
+    screen_kit::Coin(button, "coin_bonus", {{0.5f, 0.5f}, {-130, -25}, {coin, coin}});
+    screen_kit::VideoBadge(button, {600, 170});
 }
 
 void BuildNextButtons(SceneObject& main, WinPopup& screen) {
@@ -172,7 +177,7 @@ void BuildHeader(SceneObject& main, WinPopup& screen) {
     screen.win_obj = won.object();
     screen.lose_obj = lost.object();
     screen.win_titles.emplace_back(won.object());
-    Plate(main, "coin_icon", {-210, 340}, {80, 80}, theme.colours.coin);
+    screen_kit::Coin(main, "coin_icon", {{0.5f, 0.5f}, {-210, 340}, {96, 96}});
     screen.txt_coin_levels.emplace_back(
         Caption(main, "txt_coin_level", {40, 340}, {420, 120}, "+0", fonts.coin_amount));
     screen.bonus_x10_coin = Caption(main, "bonus_x10_coin", {0, 230}, {700, 70}, "BIG BONUS LEVEL",
@@ -198,6 +203,7 @@ void BuildEndScreens(World& world, SceneObject& canvas, LevelControl& level) {
     screen.endlevel_fade = fade;
 
     SceneObject& main = Plate(root, "main", {0, 80}, {940, 1300}, theme.colours.end_panel);
+    screen_kit::LookOfPanel(*main.GetComponent<Image>());
     screen.main = main;
     BuildHeader(main, screen);
     BuildBonus(main, screen);

@@ -121,6 +121,8 @@ void AddPlate(SceneObject& object) {
     Image& plate = object.AddComponent<Image>();
     plate.color = ThemeOf(object).colours.coin_plate;
     plate.raycast_target = false;
+    // A pill: its ends are half circles.
+    plate.corner_radius = object.GetComponent<RectTransform>()->size_delta.y / 2;
 }
 
 SceneObject& UiImage(SceneObject& parent, const std::string& name, const UiRect& rect, Color color,
@@ -135,7 +137,9 @@ SceneObject& UiImage(SceneObject& parent, const std::string& name, const UiRect&
 SceneObject& UiButton(SceneObject& parent, const std::string& name, const UiRect& rect, Color color,
                       std::function<void()> on_click, bool active = true) {
     SceneObject& object = UiObject(parent, name, rect, active);
-    object.AddComponent<Image>().color = color;
+    Image& image = object.AddComponent<Image>();
+    image.color = color;
+    screen_kit::LookOfButton(image);
     ButtonEffectLogic& button = object.AddComponent<ButtonEffectLogic>();
     if (on_click) button.onClick.AddListener(std::move(on_click));
     return object;
@@ -158,10 +162,10 @@ void LabelShopButton(SceneObject& button, const Layout& layout, const std::strin
     const Vec2 size = button.GetComponent<RectTransform>()->size_delta;
     UiText(button, "label_" + kind, {{0.5f, 0.5f}, {0, size.y * 0.18f}, {size.x, 60}, {}}, label,
            theme.font_sizes.shop_label);
+    const float coin = theme.look.coin_icon * 0.8f;
     if (priced)
-        UiImage(button, "coin_" + kind,
-                {{0.5f, 0.5f}, {price.position.x - 70, price.position.y}, {34, 34}, {}},
-                theme.colours.coin);
+        screen_kit::Coin(button, "coin_" + kind,
+                         {{0.5f, 0.5f}, {price.position.x - 70, price.position.y}, {coin, coin}});
 }
 
 // One kind's buy, short-of-coins and bonus buttons, wired into that kind's side of the shop.
@@ -197,11 +201,22 @@ void BuildShopSide(SceneObject& shop, const Layout& layout, LevelControl& level,
                  colours.button_bonus, Call(level, bonus), false);
     Text& bonus_price = UiText(bonus_button, "txt_" + kind + "2", Place(layout, "price_caption"),
                                "", fonts.bonus_price);
+    const float coin = theme.look.coin_icon * 0.6f;
+    const UiRect& price_rect = Place(layout, "price_caption");
+    screen_kit::Coin(
+        bonus_button, "coin_" + kind + "2",
+        {{0.5f, 0.5f}, {price_rect.position.x - 50, price_rect.position.y}, {coin, coin}});
     SceneObject& icon4 =
         UiImage(bonus_button, "i_" + kind + "4", Place(layout, "bonus_icon"), colours.tier_4_icon);
     SceneObject& icon7 = UiImage(bonus_button, "i_" + kind + "7", Place(layout, "bonus_icon"),
                                  colours.tier_7_icon, false);
-    // The icons name the tier the bonus buys.
+    // The icons name the tier the bonus buys, on round badges.
+    for (SceneObject* icon : {&icon4, &icon7}) {
+        Image& disc = *icon->GetComponent<Image>();
+        disc.shape = Image::Shape::Circle;
+        disc.outline = colours.button_frame;
+        disc.outline_width = theme.look.button_outline;
+    }
     const UiRect badge{{0.5f, 0.5f}, {}, Place(layout, "bonus_icon").size, {}};
     UiText(icon4, "tier", badge, "4", fonts.bonus_tier);
     UiText(icon7, "tier", badge, "7", fonts.bonus_tier);
@@ -227,6 +242,7 @@ void BuildBattleControls(SceneObject& canvas, const Layout& layout, LevelControl
     UiText(*level.btn_ally_in_battle, "txt_ally_in_battle",
            {{0.5f, 0.5f}, {}, Place(layout, "btn_ally_in_battle").size, {}}, "+1 ANIMAL",
            theme.font_sizes.battle_button);
+    screen_kit::VideoBadge(*level.btn_ally_in_battle, Place(layout, "btn_ally_in_battle").size);
     level.btn_ally_in_battle->SetActive(false);
 }
 
@@ -256,6 +272,7 @@ void BuildStartPanel(SceneObject& canvas, const Layout& layout, LevelControl& le
         const Vec2 size = Place(layout, name).size;
         UiText(offer, "txt_" + name, {{0.5f, 0.5f}, {0, 0}, size, {}},
                animal ? "FREE ANIMAL" : "FREE ARCHER", theme.font_sizes.offer);
+        screen_kit::VideoBadge(offer, size);
     }
 
     // With its shadow, so that it reads over a snowfield as well as over grass.
@@ -337,7 +354,11 @@ void BuildProgressStrip(SceneObject& canvas, const Layout& layout, LevelControl&
         UiImage(bar, "map_fill", {{0.5f, 0.5f}, {}, bar_size, {}}, colours.level_check);
     level.map_fill = *fill.GetComponent<Image>();
     UiText(bar, "txt_map", {{0.5f, 0.5f}, {}, bar_size, {}}, "NEXT MAP", theme.font_sizes.next_map);
-    UiImage(map, "map_next", {{1, 0.5f}, {}, {48, 48}, {}}, colours.map_flag);
+    Image& flag = *UiImage(map, "map_next", {{1, 0.5f}, {}, {48, 48}, {}}, colours.map_flag)
+                       .GetComponent<Image>();
+    flag.shape = Image::Shape::Flag;
+    flag.outline = colours.icon_outline;
+    flag.outline_width = theme.look.icon_outline;
     level.new_map_progress = map;
 }
 
@@ -345,13 +366,20 @@ void BuildCoinPanel(SceneObject& canvas, const Layout& layout, LevelControl& lev
     SceneObject& panel = UiObject(canvas, "panel_money", Place(layout, "panel_money"));
     PanelMoney& money = panel.AddComponent<PanelMoney>();
     const Theme& theme = ThemeOf(canvas);
-    const Color coin = theme.colours.coin;
-    SceneObject& icon = UiImage(panel, "Coin", {{0, 0.5f}, {40, 0}, {64, 64}, {}}, coin);
+    const float side = theme.look.coin_icon * 1.25f;
+    SceneObject& icon = screen_kit::Coin(panel, "Coin", {{0, 0.5f}, {40, 0}, {side, side}});
     money.Coin = icon;
-    money.coin_template = {"coin_fly", [coin](SceneObject& root) {
+    // The coins that fly to the panel are the same coin.
+    const Image& coin = *icon.GetComponent<Image>();
+    money.coin_template = {"coin_fly", [face = coin.color, shade = coin.shade, rim = coin.outline,
+                                        side](SceneObject& root) {
                                root.set_layer(LayerNames::kUi);
-                               root.AddComponent<RectTransform>().size_delta = {48, 48};
-                               root.AddComponent<Image>().color = coin;
+                               root.AddComponent<RectTransform>().size_delta = {side, side};
+                               Image& image = root.AddComponent<Image>();
+                               image.color = face;
+                               image.shape = Image::Shape::Coin;
+                               image.shade = shade;
+                               image.outline = rim;
                            }};
     // The player reads the balance as prices read ("5K"), beside the coin, on a dark plate
     // that keeps it legible over the sky. The plain digits are the count's memory, where

@@ -59,7 +59,9 @@ Screen& Frame(SceneObject& canvas, const std::string& name, Vec2 panel_size,
     SceneObject& panel =
         Block(root, "main", {{0.5f, 0.5f}, {}, panel_size}, theme.colours.panel, true, true);
     screen.main = panel;
-    Caption(panel, "txt_title_" + name, {{0.5f, 1}, {0, -80}, {panel_size.x - 60, 90}}, title,
+    screen_kit::LookOfPanel(*panel.GetComponent<Image>());
+    screen_kit::TitleBand(panel, panel_size);
+    Caption(panel, "txt_title_" + name, {{0.5f, 1}, {0, -70}, {panel_size.x - 60, 90}}, title,
             theme.font_sizes.screen_title, theme.colours.title);
     return screen;
 }
@@ -105,6 +107,11 @@ void BuildNewLevel(SceneObject& canvas, const SceneContent& content, UIControlle
                                 fonts.stat_value, theme.colours.damage);
     screen.txt_hp = Caption(panel, "txt_hp", {{0.5f, 0.5f}, {200, -180}, {320, 90}}, "0",
                             fonts.stat_value, theme.colours.health);
+    const float icon = theme.look.button_icon;
+    screen_kit::Icon(panel, "icon_damage", {{0.5f, 0.5f}, {-330, -100}, {icon, icon}},
+                     Image::Shape::Sword, theme.colours.icon);
+    screen_kit::Icon(panel, "icon_hp", {{0.5f, 0.5f}, {70, -100}, {icon, icon}},
+                     Image::Shape::Heart, theme.colours.health);
     Press(panel, "btn_new_level_ok", {{0.5f, 0}, {0, 110}, {360, 120}}, theme.colours.button_go,
           "OK", On<NewLevelPopup>(screen, [](NewLevelPopup& s) { s.Hide(); }));
     screen.object().SetActive(false);
@@ -130,14 +137,24 @@ SceneObject& CataloguePage(SceneObject& panel, const std::string& side, Color co
             fonts.table_head, colours.damage);
     Caption(page, "head_hp_" + side, {{0.5f, 1}, {280, -30}, {260, 50}}, "HEALTH", fonts.table_head,
             colours.health);
+    const float icon = theme.look.button_icon * 0.75f;
+    screen_kit::Icon(page, "icon_damage_" + side, {{0.5f, 1}, {-110, -30}, {icon, icon}},
+                     Image::Shape::Sword, colours.icon);
+    screen_kit::Icon(page, "icon_hp_" + side, {{0.5f, 1}, {175, -30}, {icon, icon}},
+                     Image::Shape::Heart, colours.health);
     for (int tier = 0; tier < kEvolutionCount; ++tier) {
         const std::string n = std::to_string(tier + 1);
         SceneObject& row =
             Block(page, side + "_row_e" + n,
                   {{0.5f, 1}, {0, -100.0f - 90.0f * static_cast<float>(tier)}, {880, 80}},
                   tier % 2 == 0 ? colours.row : Color{0, 0, 0, 0});
+        screen_kit::LookOfRow(*row.GetComponent<Image>());
         SceneObject& badge =
             Block(row, side + "_badge_e" + n, {{0.5f, 0.5f}, {-300, 0}, {70, 70}}, color);
+        Image& disc = *badge.GetComponent<Image>();
+        disc.shape = Image::Shape::Circle;
+        disc.outline = colours.button_frame;
+        disc.outline_width = theme.look.button_outline;
         Caption(badge, "tier", {{0.5f, 0.5f}, {}, {70, 70}}, n, fonts.table_badge);
         damages.emplace_back(Caption(row, side + "_damage_e" + n, {{0.5f, 0.5f}, {0, 0}, {260, 70}},
                                      "0", fonts.table_value));
@@ -146,8 +163,14 @@ SceneObject& CataloguePage(SceneObject& panel, const std::string& side, Color co
         if (locks != nullptr) {
             SceneObject& lock =
                 Block(row, side + "_lock_e" + n, {{0.5f, 0.5f}, {}, {880, 80}}, colours.lock);
+            screen_kit::LookOfRow(*lock.GetComponent<Image>());
             Caption(lock, "txt_lock", {{0.5f, 0.5f}, {}, {880, 80}}, "TIER " + n + "  LOCKED",
                     fonts.table_lock, colours.lock_text);
+            // The lock stands right of the caption; the tier's silhouette keeps the left.
+            const float side_of_lock = theme.look.button_icon;
+            screen_kit::Icon(lock, "icon_lock",
+                             {{0.5f, 0.5f}, {300, 0}, {side_of_lock, side_of_lock}},
+                             Image::Shape::Lock, colours.lock_text);
             locks->emplace_back(lock);
         }
         ModelView& model =
@@ -193,6 +216,8 @@ void BuildCatalogue(SceneObject& canvas, const SceneContent& content, UIControll
                       screen, [select = tab.select](DictionaryPopup& s) { (s.*select)(); }));
         screen.*tab.shade = Block(button, "img_active_" + std::string(tab.name + 4),
                                   {{0.5f, 0.5f}, {}, box.size}, colours.tab_off, i != 0);
+        (*(screen.*tab.shade)).GetComponent<Image>()->corner_radius =
+            content.theme.look.button_radius;
     }
     screen.animal =
         CataloguePage(panel, "animal", colours.animal, screen.animal_hps, screen.animal_damages,
@@ -245,13 +270,22 @@ void BuildRating(SceneObject& canvas, UIController& controller) {
         SceneObject& button =
             Press(panel, "star_" + std::to_string(number), box, colours.star_off, "",
                   On<RatingPopup>(screen, [number](RatingPopup& s) { s.SelectStar(number); }));
-        SceneObject& filled =
-            Block(button, "star_on", {{0.5f, 0.5f}, {}, {110, 110}}, colours.star_on, false);
-        Caption(button, "txt_star", {{0.5f, 0.5f}, {}, box.size}, std::to_string(number),
-                fonts.star_number);
+        // A star, dark until lit; its number stays as its text, no longer drawn.
+        Image& off = *button.GetComponent<Image>();
+        off.shape = Image::Shape::Star;
+        off.shade = {0, 0, 0, 0};
+        off.lip = 0;
+        SceneObject& filled = screen_kit::Icon(button, "star_on", {{0.5f, 0.5f}, {}, box.size},
+                                               Image::Shape::Star, colours.star_on, false);
+        filled.GetComponent<Image>()->shade = colours.coin_shade;
+        Text& digit = Caption(button, "txt_star", {{0.5f, 0.5f}, {}, box.size},
+                              std::to_string(number), fonts.star_number);
+        digit.set_enabled(false);
+        digit.object().child(0).GetComponent<Text>()->set_enabled(false);
         screen.stars.emplace_back(filled);
     }
     SceneObject& hand = Block(panel, "hand", {{0.5f, 0.5f}, {320, -90}, {180, 60}}, colours.hint);
+    hand.GetComponent<Image>()->corner_radius = theme.look.button_radius;
     Caption(hand, "txt_hand", {{0.5f, 0.5f}, {}, {180, 60}}, "TAP!", fonts.hint);
     screen.hand = hand;
     Press(panel, "btn_rate", {{0.5f, 0}, {150, 100}, {320, 110}}, colours.button_go, "RATE",
@@ -266,10 +300,16 @@ void BuildRating(SceneObject& canvas, UIController& controller) {
 // screen plays on it when it closes.
 void BuildCatalogueButton(SceneObject& canvas, UIController& controller) {
     Ref<UIController> target(controller);
-    SceneObject& button = Press(canvas, "btn_dictionary", {{0, 1}, {150, -110}, {240, 90}},
-                                ThemeOf(canvas).colours.button_alt, "UNITS", [target] {
+    const Theme& theme = ThemeOf(canvas);
+    SceneObject& button = Press(canvas, "btn_dictionary", {{0, 1}, {180, -110}, {300, 90}},
+                                theme.colours.button_alt, "UNITS", [target] {
                                     if (UIController* c = target.get()) c->ShowDictionary();
                                 });
+    // A book before the caption, which moves right to make room.
+    button.child(0).GetComponent<RectTransform>()->anchored_position = {25, 0};
+    const float icon = theme.look.button_icon;
+    screen_kit::Icon(button, "icon_units", {{0.5f, 0.5f}, {-100, 4}, {icon, icon}},
+                     Image::Shape::Book, theme.colours.icon);
     Animator& nudge = button.AddComponent<Animator>();
     nudge.clips.push_back({.name = NewLevelPopup::kDictionaryHint,
                            .length = 0.6f,

@@ -1,4 +1,5 @@
 // The two screens that hand out free coins: the seven-day calendar and the gift.
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -57,10 +58,25 @@ Text& RewardCaption(SceneObject& parent, const std::string& name, Vec2 position,
 ButtonEffectLogic& MakeButton(SceneObject& parent, const std::string& name, Vec2 position,
                               Vec2 size, Color color, const std::string& label, float font_size) {
     SceneObject& object = RewardElement(parent, name, position, size);
-    object.AddComponent<Image>().color = color;
+    Image& image = object.AddComponent<Image>();
+    image.color = color;
+    screen_kit::LookOfButton(image);
     ButtonEffectLogic& button = object.AddComponent<ButtonEffectLogic>();
     RewardCaption(object, "txt_" + name, {}, size, label, font_size);
     return button;
+}
+
+// A round close button with a cross; its "X" stays as its text, no longer drawn.
+void CloseCross(ButtonEffectLogic& close) {
+    SceneObject& button = close.object();
+    const Theme& theme = ThemeOf(button);
+    const Vec2 size = button.GetComponent<RectTransform>()->size_delta;
+    Image& image = *button.GetComponent<Image>();
+    image.shape = Image::Shape::Circle;
+    image.lip = 0;
+    if (Text* x = button.child(0).GetComponent<Text>()) x->set_enabled(false);
+    screen_kit::Icon(button, "cross", {{0.5f, 0.5f}, {}, size * 0.5f}, Image::Shape::Cross,
+                     theme.colours.icon);
 }
 
 // A screen's root: a dim over the whole interface that catches every touch behind the screen,
@@ -72,6 +88,8 @@ SceneObject& ScreenRoot(SceneObject& canvas, const std::string& name, Vec2 panel
     const Theme::Colours& colours = ThemeOf(canvas).colours;
     Block(root, "dim", {}, {}, colours.dim, true).GetComponent<RectTransform>()->Stretch();
     panel = &Block(root, "main", {}, panel_size, colours.reward_panel, true);
+    screen_kit::LookOfPanel(*panel->GetComponent<Image>());
+    screen_kit::TitleBand(*panel, panel_size);
     return root;
 }
 
@@ -96,23 +114,40 @@ void BuildDaily(SceneObject& canvas, UIController& controller) {
             MakeButton(*panel, "btn_day_" + n, at, size, colours.day, "", fonts.day_button);
         RewardCaption(day.object(), "txt_day_" + n, {0, size.y / 2 - 40}, {size.x, 50}, "DAY " + n,
                       fonts.day_caption);
-        Block(day.object(), "coin_" + n, {-size.x / 2 + 50, -30}, {44, 44}, colours.coin);
+        // The coin just before the amount, which is four or five digits wide.
+        const float coin = theme.look.coin_icon;
+        screen_kit::Coin(day.object(), "coin_" + n,
+                         {{0.5f, 0.5f}, {last ? -115.0f : -88.0f, -30}, {coin, coin}});
         Text& amount = RewardCaption(day.object(), "txt_reward_" + n, {20, -30}, {size.x - 60, 70},
                                      "", fonts.day_amount);
         amount.color = colours.reward_amount;
+        // A claimed day: veiled, with a check over it.
+        SceneObject& claimed = Block(day.object(), "claimed_" + n, {}, size, colours.claimed);
+        claimed.GetComponent<Image>()->corner_radius = theme.look.button_radius;
+        const float check = std::min(size.x, size.y) * 0.55f;
+        screen_kit::Icon(claimed, "check", {{0.5f, 0.5f}, {}, {check, check}}, Image::Shape::Check,
+                         colours.check);
+        claimed.SetActive(false);
         daily.btns.emplace_back(day);
         daily.txt_coin.emplace_back(amount);
+        daily.claimed_marks.emplace_back(claimed);
     }
     // A warm glow over today's button, under its texts.
     SceneObject& mark = Block(*panel, "highlight", {}, day_size, colours.day_today);
+    Image& glow = *mark.GetComponent<Image>();
+    glow.corner_radius = theme.look.button_radius;
+    glow.outline = colours.title;
+    glow.outline_width = theme.look.panel_outline;
     daily.highlight = *mark.GetComponent<RectTransform>();
     daily.btn_claim = MakeButton(*panel, "btn_claim", {-220, -480}, {400, 150}, colours.button_go,
                                  "CLAIM", fonts.claim);
     daily.btn_claimx2 = MakeButton(*panel, "btn_claimx2", {220, -480}, {400, 150},
                                    colours.button_alt, "CLAIM (VIDEO)", fonts.claim_video);
+    screen_kit::VideoBadge(daily.btn_claimx2->object(), {400, 150});
     Ref<DailyReward> self(daily);
     ButtonEffectLogic& close = MakeButton(*panel, "btn_close_daily", {420, 570}, {90, 90},
                                           colours.button_close, "X", fonts.close);
+    CloseCross(close);
     close.onClick.AddListener([self] {
         if (DailyReward* screen = self.get()) screen->Hide();
     });
@@ -133,7 +168,7 @@ void BuildGift(SceneObject& canvas, UIController& controller, LevelControl& leve
     // The gift the field shows, turning on a soft stage.
     SceneObject& box = Block(*panel, "gift_box", {0, 120}, {300, 260}, colours.model_stage);
     unit_pictures::Gift(box, "model", {{0.5f, 0.5f}, {}, {300, 260}});
-    Block(*panel, "gift_coin", {-150, -90}, {70, 70}, colours.coin);
+    screen_kit::Coin(*panel, "gift_coin", {{0.5f, 0.5f}, {-150, -90}, {84, 84}});
     Text& amount =
         RewardCaption(*panel, "txt_gift_coin", {40, -90}, {400, 110}, "", fonts.coin_amount);
     amount.color = colours.reward_amount;
@@ -151,8 +186,10 @@ void BuildGift(SceneObject& canvas, UIController& controller, LevelControl& leve
     claim.onClick.AddListener([self] {
         if (GiftPopup* screen = self.get()) screen->ClickReward();
     });
+    screen_kit::VideoBadge(claim.object(), {560, 160});
     ButtonEffectLogic& close = MakeButton(*panel, "btn_close_gift", {380, 400}, {90, 90},
                                           colours.button_close, "X", fonts.close);
+    CloseCross(close);
     close.onClick.AddListener([self] {
         if (GiftPopup* screen = self.get()) screen->Hide();
     });

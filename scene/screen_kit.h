@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/image.h"
 #include "platform/math.h"
 
 namespace mf {
@@ -39,6 +40,21 @@ Text& Caption(SceneObject& parent, const std::string& name, const Box& box, cons
 // A pressable block with an optional label, calling `on_click` when clicked.
 SceneObject& Press(SceneObject& parent, const std::string& name, const Box& box, Color color,
                    const std::string& label, std::function<void()> on_click);
+
+// The theme's looks, given to an image already made: a button rounded, shaded from its
+// colour down, framed and standing on a lip; a panel rounded and framed; a row rounded.
+void LookOfButton(Image& image);
+void LookOfPanel(Image& image);
+void LookOfRow(Image& image);
+// A band in the panel's top edge, behind its title: the panel's first child.
+SceneObject& TitleBand(SceneObject& panel, Vec2 panel_size);
+// An icon that never catches touches, outlined so that it reads over any colour.
+SceneObject& Icon(SceneObject& parent, const std::string& name, const Box& box, Image::Shape shape,
+                  Color color, bool active = true);
+// A coin: gold face, darker rim, a star struck in it.
+SceneObject& Coin(SceneObject& parent, const std::string& name, const Box& box, bool active = true);
+// The video mark of a rewarded offer, as a badge over the button's top left corner.
+SceneObject& VideoBadge(SceneObject& button, Vec2 button_size);
 
 }  // namespace screen_kit
 }  // namespace mf

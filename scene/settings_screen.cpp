@@ -23,6 +23,7 @@ using screen_kit::Block;
 using screen_kit::Box;
 using screen_kit::Caption;
 using screen_kit::Element;
+using screen_kit::Icon;
 using screen_kit::Press;
 using screen_kit::ThemeOf;
 
@@ -33,7 +34,9 @@ SceneObject& Switch(SceneObject& panel, const std::string& name, const std::stri
     const Theme& theme = ThemeOf(panel);
     const Theme::Colours& colours = theme.colours;
     const Theme::FontSizes& fonts = theme.font_sizes;
-    Block(panel, "row_" + name, {{0.5f, 0.5f}, {0, y}, {760, 150}}, colours.row);
+    screen_kit::LookOfRow(
+        *Block(panel, "row_" + name, {{0.5f, 0.5f}, {0, y}, {760, 150}}, colours.row)
+             .GetComponent<Image>());
     Caption(panel, "txt_" + name, {{0.5f, 0.5f}, {-170, y}, {400, 80}}, label, fonts.setting_label);
     Ref<SettingPopup> target(screen);
     SceneObject& button = Press(panel, "btn_" + name, {{0.5f, 0.5f}, {230, y}, {240, 110}},
@@ -42,9 +45,11 @@ SceneObject& Switch(SceneObject& panel, const std::string& name, const std::stri
                                 });
     SceneObject& on =
         Block(button, name + "_on", {{0.5f, 0.5f}, {}, {240, 110}}, colours.switch_on);
+    screen_kit::LookOfButton(*on.GetComponent<Image>());
     Caption(on, "txt_on", {{0.5f, 0.5f}, {}, {240, 110}}, "ON", fonts.switch_state);
     SceneObject& off =
         Block(button, name + "_off", {{0.5f, 0.5f}, {}, {240, 110}}, colours.switch_off, false);
+    screen_kit::LookOfButton(*off.GetComponent<Image>());
     Caption(off, "txt_off", {{0.5f, 0.5f}, {}, {240, 110}}, "OFF", fonts.switch_state);
     return button;
 }
@@ -55,12 +60,16 @@ void BuildSettingsScreen(SceneObject& canvas, UIController& controller) {
     const Theme& theme = ThemeOf(canvas);
     const Theme::Colours& colours = theme.colours;
     Ref<UIController> owner(controller);
-    SceneObject& button = Press(canvas, "btn_setting", {{0, 1}, {150, -220}, {240, 90}},
+    SceneObject& button = Press(canvas, "btn_setting", {{0, 1}, {180, -220}, {300, 90}},
                                 colours.button_alt, "", [owner] {
                                     if (UIController* c = owner.get()) c->ShowSetting();
                                 });
-    Caption(button, "txt_btn_setting", {{0.5f, 0.5f}, {}, {240, 90}}, "SETTINGS",
+    // A gear before the caption.
+    Caption(button, "txt_btn_setting", {{0.5f, 0.5f}, {25, 0}, {250, 90}}, "SETTINGS",
             theme.font_sizes.settings_button);
+    const float icon = theme.look.button_icon;
+    Icon(button, "icon_setting", {{0.5f, 0.5f}, {-108, 4}, {icon, icon}}, Image::Shape::Gear,
+         colours.icon);
 
     // The screen covers the canvas with a dim that catches every touch; its panel pops.
     SceneObject& root =
@@ -71,7 +80,9 @@ void BuildSettingsScreen(SceneObject& canvas, UIController& controller) {
     SceneObject& panel =
         Block(root, "main", {{0.5f, 0.5f}, {}, {860, 900}}, colours.panel, true, true);
     screen.main = panel;
-    Caption(panel, "txt_title_setting_popup", {{0.5f, 1}, {0, -80}, {800, 90}}, "SETTINGS",
+    screen_kit::LookOfPanel(*panel.GetComponent<Image>());
+    screen_kit::TitleBand(panel, {860, 900});
+    Caption(panel, "txt_title_setting_popup", {{0.5f, 1}, {0, -70}, {800, 90}}, "SETTINGS",
             theme.font_sizes.screen_title, colours.title);
     screen.sound = Switch(panel, "sound", "SOUND", 200, screen, &SettingPopup::Sound);
     screen.music = Switch(panel, "music", "MUSIC", 20, screen, &SettingPopup::Music);

@@ -86,6 +86,16 @@ constexpr ColourEntry kColours[] = {
     {"tutorial_dim", &Theme::Colours::tutorial_dim},
     {"hand_skin", &Theme::Colours::hand_skin},
     {"hand_cuff", &Theme::Colours::hand_cuff},
+    {"button_frame", &Theme::Colours::button_frame},
+    {"panel_frame", &Theme::Colours::panel_frame},
+    {"title_band", &Theme::Colours::title_band},
+    {"coin_rim", &Theme::Colours::coin_rim},
+    {"coin_shade", &Theme::Colours::coin_shade},
+    {"icon", &Theme::Colours::icon},
+    {"icon_outline", &Theme::Colours::icon_outline},
+    {"check", &Theme::Colours::check},
+    {"claimed", &Theme::Colours::claimed},
+    {"video_badge", &Theme::Colours::video_badge},
 };
 constexpr FontSizeEntry kFontSizes[] = {
     {"button_label", &Theme::FontSizes::button_label},
@@ -150,6 +160,27 @@ constexpr SizeEntry kSizes[] = {
     {"bonus_bar", &Theme::Sizes::bonus_bar, kPositiveFloat},
 };
 
+struct LookEntry {
+    std::string_view name;
+    float Theme::Look::*field;
+};
+// A measure past a fifth of the reference canvas's width is no frame or corner any more.
+constexpr Range kMeasure{0, 216, false, "is outside [0, 216]"};
+constexpr LookEntry kLook[] = {
+    {"button_radius", &Theme::Look::button_radius},
+    {"button_outline", &Theme::Look::button_outline},
+    {"button_lip", &Theme::Look::button_lip},
+    {"button_shade", &Theme::Look::button_shade},
+    {"panel_radius", &Theme::Look::panel_radius},
+    {"panel_outline", &Theme::Look::panel_outline},
+    {"title_band_height", &Theme::Look::title_band_height},
+    {"row_radius", &Theme::Look::row_radius},
+    {"icon_outline", &Theme::Look::icon_outline},
+    {"button_icon", &Theme::Look::button_icon},
+    {"coin_icon", &Theme::Look::coin_icon},
+    {"badge_icon", &Theme::Look::badge_icon},
+};
+
 using Reader = NumberReader;
 
 bool ReadColours(Reader& read, const JsonValue& root, Theme::Colours& colours) {
@@ -188,6 +219,18 @@ bool ReadSizes(Reader& read, const JsonValue& root, Theme::Sizes& sizes) {
     return true;
 }
 
+bool ReadLook(Reader& read, const JsonValue& root, Theme::Look& look) {
+    const JsonValue* section = read.Section(root, "look", "look");
+    if (!section) return false;
+    for (const LookEntry& entry : kLook)
+        if (!read.Number(section->Find(entry.name), "look." + std::string(entry.name), kMeasure,
+                         look.*entry.field))
+            return false;
+    // The shade is a share of the colour.
+    if (look.button_shade > 1) return read.Fail("look.button_shade", kChannel.outside);
+    return true;
+}
+
 }  // namespace
 
 bool Theme::Parse(std::string_view text, std::string_view file, Theme& theme, std::string& error) {
@@ -198,7 +241,7 @@ bool Theme::Parse(std::string_view text, std::string_view file, Theme& theme, st
     Theme parsed;
     const bool ok = ReadColours(read, root, parsed.colours) &&
                     ReadFontSizes(read, root, parsed.font_sizes) &&
-                    ReadSizes(read, root, parsed.sizes);
+                    ReadSizes(read, root, parsed.sizes) && ReadLook(read, root, parsed.look);
     if (ok) theme = parsed;
     return ok;
 }

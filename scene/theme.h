@@ -34,6 +34,11 @@ struct Theme {
         Color level_check, level_check_current, map_flag, tier_4_icon, tier_7_icon;
         Color splash_background, splash_title, loading_plate;
         Color tutorial_dim, hand_skin, hand_cuff;
+        // The look of made things: the dark frame and lip of buttons, panels' frames and
+        // title bands, the coin's rim and lower face, icons drawn over buttons and plates and
+        // their outline, the check of a done thing, and the veil over a claimed one.
+        Color button_frame, panel_frame, title_band, coin_rim, coin_shade, icon, icon_outline,
+            check, claimed, video_badge;
     };
     // In reference pixels of the 1080 x 1920 canvas.
     struct FontSizes {
@@ -63,7 +68,16 @@ struct Theme {
         Vec2 bonus_bar;
     };
 
+    // The shapes' measures, in reference pixels except the shade, which is how much of its
+    // colour a button keeps at its bottom.
+    struct Look {
+        float button_radius, button_outline, button_lip, button_shade;
+        float panel_radius, panel_outline, title_band_height, row_radius;
+        float icon_outline, button_icon, coin_icon, badge_icon;
+    };
+
     Colours colours{};
+    Look look{};
     FontSizes font_sizes{};
     Sizes sizes{};
 

@@ -69,6 +69,8 @@ void DailyReward::FillDays() {
     for (int i = 0; i < kDays; ++i) {
         if (i < static_cast<int>(txt_coin.size()) && txt_coin[i])
             SetTexts(txt_coin[i]->object(), std::to_string(rewards[i]));
+        if (i < static_cast<int>(claimed_marks.size()) && claimed_marks[i])
+            claimed_marks[i]->SetActive(i < index_day_);
         if (i >= static_cast<int>(btns.size()) || !btns[i]) continue;
         ButtonEffectLogic& button = *btns[i];
         button.interactable = i >= index_day_;

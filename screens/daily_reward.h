@@ -25,6 +25,8 @@ public:
     std::vector<Ref<Text>> txt_coin;
     Ref<ButtonEffectLogic> btn_claim;
     Ref<ButtonEffectLogic> btn_claimx2;
+    // Over each day, shown once it is claimed.
+    std::vector<Ref<SceneObject>> claimed_marks;
     // Marks today's button, as that button's first child.
     Ref<RectTransform> highlight;
     bool claimed = false;

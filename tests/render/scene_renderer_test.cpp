@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/memory_store.h"
 #include "models/mesh_builder.h"
 #include "models/model_library.h"
+#include "platform/button.h"
 #include "platform/camera.h"
 #include "platform/canvas.h"
 #include "platform/image.h"
@@ -412,6 +414,107 @@ TEST_F(Interface, AChildDrawsOverItsParentAndALaterSiblingOverAnEarlierOne) {
 
 // A caption's shadow is its child (so it hides and moves with it) yet lies under it, and
 // under the caption's own image too; a later sibling of the caption still covers both.
+// Each icon drawn in red over a 100-pixel square, probed in the square's own units (its
+// middle is 0, its edges -1 and 1): where the shape lies and where it leaves a gap.
+TEST_F(Interface, EachIconCoversItsShapeAndLeavesItsGapsClear) {
+    struct Probe {
+        float u, v;
+        bool red;
+    };
+    struct Case {
+        Image::Shape shape;
+        std::vector<Probe> probes;
+    };
+    using S = Image::Shape;
+    const Case cases[] = {
+        {S::Circle, {{0, 0, true}, {0.7f, 0, true}, {0.85f, 0.85f, false}}},
+        {S::Star, {{0, 0, true}, {0, 0.8f, true}, {0, -0.9f, false}, {0.8f, 0.8f, false}}},
+        {S::Video, {{0, 0, true}, {0.9f, 0, true}, {0.6f, 0, false}, {0, 0.4f, false}}},
+        {S::Lock, {{0.5f, -0.5f, true}, {0.46f, 0.4f, true}, {0, -0.24f, false}, {0, 0.4f, false}}},
+        {S::Gear, {{0.6f, 0, true}, {0, 0, false}, {0.95f, 0.95f, false}}},
+        {S::Cross, {{0, 0, true}, {0.5f, 0.5f, true}, {0, 0.6f, false}, {0.6f, 0, false}}},
+        {S::Check,
+         {{-0.2f, -0.46f, true}, {0.5f, 0.33f, true}, {0, 0.5f, false}, {-0.6f, 0.6f, false}}},
+        {S::Heart,
+         {{0, 0, true}, {-0.4f, 0.4f, true}, {0.8f, -0.6f, false}, {0.95f, 0.95f, false}}},
+        {S::Sword, {{0, 0, true}, {0.5f, -0.5f, false}, {-0.6f, 0.6f, false}}},
+        {S::Book, {{0.5f, 0, true}, {-0.5f, 0, true}, {0, 0, false}, {0, 0.95f, false}}},
+        {S::Arrow, {{0.5f, 0, true}, {-0.6f, 0, true}, {-0.6f, 0.5f, false}, {0.5f, 0.6f, false}}},
+        {S::Flag, {{-0.62f, -0.8f, true}, {0.2f, 0.4f, true}, {0.2f, -0.5f, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "shape " << static_cast<int>(c.shape));
+        World world;
+        Image& image = Block(Canvas(world), {64, 64}, {100, 100}, {1, 0, 0, 1});
+        image.shape = c.shape;
+        Frame(world);
+        const Pixel background = At(2, 2);
+        for (const Probe& p : c.probes) {
+            const Pixel at = At(64 + static_cast<int>(p.u * 50), 64 + static_cast<int>(p.v * 50));
+            EXPECT_TRUE(p.red ? Near(at, {255, 0, 0, 255}, 20) : Near(at, background, 20))
+                << "at " << p.u << ", " << p.v;
+        }
+    }
+}
+
+TEST_F(Interface, ACoinHasARimAFaceAndAStarStruckInIt) {
+    World world;
+    Image& coin = Block(Canvas(world), {64, 64}, {100, 100}, {1, 0, 0, 1});
+    coin.shape = Image::Shape::Coin;
+    coin.outline = {0, 0, 1, 1};
+    Frame(world);
+    EXPECT_TRUE(Near(At(64, 64), {0, 0, 255, 255}, 20));       // the star
+    EXPECT_TRUE(Near(At(64 + 32, 64), {255, 0, 0, 255}, 20));  // the face
+    EXPECT_TRUE(Near(At(64 + 45, 64), {0, 0, 255, 255}, 20));  // the rim
+    EXPECT_TRUE(Near(At(64 + 43, 64 + 43), At(2, 2), 20));     // past the rim
+}
+
+// A button on a lip: the lip is a band of the outline colour under the face; pressed, the
+// top comes down by the lip and the face darkens, and one that cannot be pressed stays up.
+TEST_F(Interface, APressedButtonLosesItsLipAndSinks) {
+    struct Case {
+        bool pressed, interactable, sunk;
+    };
+    const Case cases[] = {{false, true, false}, {true, true, true}, {true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "pressed " << c.pressed << " interactable " << c.interactable);
+        World world;
+        Image& image = Block(Canvas(world), {64, 64}, {100, 60}, {1, 0, 0, 1});
+        image.corner_radius = 8;
+        image.outline = {0, 0, 1, 1};
+        image.lip = 10;
+        Button& button = image.object().AddComponent<Button>();
+        button.interactable = c.interactable;
+        if (c.pressed) button.OnPointerEnter(), button.OnPointerDown();
+        Frame(world);
+        const Pixel low = At(64, 38);   // in the lip, 4 pixels over the bottom
+        const Pixel high = At(64, 90);  // 4 pixels under the top
+        if (c.sunk) {
+            EXPECT_TRUE(Near(low, {204, 0, 0, 255}, 12));
+            EXPECT_TRUE(Near(high, At(2, 2)));
+        } else {
+            EXPECT_TRUE(Near(low, {0, 0, 255, 255}, 12));
+            EXPECT_TRUE(Near(high, {255, 0, 0, 255}, 12));
+        }
+    }
+}
+
+// From the top colour to the shade at the bottom, and a frame of the outline colour.
+TEST_F(Interface, AShadedFramedBlockRunsFromItsColourToItsShadeInsideItsFrame) {
+    World world;
+    Image& image = Block(Canvas(world), {64, 64}, {100, 100}, {1, 0, 0, 1});
+    image.shade = {0, 1, 0, 1};
+    image.outline = {0, 0, 1, 1};
+    image.outline_width = 6;
+    Frame(world);
+    const Pixel top = At(64, 64 + 40), bottom = At(64, 64 - 40);
+    EXPECT_GT(top.r, top.g + 100);
+    EXPECT_GT(bottom.g, bottom.r + 100);
+    EXPECT_TRUE(Near(At(64 + 47, 64), {0, 0, 255, 255}, 12));
+    EXPECT_TRUE(Near(At(64 - 47, 64), {0, 0, 255, 255}, 12));
+}
+
 TEST_F(Interface, AShadowChildDrawsUnderItsCaption) {
     World world;
     SceneObject& canvas = Canvas(world);
@@ -712,7 +815,8 @@ std::string Fingerprint(const World& world) {
                 put(m->anchor_min), put(m->anchor_max), put(m->anchored_position),
                     put(m->size_delta), put(m->pivot);
             if (auto* m = dynamic_cast<const Image*>(&c))
-                put(m->color), put(m->fill_amount), put(m->fill_method), out += m->sprite;
+                put(m->color), put(m->fill_amount), put(m->fill_method), out += m->sprite,
+                    put(m->shape), put(m->shade), put(m->outline), put(m->lip);
             if (auto* m = dynamic_cast<const Text*>(&c))
                 put(m->color), put(m->font_size), out += m->text;
             if (auto* m = dynamic_cast<const WorldBar*>(&c)) put(m->fill_amount), put(m->size);
@@ -747,12 +851,12 @@ TEST_F(GameFrame, ASteadyFrameUploadsNothingAndCountsItsWork) {
     int meshes = 0, triangles = 0;
     for (const MeshRenderer* m : world().ActiveComponents<MeshRenderer>())
         if (m->mesh) ++meshes, triangles += static_cast<int>(m->mesh->triangle_count());
-    // One call per mesh, one for shade and particles, one for everything flat on top; and
-    // per model in the interface (the strip's enemies) one call for it and one more for the
-    // flat things before it.
+    // One call per mesh, one for shade and particles, one for the bars and texts over units,
+    // one for everything flat on top; and per model in the interface (the strip's enemies)
+    // one call for it and one more for the flat things before it.
     EXPECT_GT(first.model_views, 0);
     EXPECT_GE(first.draw_calls, meshes + first.model_views);
-    EXPECT_LE(first.draw_calls, meshes + 2 + 2 * first.model_views);
+    EXPECT_LE(first.draw_calls, meshes + 3 + 2 * first.model_views);
     EXPECT_GT(first.triangles, triangles);
     EXPECT_GT(first.cpu_milliseconds, 0);
 
@@ -763,6 +867,31 @@ TEST_F(GameFrame, ASteadyFrameUploadsNothingAndCountsItsWork) {
     EXPECT_EQ(second.cached_meshes, first.cached_meshes);
     EXPECT_EQ(second.interface_order_builds, first.interface_order_builds);
     EXPECT_EQ(second.draw_calls, first.draw_calls);
+}
+
+// Icons, frames and shades ride in the call that draws the interface: opening every screen
+// at once adds triangles, and draw calls only for the units the screens show as models (one
+// for each model and at most one for the flat things before it).
+TEST_F(GameFrame, EveryScreenOpenAtOnceAddsDrawCallsOnlyForItsModels) {
+    Boot();
+    Frame(world());
+    const RenderStats closed = renderer_->stats();
+    const std::set<std::string> screens{"WinPopup",         "daily_reward", "gift_popup",
+                                        "dictionary_popup", "rating_popup", "new_level_popup",
+                                        "setting_popup"};
+    SceneObject* canvas = world().Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    int opened = 0;
+    for (SceneObject* child : canvas->children())
+        if (screens.contains(child->name())) child->SetActive(true), ++opened;
+    ASSERT_EQ(opened, 7);
+    Frame(world());
+    const RenderStats open = renderer_->stats();
+    const int models = open.model_views - closed.model_views;
+    EXPECT_GT(models, 0);
+    EXPECT_GE(open.draw_calls, closed.draw_calls + models);
+    EXPECT_LE(open.draw_calls, closed.draw_calls + 2 * models);
+    EXPECT_GT(open.triangles, closed.triangles + 1000);
 }
 
 TEST_F(GameFrame, UnitsAndCellsStandOutFromTheField) {

@@ -51,6 +51,8 @@ protected:
             colour = {i / 128.0, 0.125, 0.375, 1};
             colours_.insert(Key(Color{i / 128.0f, 0.125f, 0.375f, 1}));
         }
+        // The share a button keeps at its bottom, unlike any colour's channel.
+        theme["look"]["button_shade"] = 0.3;
         for (auto& [name, size] : theme["font_sizes"].items()) {
             size = 200 + ++i;
             font_sizes_.insert(static_cast<float>(200 + i));
@@ -80,6 +82,17 @@ protected:
             // clear: neither is a colour of the palette.
             if (name.starts_with("map_") || image->color.a == 0) continue;
             EXPECT_TRUE(colours_.contains(Key(image->color))) << name;
+            // A frame is the theme's; a shade too, or the theme's share of a button's colour.
+            if (image->outline.a > 0) {
+                EXPECT_TRUE(colours_.contains(Key(image->outline))) << name;
+            }
+            const Color c = image->color;
+            const float keep = content_.theme.look.button_shade;
+            const Color button_shade{c.r * keep, c.g * keep, c.b * keep, c.a};
+            if (image->shade.a > 0) {
+                EXPECT_TRUE(colours_.contains(Key(image->shade)) || image->shade == button_shade)
+                    << name;
+            }
         }
         for (const Text* text : world.FindComponents<Text>(true)) {
             const std::string& name = text->object().name();
