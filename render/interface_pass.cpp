@@ -211,8 +211,7 @@ void InterfacePass::BuildOrder(const World& world) {
     for (const ModelView* model : world.ActiveComponents<ModelView>()) {
         const int r = rank(model->object());
         if (r >= 0)
-            order_.push_back(
-                {&model->object(), canvases_[r], nullptr, nullptr, r, nullptr, model});
+            order_.push_back({&model->object(), canvases_[r], nullptr, nullptr, r, nullptr, model});
     }
     // A text drawn behind its parent (a caption's shadow) takes its parent's place in the
     // order, just before it.
