@@ -42,6 +42,10 @@ struct UnitParts {
 
 constexpr int kArrowsPerShooter = 4;
 constexpr int kMoneyTexts = 3;
+// Reference pixels; the money text's scale grows from 0.02 to 0.04, full size at the end.
+constexpr float kMoneyTextSize = 54;
+constexpr float kMoneyTextRim = 4;
+constexpr float kMoneyTextFullScale = 0.04f;
 
 ParticleEffect& Effect(SceneObject& root, const char* name, ParticleShape shape, Color color,
                        float duration) {
@@ -134,7 +138,8 @@ void AddAllyColliders(SceneObject& root, float body_scale) {
 }
 
 // The texts that float up over an enemy when a hit pays, each with its shadow as its one
-// child.
+// child: large gold digits in a dark rim, popping from half size as the text's scale grows,
+// and kept from covering each other when several show at once.
 void AddMoneyTexts(Enemy& enemy, SceneObject& root, float height) {
     World& world = root.world();
     SceneObject& display = world.CreateObject("money", &root);
@@ -143,11 +148,20 @@ void AddMoneyTexts(Enemy& enemy, SceneObject& root, float height) {
         SceneObject& shadow_holder = world.CreateObject("txt_money_" + std::to_string(i), &display);
         WorldText& text = shadow_holder.AddComponent<WorldText>();
         text.offset = {};
-        text.color = {1, 0.9f, 0.2f, 1};
+        text.color = {1, 0.88f, 0.18f, 1};
+        text.font_size = kMoneyTextSize;
+        text.outline_color = {0.28f, 0.13f, 0.02f, 1};
+        text.outline_size = kMoneyTextRim;
+        text.scale_reference = kMoneyTextFullScale;
+        text.stack = true;
         SceneObject& shadow_object = world.CreateObject("shadow", &shadow_holder);
         WorldText& shadow = shadow_object.AddComponent<WorldText>();
         shadow.offset = {0, -0.02f, 0};
-        shadow.color = {0, 0, 0, 0.6f};
+        shadow.color = {0, 0, 0, 0.45f};
+        shadow.font_size = kMoneyTextSize;
+        shadow.outline_color = {0, 0, 0, 0.45f};
+        shadow.outline_size = kMoneyTextRim;
+        shadow.scale_reference = kMoneyTextFullScale;
         shadow.behind_parent = true;
         enemy.txt_moneys.emplace_back(text);
         shadow_holder.SetActive(false);
