@@ -14,10 +14,10 @@ namespace {
 
 constexpr float kAnimatorStopBeforeEnd = 0.6f;
 constexpr int64_t kHitVibrationMs = 100;
-// The model thrown over when a human unit is destroyed: on its back, turned about its own
-// side-to-side axis from the way it faced. With +y up and +z forward, the angles
-// (180, 90, 180) would only turn it a quarter about y, and it would stay standing.
-constexpr Vec3 kFallenHuman{-90, 0, 0};
+// The model thrown over when a human unit is destroyed: onto its side, turned about its own
+// front-to-back axis from the way it faced, so it lies within its cell. With +y up and +z
+// forward, the angles (180, 90, 180) would only turn it a quarter about y, left standing.
+constexpr Vec3 kFallenHuman{0, 0, 90};
 constexpr float kFallDelay = 0.1f;
 // It topples rather than snaps, and lands with a small bounce.
 constexpr float kFallSeconds = 0.35f;

@@ -302,11 +302,25 @@ void BuildCoinPanel(SceneObject& canvas, const Layout& layout, LevelControl& lev
     const Color coin = theme.colours.coin;
     SceneObject& icon = UiImage(panel, "Coin", {{0, 0.5f}, {40, 0}, {64, 64}, {}}, coin);
     money.Coin = icon;
-    money.coin_template = {"coin_fly", [coin](SceneObject& root) {
+    // Each flying coin looks like the icon (its colour and picture, read when the copy is
+    // made) and is a little smaller.
+    Ref<Image> look = *icon.GetComponent<Image>();
+    money.coin_template = {"coin_fly", [look, coin](SceneObject& root) {
                                root.set_layer(LayerNames::kUi);
-                               root.AddComponent<RectTransform>().size_delta = {48, 48};
-                               root.AddComponent<Image>().color = coin;
+                               root.AddComponent<RectTransform>().size_delta = {52, 52};
+                               Image& image = root.AddComponent<Image>();
+                               image.color = coin;
+                               image.raycast_target = false;
+                               if (const Image* icon_image = look.get()) {
+                                   image.color = icon_image->color;
+                                   image.sprite = icon_image->sprite;
+                               }
                            }};
+    money.maxClone = 10;
+    // Units of the scatter: about a coin and a half either way.
+    money.distance = 0.9f;
+    money.minDuration = 0.45f;
+    money.maxDuration = 0.8f;
     // The balance as prices read ("5K") large beside the coin, and every coin of it in small
     // digits under it, on a dark plate that keeps both legible over the sky. The panel writes
     // only these two texts, so they have no shadow to fall out of step.

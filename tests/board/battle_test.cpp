@@ -103,7 +103,7 @@ TEST_F(Battle, TheLastAllyDyingLosesTheLevel) {
     EXPECT_EQ(CountPlayed("lose", 0.7f), 1);
 }
 
-// Both kinds end lying down: an animal by its fall clip, a human thrown onto its back (the
+// Both kinds end lying down: an animal by its fall clip, a human thrown onto its side (the
 // posed model's up axis then lies along the ground); the winners keep standing.
 TEST_F(Battle, ADeadAnimalLiesDown) {
     ExpectLyingDownAfterLosing(Animal(0, 2));
