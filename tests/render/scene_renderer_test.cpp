@@ -548,6 +548,11 @@ TEST_F(Renderer, AParticleEffectDrawsWhilePlayingTheSameWayEachTime) {
         effect.shape = shape;
         effect.color = {1, 0.2f, 0.8f, 1};
         effect.duration = 1;
+        // Confetti spans a battlefield: made small (and so many more) it fits this frame.
+        if (shape == ParticleShape::Confetti) {
+            effect.size = 0.5f;
+            effect.particle_count = 80;
+        }
         Frame(world);
         const Pixel sky = At(2, 2);
         EXPECT_EQ(Changed(0, 0, kSize, kSize, sky), 0);
