@@ -88,7 +88,8 @@ void BuildField(World& world, const Layout& layout) {
     camera.set_tag(std::string(TagDefine::MainCamera));
     camera.transform().set_position(layout.camera_position);
     camera.transform().set_euler_angles(layout.camera_euler);
-    camera.AddComponent<Camera>();
+    camera.AddComponent<Camera>(CameraDef{.field_of_view = layout.field_of_view,
+                                          .min_horizontal_fov = layout.min_horizontal_fov});
     SceneObject& ground = world.CreateObject("Ground");
     ground.set_tag(std::string(TagDefine::Ground));
     ground.transform().set_position(layout.ground_center);

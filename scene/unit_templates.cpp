@@ -176,15 +176,17 @@ std::string UnitName(bool player_side, animal_type kind, int tier) {
 }
 
 Template UnitTemplate(bool player_side, animal_type kind, int tier, const Layout& layout) {
-    // Higher tiers stand a little taller.
+    // Higher tiers stand a little taller. The look is larger than the body by model_scale;
+    // what touches and shoots keeps the body's size.
     const float scale = layout.body_scale * (1 + layout.scale_per_tier * static_cast<float>(tier));
+    const float look_scale = scale * layout.model_scale;
     const float bar_height = layout.hp_bar_height;
     // Asked for here, when the scene makes its templates, so that making a unit builds no
     // geometry: every unit of a side, kind and tier shares the one mesh.
     const MeshPtr look = ModelLibrary::Unit(player_side, kind, tier);
     const MeshPtr arrow = ModelLibrary::Arrow(player_side);
     return {UnitName(player_side, kind, tier), [=](SceneObject& root) {
-                UnitParts parts = BuildUnit(root, player_side, kind, look, scale, bar_height);
+                UnitParts parts = BuildUnit(root, player_side, kind, look, look_scale, bar_height);
                 const auto ev = static_cast<evolution>(tier);
                 Combatant* unit = nullptr;
                 if (player_side) {
@@ -193,7 +195,7 @@ Template UnitTemplate(bool player_side, animal_type kind, int tier, const Layout
                 } else {
                     AddBattleCollider(root, scale);
                     Enemy& enemy = root.AddComponent<Enemy>();
-                    AddMoneyTexts(enemy, root, bar_height * scale);
+                    AddMoneyTexts(enemy, root, bar_height * look_scale);
                     unit = &enemy;
                 }
                 FillCombatant(*unit, parts, kind, ev);
