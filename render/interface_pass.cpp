@@ -89,9 +89,10 @@ void TextPainter::OutlinedLine(std::string_view text, const Rect& rect, float pi
                                TextAlign align, Color color, Color outline, float width,
                                SpriteBatch& batch) {
     if (width <= 0 || outline.a <= 0) return Line(text, rect, pixels, align, color, batch);
-    // Eight copies round the letters make the rim; the letters go over them.
-    static constexpr Vec2 kRim[] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
-                                    {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+    // Four copies pushed out to the corners make the rim, the letters go over them: on a
+    // software renderer every glyph copy is paid in pixels, and four close the rim as well as
+    // eight at these widths.
+    static constexpr Vec2 kRim[] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
     for (Vec2 d : kRim) {
         const Vec2 shift = d * width;
         Line(text, {rect.min + shift, rect.max + shift}, pixels, align, outline, batch);

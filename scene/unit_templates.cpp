@@ -43,8 +43,8 @@ struct UnitParts {
 constexpr int kArrowsPerShooter = 4;
 constexpr int kMoneyTexts = 3;
 // Reference pixels; the money text's scale grows from 0.02 to 0.04, full size at the end.
-constexpr float kMoneyTextSize = 54;
-constexpr float kMoneyTextRim = 4;
+constexpr float kMoneyTextSize = 46;
+constexpr float kMoneyTextRim = 3.5f;
 constexpr float kMoneyTextFullScale = 0.04f;
 
 ParticleEffect& Effect(SceneObject& root, const char* name, ParticleShape shape, Color color,
@@ -154,14 +154,12 @@ void AddMoneyTexts(Enemy& enemy, SceneObject& root, float height) {
         text.outline_size = kMoneyTextRim;
         text.scale_reference = kMoneyTextFullScale;
         text.stack = true;
+        // The rim gives the contrast a shadow gave; the child text the money text needs stays,
+        // clear, so that thirty texts over a full fight draw half the glyphs.
         SceneObject& shadow_object = world.CreateObject("shadow", &shadow_holder);
         WorldText& shadow = shadow_object.AddComponent<WorldText>();
         shadow.offset = {0, -0.02f, 0};
-        shadow.color = {0, 0, 0, 0.45f};
-        shadow.font_size = kMoneyTextSize;
-        shadow.outline_color = {0, 0, 0, 0.45f};
-        shadow.outline_size = kMoneyTextRim;
-        shadow.scale_reference = kMoneyTextFullScale;
+        shadow.color = {0, 0, 0, 0};
         shadow.behind_parent = true;
         enemy.txt_moneys.emplace_back(text);
         shadow_holder.SetActive(false);
