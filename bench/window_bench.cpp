@@ -4,7 +4,9 @@
 // calls. Goal: at least 120 frames per second. Skipped without a display: run it as
 //   xvfb-run -a build/release/bench/mf_window_bench
 // The shipped stats are raised in memory so that nobody dies: every measured frame shows a
-// running fight of 15 units a side (the last levels bring 15 enemies).
+// running fight of 15 units a side (the last levels bring 15 enemies), with every effect on:
+// the money texts of the hits, the victory's confetti and a merge burst playing over and
+// over, and a coin burst flying to the panel twice a second.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,11 +17,14 @@
 #include "app/window/window_host.h"
 #include "bench/bench_util.h"
 #include "bench/level_start.h"
+#include "board/grid_selection.h"
 #include "board/level_control.h"
 #include "data/team_text.h"
 #include "engine/profile_store.h"
+#include "platform/particle_effect.h"
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
+#include "screens/panel_money.h"
 #include "screens/popup.h"
 #include "screens/ui_controller.h"
 #include "tests/support/temp_folder.h"
@@ -27,6 +32,7 @@
 namespace {
 
 constexpr int kUnitsASide = 15;
+constexpr int kFramesPerCoinBurst = 30;
 
 // The first level that brings 15 enemies.
 int FullLevel(const mf::SceneContent& content) {
@@ -76,10 +82,21 @@ void WindowBattleFrame(benchmark::State& state) {
     // Into the fight: every unit has met its opponent.
     host->StepFrames(600);
     if (level->winstatus != mf::winstatus::none) return state.SkipWithError("decided");
+    mf::LevelControl& control = *mf::LevelControl::instance.get();
+    for (mf::ParticleEffect* effect : {control.win_par.get(), control.merge_par.get()}) {
+        if (!effect) return state.SkipWithError("an effect is missing");
+        effect->loop = true;
+    }
+    control.win_par->Play();
+    control.merge_par->Play(control.grid->grids[7]->transform().position());
+    mf::PanelMoney* panel = control.panel_money.get();
+    if (!panel) return state.SkipWithError("no coin panel");
+    int frame = 0;
 
     host->set_measure_finish(true);
     double step = 0, render_cpu = 0, render_finish = 0, draw_calls = 0;
     for (auto _ : state) {
+        if (frame++ % kFramesPerCoinBurst == 0) panel->Effect(*control.grid->grids[2].get());
         host->StepFrame();
         step += host->frame_times().step_milliseconds;
         render_cpu += host->render_stats().cpu_milliseconds;

@@ -94,6 +94,8 @@ public:
     Ref<Image> map_fill;
     Ref<Text> txt_level;
     Ref<ParticleEffect> win_par;
+    // Played at the merged unit's cell: the merge's burst.
+    Ref<ParticleEffect> merge_par;
     Ref<RectTransform> rect_pre_enemy, rect_next_enemy;
     std::vector<Ref<SceneObject>> pre_enemies, next_enemies;
     // Each dot has its check mark as its first child; the level being played has its mark in

@@ -5,6 +5,7 @@
 #include "combat/ally.h"
 #include "feedback/sound_control.h"
 #include "feedback/vibration.h"
+#include "platform/particle_effect.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
 
@@ -43,8 +44,10 @@ void LevelControl::Merge(Ally& a1, Ally& a2, animal_type animalType) {
 
     SoundControl::Play(&SoundControl::merge, 0.7f);
     SceneObject* target = cell.get();
-    if (target && MakeAlly(*target, next, animalType, false))
+    if (target && MakeAlly(*target, next, animalType, false)) {
         Enlist(CellIndex(target), next, animalType);
+        if (ParticleEffect* burst = merge_par.get()) burst->Play(target->transform().position());
+    }
     // The two entries out and the merged one in reach the store as one text.
     SaveTeam();
     UpdatePrice();

@@ -52,7 +52,7 @@ void Tutorial::LoadLevel(int32_t level_index) {
     LevelControl* control = level ? level.get() : LevelControl::instance.get();
     if (PanelMoney* panel = control ? control->panel_money.get() : nullptr) {
         panel->CountCoin(kLessonCoins);
-        panel->Effect(transform().position());
+        panel->Effect(object());
     }
     ShowHandLater(btn_buy_human);
 }

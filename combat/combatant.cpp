@@ -14,13 +14,29 @@ namespace {
 
 constexpr float kAnimatorStopBeforeEnd = 0.6f;
 constexpr int64_t kHitVibrationMs = 100;
-// The model thrown over when a human unit is destroyed.
-constexpr Vec3 kFallenHuman{180, 90, 180};
+// The model thrown over when a human unit is destroyed: onto its side, turned about its own
+// front-to-back axis from the way it faced, so it lies within its cell. With +y up and +z
+// forward, the angles (180, 90, 180) would only turn it a quarter about y, left standing.
+constexpr Vec3 kFallenHuman{0, 0, 90};
 constexpr float kFallDelay = 0.1f;
+// It topples rather than snaps, and lands with a small bounce.
+constexpr float kFallSeconds = 0.35f;
 
 bool SameBits(Quat a, Quat b) {
     return FloatBits(a.w) == FloatBits(b.w) && FloatBits(a.x) == FloatBits(b.x) &&
            FloatBits(a.y) == FloatBits(b.y) && FloatBits(a.z) == FloatBits(b.z);
+}
+
+// Only the look turns: the body carries no collider, so where the unit stands and what
+// touches it stay as they were.
+void ThrowOver(SceneObject& model) {
+    Transform& t = model.transform();
+    const Quat fallen = t.local_rotation() * Quat::Euler(kFallenHuman);
+    model.world()
+        .tweens()
+        .LocalRotate(t, fallen.EulerAngles(), kFallSeconds)
+        .SetEase(Ease::OutBounce)
+        .SetUpdate(TimeMode::Real);
 }
 
 Vec3 StepTowards(Vec3 from, Vec3 to, float max_step) {
@@ -269,9 +285,7 @@ void Combatant::PlayDeathEffects() {
         if (Animator* animator = anim.get()) animator->set_enabled(false);
         if (SceneObject* model = body.get())
             world().timers().After(
-                *model, kFallDelay,
-                [model] { model->transform().set_local_euler_angles(kFallenHuman); },
-                TimeMode::Real);
+                *model, kFallDelay, [model] { ThrowOver(*model); }, TimeMode::Real);
         return;
     }
     Play(die);

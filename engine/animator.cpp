@@ -1,5 +1,6 @@
 #include "platform/animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/scene_object.h"
@@ -66,6 +67,12 @@ SceneObject& Animator::posed() const {
     return t ? *t : object();
 }
 
+namespace {
+
+constexpr float kToppleShare = 0.35f;
+
+}  // namespace
+
 void Animator::ApplyPose() {
     const AnimationClip* clip = current();
     if (!clip) return;
@@ -85,9 +92,13 @@ void Animator::ApplyPose() {
         case ClipMotion::Jump:
             offset.y = 2 * clip->amplitude * std::sin(kPi * u);
             break;
-        case ClipMotion::Fall:
-            turn = Quat::Euler({90 * u, 0, 0});
+        case ClipMotion::Fall: {
+            // Over in the first third, faster as it goes, then lying still: a death that
+            // stops its animator before the clip ends still leaves the body down.
+            const float down = std::min(1.0f, u / kToppleShare);
+            turn = Quat::Euler({90 * down * down, 0, 0});
             break;
+        }
     }
     Transform& t = posed().transform();
     t.set_local_position(rest_position_ + offset);

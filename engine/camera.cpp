@@ -1,5 +1,6 @@
 #include "platform/camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/world.h"
@@ -23,8 +24,15 @@ float Camera::aspect() const {
     return screen_size.x > 0 && screen_size.y > 0 ? screen_size.x / screen_size.y : 1.0f;
 }
 
+float Camera::vertical_fov() const {
+    if (def.min_horizontal_fov <= 0) return def.field_of_view;
+    const float fitted =
+        2 * std::atan(std::tan(def.min_horizontal_fov * 0.5f * kDegToRad) / aspect()) / kDegToRad;
+    return std::max(def.field_of_view, fitted);
+}
+
 Ray Camera::ScreenPointToRay(Vec2 screen) const {
-    float tan_half = std::tan(def.field_of_view * 0.5f * kDegToRad);
+    float tan_half = std::tan(vertical_fov() * 0.5f * kDegToRad);
     float ndc_x = screen_size.x > 0 ? 2 * screen.x / screen_size.x - 1 : 0;
     float ndc_y = screen_size.y > 0 ? 2 * screen.y / screen_size.y - 1 : 0;
     Vec3 local{ndc_x * tan_half * aspect(), ndc_y * tan_half, 1};
@@ -35,7 +43,7 @@ Ray Camera::ScreenPointToRay(Vec2 screen) const {
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     Vec3 local = transform().rotation().Inverse() * (world - transform().position());
-    float tan_half = std::tan(def.field_of_view * 0.5f * kDegToRad);
+    float tan_half = std::tan(vertical_fov() * 0.5f * kDegToRad);
     float depth = std::fabs(local.z) < kMinDepth ? std::copysign(kMinDepth, local.z) : local.z;
     float ndc_x = local.x / (depth * tan_half * aspect());
     float ndc_y = local.y / (depth * tan_half);
@@ -63,7 +71,7 @@ Mat4 Camera::ViewMatrix() const {
 // Camera space looks along +z, so depth is +z here, where OpenGL's usual matrix looks
 // along -z: w = z, and z maps to -1 at the near plane and +1 at the far one.
 Mat4 Camera::ProjectionMatrix() const {
-    const float tan_half = std::tan(def.field_of_view * 0.5f * kDegToRad);
+    const float tan_half = std::tan(vertical_fov() * 0.5f * kDegToRad);
     const float n = def.near_clip_plane;
     const float f = def.far_clip_plane;
     Mat4 projection;

@@ -15,6 +15,9 @@ struct Ray {
 
 struct CameraDef {
     float field_of_view = 60;  // vertical, degrees
+    // Horizontal, degrees: on a screen narrower than this and field_of_view make, the view
+    // widens upwards and downwards so that what spans it side to side still fits. 0: none.
+    float min_horizontal_fov = 0;
     float near_clip_plane = 0.3f;
     float far_clip_plane = 1000;
 };
@@ -33,6 +36,9 @@ public:
     static Camera* main(const World& world);
 
     float aspect() const;
+    // The vertical field of view this screen gets: field_of_view, widened on a narrow screen
+    // to keep min_horizontal_fov.
+    float vertical_fov() const;
     // The ray from the near plane through this screen point, away from the camera.
     Ray ScreenPointToRay(Vec2 screen) const;
     // Pixels in x and y; z is the distance in front of the camera along its forward axis

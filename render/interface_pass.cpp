@@ -103,6 +103,25 @@ void TextPainter::Line(std::string_view text, const Rect& rect, float pixels, Te
     for (const GlyphQuad& quad : glyphs_) batch.Glyph(quad, baseline, color);
 }
 
+float TextPainter::Width(std::string_view text, float pixels) const {
+    return pixels > 0 ? atlas_.Measure(text, pixels / atlas_.pixel_height()) : 0;
+}
+
+void TextPainter::OutlinedLine(std::string_view text, const Rect& rect, float pixels,
+                               TextAlign align, Color color, Color outline, float width,
+                               SpriteBatch& batch) {
+    if (width <= 0 || outline.a <= 0) return Line(text, rect, pixels, align, color, batch);
+    // Four copies pushed out to the corners make the rim, the letters go over them: on a
+    // software renderer every glyph copy is paid in pixels, and four close the rim as well as
+    // eight at these widths.
+    static constexpr Vec2 kRim[] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+    for (Vec2 d : kRim) {
+        const Vec2 shift = d * width;
+        Line(text, {rect.min + shift, rect.max + shift}, pixels, align, outline, batch);
+    }
+    Line(text, rect, pixels, align, color, batch);
+}
+
 void WorldOverlays::Add(const World& world, const CameraView& view, float scale, TextPainter& text,
                         SpriteBatch& batch) {
     const Camera& camera = *view.camera;
@@ -119,8 +138,15 @@ void WorldOverlays::Add(const World& world, const CameraView& view, float scale,
     for (const WorldText* label : world.ActiveComponents<WorldText>()) {
         if (label->text.empty()) continue;
         const Vec3 at = camera.WorldToScreenPoint(label->anchor_position());
-        if (at.z > near) texts_.push_back({label, at, Key(at.z, label->object())});
+        if (at.z <= near) continue;
+        float size = label->font_size * scale;
+        if (label->scale_reference > 0)
+            size *= std::clamp(label->transform().lossy_scale().x / label->scale_reference, 0.25f,
+                               2.0f);
+        texts_.push_back(
+            {label, at, Key(at.z, label->object()), size, label->transform().local_position().y});
     }
+    Stack(text);
     auto farther = [](const auto& a, const auto& b) { return a.key > b.key; };
     std::sort(bars_.begin(), bars_.end(), farther);
     std::sort(texts_.begin(), texts_.end(), farther);
@@ -131,8 +157,61 @@ void WorldOverlays::Add(const World& world, const CameraView& view, float scale,
         const float shift = label.behind_parent ? 2.5f * scale : 0;
         const Rect spot{{placed.at.x + shift, placed.at.y - shift},
                         {placed.at.x + shift, placed.at.y - shift}};
-        text.Line(label.text, spot, label.font_size * scale, TextAlign::Center, label.color, batch);
+        text.OutlinedLine(label.text, spot, placed.pixels, TextAlign::Center, label.color,
+                          label.outline_color, label.outline_size * scale, batch);
     }
+}
+
+// The parent text a shadow belongs to, among this frame's texts; a few dozen at most.
+const WorldOverlays::Placed<WorldText>* WorldOverlays::ParentOf(
+    const Placed<WorldText>& shadow) const {
+    const SceneObject* parent = shadow.item->object().parent();
+    if (!shadow.item->behind_parent || parent == nullptr) return nullptr;
+    for (const Placed<WorldText>& placed : texts_)
+        if (&placed.item->object() == parent) return &placed;
+    return nullptr;
+}
+
+// Youngest first, each keeps its place unless it would cover one placed before it; then it
+// goes up over that one. Only the screen spot moves: the texts' objects stay where they are.
+void WorldOverlays::Stack(const TextPainter& text) {
+    stacking_.clear();
+    for (Placed<WorldText>& placed : texts_)
+        if (placed.item->stack && !placed.item->behind_parent) stacking_.push_back(&placed);
+    if (stacking_.empty()) return;
+    std::sort(stacking_.begin(), stacking_.end(), [](const auto* a, const auto* b) {
+        if (a->rise != b->rise) return a->rise < b->rise;
+        return a->item->serial() < b->item->serial();
+    });
+    stacked_.clear();
+    for (Placed<WorldText>* placed : stacking_) {
+        const float half_w =
+            0.5f * text.Width(placed->item->text, placed->pixels) + placed->item->outline_size;
+        const float half_h = 0.55f * placed->pixels;
+        Rect box{{placed->at.x - half_w, placed->at.y - half_h},
+                 {placed->at.x + half_w, placed->at.y + half_h}};
+        // Each move lifts it over one box below it, so as many passes as boxes settle it.
+        for (std::size_t pass = 0; pass <= stacked_.size(); ++pass) {
+            bool moved = false;
+            for (const Rect& other : stacked_) {
+                const bool apart = box.max.x <= other.min.x || box.min.x >= other.max.x ||
+                                   box.max.y <= other.min.y || box.min.y >= other.max.y;
+                if (apart) continue;
+                const float lift = other.max.y - box.min.y;
+                box.min.y += lift;
+                box.max.y += lift;
+                moved = true;
+            }
+            if (!moved) break;
+        }
+        placed->at.y = box.center().y;
+        stacked_.push_back(box);
+    }
+    for (Placed<WorldText>& placed : texts_)
+        if (const Placed<WorldText>* parent = ParentOf(placed)) {
+            placed.at.x = parent->at.x;
+            placed.at.y = parent->at.y;
+        }
 }
 
 void WorldOverlays::AddBar(const WorldBar& bar, Vec3 at, float scale, SpriteBatch& batch) {

@@ -29,6 +29,11 @@ public:
     // bottom (the capitals' middle on the rectangle's middle).
     void Line(std::string_view text, const Rect& rect, float pixels, TextAlign align, Color color,
               SpriteBatch& batch);
+    // The same with a rim of `outline` colour `width` pixels wide, drawn under the letters.
+    void OutlinedLine(std::string_view text, const Rect& rect, float pixels, TextAlign align,
+                      Color color, Color outline, float width, SpriteBatch& batch);
+    // Width in pixels of the line in `pixels` high type.
+    float Width(std::string_view text, float pixels) const;
 
 private:
     const FontAtlas& atlas_;
@@ -46,13 +51,19 @@ private:
     template <class T>
     struct Placed {
         const T* item;
-        Vec3 at;      // screen pixels, and the depth in z
-        int64_t key;  // larger first
+        Vec3 at;           // screen pixels, and the depth in z
+        int64_t key;       // larger first
+        float pixels = 0;  // type height
+        float rise = 0;    // how far it has risen from its place: its age, for stacking
     };
     static void AddBar(const WorldBar& bar, Vec3 at, float scale, SpriteBatch& batch);
+    void Stack(const TextPainter& text);
+    const Placed<WorldText>* ParentOf(const Placed<WorldText>& shadow) const;
 
     std::vector<Placed<WorldBar>> bars_;
     std::vector<Placed<WorldText>> texts_;
+    std::vector<Placed<WorldText>*> stacking_;
+    std::vector<Rect> stacked_;
 };
 
 // Where the interface pass hands each model view at its place in the drawing order, with its

@@ -53,8 +53,8 @@ void Burst(const ParticleEffect& e, Vec3 origin, float p, uint32_t seed, const E
     const float out = 1 - (1 - p) * (1 - p);
     for (int i = 0; i < e.particle_count; ++i) {
         const float speed = 0.6f + 0.8f * Draw(seed, i, 2);
-        const Vec3 at = origin + Direction(seed, i) * (out * speed * 1.2f);
-        emit(at, 0.04f + 0.16f * (1 - p), 2,
+        const Vec3 at = origin + Direction(seed, i) * (out * speed * 1.2f * e.size);
+        emit(at, (0.04f + 0.16f * (1 - p)) * e.size, 2,
              Faded(Toward(e.color, {1, 1, 1, 1}, 0.5f * (1 - p)), 1 - p));
     }
 }
@@ -93,6 +93,43 @@ void Coins(const ParticleEffect& e, Vec3 origin, float p, uint32_t seed, const E
     }
 }
 
+// Shot up and inward from two points either side of the origin, slowed by the air, then
+// fluttering down at a steady speed while they sway and turn.
+void Confetti(const ParticleEffect& e, Vec3 origin, float p, uint32_t seed, const Emit& emit,
+              const CameraView& view) {
+    constexpr float kGravity = 14;
+    constexpr float kFallSpeed = 1.4f;
+    constexpr float kDrag = 1.6f;
+    const Color palette[] = {e.color,
+                             {0.2f, 0.75f, 1, 1},
+                             {1, 0.35f, 0.45f, 1},
+                             {0.45f, 0.95f, 0.4f, 1},
+                             {0.75f, 0.45f, 1, 1}};
+    const float t = p * std::max(e.duration, 0.1f);
+    const float fade = std::min(1.0f, (1 - p) * 5);
+    for (int i = 0; i < e.particle_count; ++i) {
+        const float side = i % 2 == 0 ? -1.0f : 1.0f;
+        const float rise = (9 + 5 * Draw(seed, i, 0)) * e.size;
+        const float across = -side * (1 + 4 * Draw(seed, i, 1)) * e.size;
+        const float deep = (Draw(seed, i, 2) - 0.5f) * 5 * e.size;
+        // Up until the fall reaches its steady speed, then down at that speed.
+        const float turn = (rise + kFallSpeed) / kGravity;
+        const float top = rise * turn - 0.5f * kGravity * turn * turn;
+        const float y =
+            t < turn ? rise * t - 0.5f * kGravity * t * t : top - kFallSpeed * (t - turn);
+        const float drift = (1 - std::exp(-kDrag * t)) / kDrag;
+        const float sway = 0.5f * std::sin(3 * t + 6.28f * Draw(seed, i, 3));
+        const Vec3 at = origin + Vec3{side * 4 * e.size + across * drift + sway, y, deep * drift};
+        // A paper square turning: its width swings with its spin.
+        const float spin = std::cos(7 * t + 6.28f * Draw(seed, i, 4));
+        const float piece = 0.11f * e.size;
+        const Color color = palette[i % 5];
+        if (fade <= 0) continue;
+        emit.batch.Disc(at, view.right * (piece * (0.25f + 0.75f * std::fabs(spin))),
+                        view.up * piece, 8, Faded(color, fade));
+    }
+}
+
 }  // namespace
 
 void AddParticles(const ParticleEffect& effect, const CameraView& view, SpriteBatch& batch) {
@@ -113,6 +150,8 @@ void AddParticles(const ParticleEffect& effect, const CameraView& view, SpriteBa
             return Sparkle(effect, origin, p, seed, emit);
         case ParticleShape::Coins:
             return Coins(effect, origin, p, seed, emit);
+        case ParticleShape::Confetti:
+            return Confetti(effect, origin, p, seed, emit, view);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/layer_names.h"
 #include "platform/light.h"
 #include "platform/mesh_renderer.h"
+#include "platform/particle_effect.h"
 #include "platform/physics.h"
 #include "platform/world.h"
 #include "scene/scene_content.h"
@@ -24,6 +25,14 @@
 
 namespace mf {
 namespace {
+
+struct ParticleEffectDef {
+    ParticleShape shape;
+    Color color;
+    float duration;
+    int count;
+    float size;
+};
 
 // The board: cells in board order, each with its highlight sprite; the cell visuals apart,
 // so that hiding them at the battle start leaves the cells in place; the gift object.
@@ -79,7 +88,8 @@ void BuildField(World& world, const Layout& layout) {
     camera.set_tag(std::string(TagDefine::MainCamera));
     camera.transform().set_position(layout.camera_position);
     camera.transform().set_euler_angles(layout.camera_euler);
-    camera.AddComponent<Camera>();
+    camera.AddComponent<Camera>(CameraDef{.field_of_view = layout.field_of_view,
+                                          .min_horizontal_fov = layout.min_horizontal_fov});
     SceneObject& ground = world.CreateObject("Ground");
     ground.set_tag(std::string(TagDefine::Ground));
     ground.transform().set_position(layout.ground_center);
@@ -110,6 +120,35 @@ void AddUnitTemplates(LevelControl& level, const Layout& layout) {
         level.enemy_human_evolutions.push_back(
             UnitTemplate(false, animal_type::human, tier, layout));
     }
+}
+
+// The field's middle between the board and the enemy line: where the victory goes off.
+Vec3 FieldMiddle(const Layout& layout) {
+    Vec3 sum{};
+    for (const Vec3& cell : layout.cells) sum = sum + cell;
+    for (const Vec3& slot : layout.slots) sum = sum + slot;
+    return sum * (1.0f / static_cast<float>(layout.cells.size() + layout.slots.size()));
+}
+
+ParticleEffect& FieldEffect(World& world, const char* name, ParticleEffectDef def) {
+    SceneObject& object = world.CreateObject(name);
+    ParticleEffect& effect = object.AddComponent<ParticleEffect>();
+    effect.shape = def.shape;
+    effect.color = def.color;
+    effect.duration = def.duration;
+    effect.particle_count = def.count;
+    effect.size = def.size;
+    return effect;
+}
+
+// The victory's confetti over the field and the merge's burst on the merged unit's cell.
+void AddLevelEffects(World& world, const Layout& layout, LevelControl& level) {
+    ParticleEffect& win = FieldEffect(
+        world, "win_par", {ParticleShape::Confetti, {1, 0.85f, 0.2f, 1}, 2.6f, 110, 1.3f});
+    win.transform().set_position(FieldMiddle(layout));
+    level.win_par = win;
+    level.merge_par = FieldEffect(world, "merge_par",
+                                  {ParticleShape::Burst, {1, 0.95f, 0.55f, 1}, 0.55f, 28, 1.8f});
 }
 
 }  // namespace
@@ -147,6 +186,7 @@ void BuildGameScene(World& world) {
     level.animal_level_data = &content->game.stats;
     AddUnitTemplates(level, layout);
     BuildLevelInterface(world, *content, level);
+    AddLevelEffects(world, layout, level);
 }
 
 void RegisterScenes(SceneRegistry& registry, StartScene start) {

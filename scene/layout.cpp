@@ -19,6 +19,10 @@ constexpr Range kBodyScale{0, 10, true, "is outside (0, 10]"};
 constexpr Range kScalePerTier{0, 1, false, "is outside [0, 1]"};
 // The bar floats above the body, at most ten body heights up.
 constexpr Range kBarHeight{0, 10, true, "is outside (0, 10]"};
+constexpr Range kModelScale{0, 10, true, "is outside (0, 10]"};
+// A lens at 0 degrees sees nothing and at 180 sees everything flat.
+constexpr Range kFieldOfView{1, 170, false, "is outside [1, 170]"};
+constexpr Range kMinHorizontalFov{0, 170, false, "is outside [0, 170]"};
 using Reader = NumberReader;
 
 std::string Indexed(std::string_view path, std::size_t i) {
@@ -75,13 +79,26 @@ bool ReadField(Reader& read, const JsonValue& root, Layout& layout) {
            Points(read, At(root, "slots"), "slots", kEnemySlotCount, layout.slots);
 }
 
+// The lens is optional: a file without one keeps the plain 60 degrees.
+bool ReadLens(Reader& read, const JsonValue& root, Layout& layout) {
+    const JsonValue* fov = At(root, "camera", "field_of_view");
+    const JsonValue* fit = At(root, "camera", "min_horizontal_fov");
+    return (!fov || read.Number(fov, "camera.field_of_view", kFieldOfView, layout.field_of_view)) &&
+           (!fit || read.Number(fit, "camera.min_horizontal_fov", kMinHorizontalFov,
+                                layout.min_horizontal_fov));
+}
+
 bool ReadUnits(Reader& read, const JsonValue& root, Layout& layout) {
     return read.Number(At(root, "units", "body_scale"), "units.body_scale", kBodyScale,
                        layout.body_scale) &&
            read.Number(At(root, "units", "scale_per_tier"), "units.scale_per_tier", kScalePerTier,
                        layout.scale_per_tier) &&
            read.Number(At(root, "units", "hp_bar_height"), "units.hp_bar_height", kBarHeight,
-                       layout.hp_bar_height);
+                       layout.hp_bar_height) &&
+           // Optional: without it a unit looks its body's size.
+           (!At(root, "units", "model_scale") ||
+            read.Number(At(root, "units", "model_scale"), "units.model_scale", kModelScale,
+                        layout.model_scale));
 }
 
 // Two cells whose footprints overlap would both catch a touch between them, and two units
@@ -122,7 +139,8 @@ bool Layout::Parse(std::string_view text, std::string_view file, Layout& layout,
     Reader read(file, error);
     // Read into a copy: a bad file leaves the layout as it was.
     Layout parsed;
-    const bool ok = ReadField(read, root, parsed) && ReadUnits(read, root, parsed) &&
+    const bool ok = ReadField(read, root, parsed) && ReadLens(read, root, parsed) &&
+                    ReadUnits(read, root, parsed) &&
                     read.Vec2At(At(root, "reference_resolution"), "reference_resolution",
                                 kPositiveFloat, parsed.reference_resolution) &&
                     ReadUi(read, At(root, "ui"), parsed) && CellsApart(read, parsed) &&

@@ -24,6 +24,9 @@ struct UiRect {
 struct Layout {
     Vec3 camera_position{0, 15, -14};
     Vec3 camera_euler{50, 0, 0};
+    // The lens, in degrees: vertical, and the least horizontal a narrow screen keeps.
+    float field_of_view = 60;
+    float min_horizontal_fov = 0;
     Vec3 ground_center{};
     Vec3 ground_size{16, 0.2f, 32};
     Vec3 cell_size{2, 0.1f, 2};
@@ -34,6 +37,9 @@ struct Layout {
     std::vector<Vec3> cells;
     std::vector<Vec3> slots;
     float body_scale = 0.8f;
+    // How much larger a unit looks than its body: the model, its bar and texts grow by it,
+    // its colliders and the point its arrows leave from do not.
+    float model_scale = 1;
     float scale_per_tier = 0.05f;
     float hp_bar_height = 2.2f;
     Vec2 reference_resolution{1080, 1920};

@@ -369,18 +369,25 @@ void BuildCoinPanel(SceneObject& canvas, const Layout& layout, LevelControl& lev
     const float side = theme.look.coin_icon * 1.25f;
     SceneObject& icon = screen_kit::Coin(panel, "Coin", {{0, 0.5f}, {40, 0}, {side, side}});
     money.Coin = icon;
-    // The coins that fly to the panel are the same coin.
-    const Image& coin = *icon.GetComponent<Image>();
-    money.coin_template = {"coin_fly", [face = coin.color, shade = coin.shade, rim = coin.outline,
-                                        side](SceneObject& root) {
-                               root.set_layer(LayerNames::kUi);
-                               root.AddComponent<RectTransform>().size_delta = {side, side};
-                               Image& image = root.AddComponent<Image>();
-                               image.color = face;
-                               image.shape = Image::Shape::Coin;
-                               image.shade = shade;
-                               image.outline = rim;
-                           }};
+    // The coins that fly to the panel are the same coin, a little smaller.
+    const Image& coin_look = *icon.GetComponent<Image>();
+    money.coin_template = {
+        "coin_fly", [face = coin_look.color, shade = coin_look.shade, rim = coin_look.outline,
+                     side](SceneObject& root) {
+            root.set_layer(LayerNames::kUi);
+            root.AddComponent<RectTransform>().size_delta = {side * 0.8f, side * 0.8f};
+            Image& image = root.AddComponent<Image>();
+            image.color = face;
+            image.shape = Image::Shape::Coin;
+            image.shade = shade;
+            image.outline = rim;
+            image.raycast_target = false;
+        }};
+    money.maxClone = 10;
+    // Units of the scatter: about a coin and a half either way.
+    money.distance = 0.9f;
+    money.minDuration = 0.45f;
+    money.maxDuration = 0.8f;
     // The player reads the balance as prices read ("5K"), beside the coin, on a dark plate
     // that keeps it legible over the sky. The plain digits are the count's memory, where
     // every count starts from: kept, written and never drawn, so no number shows twice.

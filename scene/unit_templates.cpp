@@ -42,6 +42,10 @@ struct UnitParts {
 
 constexpr int kArrowsPerShooter = 4;
 constexpr int kMoneyTexts = 3;
+// Reference pixels; the money text's scale grows from 0.02 to 0.04, full size at the end.
+constexpr float kMoneyTextSize = 46;
+constexpr float kMoneyTextRim = 3.5f;
+constexpr float kMoneyTextFullScale = 0.04f;
 
 ParticleEffect& Effect(SceneObject& root, const char* name, ParticleShape shape, Color color,
                        float duration) {
@@ -134,7 +138,8 @@ void AddAllyColliders(SceneObject& root, float body_scale) {
 }
 
 // The texts that float up over an enemy when a hit pays, each with its shadow as its one
-// child.
+// child: large gold digits in a dark rim, popping from half size as the text's scale grows,
+// and kept from covering each other when several show at once.
 void AddMoneyTexts(Enemy& enemy, SceneObject& root, float height) {
     World& world = root.world();
     SceneObject& display = world.CreateObject("money", &root);
@@ -143,11 +148,18 @@ void AddMoneyTexts(Enemy& enemy, SceneObject& root, float height) {
         SceneObject& shadow_holder = world.CreateObject("txt_money_" + std::to_string(i), &display);
         WorldText& text = shadow_holder.AddComponent<WorldText>();
         text.offset = {};
-        text.color = {1, 0.9f, 0.2f, 1};
+        text.color = {1, 0.88f, 0.18f, 1};
+        text.font_size = kMoneyTextSize;
+        text.outline_color = {0.28f, 0.13f, 0.02f, 1};
+        text.outline_size = kMoneyTextRim;
+        text.scale_reference = kMoneyTextFullScale;
+        text.stack = true;
+        // The rim gives the contrast a shadow gave; the child text the money text needs stays,
+        // clear, so that thirty texts over a full fight draw half the glyphs.
         SceneObject& shadow_object = world.CreateObject("shadow", &shadow_holder);
         WorldText& shadow = shadow_object.AddComponent<WorldText>();
         shadow.offset = {0, -0.02f, 0};
-        shadow.color = {0, 0, 0, 0.6f};
+        shadow.color = {0, 0, 0, 0};
         shadow.behind_parent = true;
         enemy.txt_moneys.emplace_back(text);
         shadow_holder.SetActive(false);
@@ -162,15 +174,17 @@ std::string UnitName(bool player_side, animal_type kind, int tier) {
 }
 
 Template UnitTemplate(bool player_side, animal_type kind, int tier, const Layout& layout) {
-    // Higher tiers stand a little taller.
+    // Higher tiers stand a little taller. The look is larger than the body by model_scale;
+    // what touches and shoots keeps the body's size.
     const float scale = layout.body_scale * (1 + layout.scale_per_tier * static_cast<float>(tier));
+    const float look_scale = scale * layout.model_scale;
     const float bar_height = layout.hp_bar_height;
     // Asked for here, when the scene makes its templates, so that making a unit builds no
     // geometry: every unit of a side, kind and tier shares the one mesh.
     const MeshPtr look = ModelLibrary::Unit(player_side, kind, tier);
     const MeshPtr arrow = ModelLibrary::Arrow(player_side);
     return {UnitName(player_side, kind, tier), [=](SceneObject& root) {
-                UnitParts parts = BuildUnit(root, player_side, kind, look, scale, bar_height);
+                UnitParts parts = BuildUnit(root, player_side, kind, look, look_scale, bar_height);
                 const auto ev = static_cast<evolution>(tier);
                 Combatant* unit = nullptr;
                 if (player_side) {
@@ -179,7 +193,7 @@ Template UnitTemplate(bool player_side, animal_type kind, int tier, const Layout
                 } else {
                     AddBattleCollider(root, scale);
                     Enemy& enemy = root.AddComponent<Enemy>();
-                    AddMoneyTexts(enemy, root, bar_height * scale);
+                    AddMoneyTexts(enemy, root, bar_height * look_scale);
                     unit = &enemy;
                 }
                 FillCombatant(*unit, parts, kind, ev);

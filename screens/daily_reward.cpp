@@ -117,7 +117,7 @@ void DailyReward::Pay() {
         if (PanelMoney* panel = ui->PanelMoney.get()) {
             panel->CountCoin(profile.coin());
             const SceneObject* from = main.get();
-            panel->Effect((from ? *from : object()).transform().position());
+            panel->Effect(from ? *from : object());
         }
     }
     Ref<DailyReward> self(*this);

@@ -130,7 +130,7 @@ void GiftPopup::Pay() {
     if (UIController* ui = UIController::instace.get()) {
         if (PanelMoney* panel = ui->PanelMoney.get()) {
             panel->CountCoin(profile.coin());
-            panel->Effect(here);
+            panel->Effect(from ? *from : object());
         }
     }
     if (ParticleEffect* effect = par.get()) {

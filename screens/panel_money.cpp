@@ -6,7 +6,10 @@
 
 #include "data/player_profile.h"
 #include "feedback/sound_control.h"
+#include "platform/camera.h"
+#include "platform/canvas.h"
 #include "platform/key_value_store.h"
+#include "platform/rect_transform.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
 #include "screens/utils.h"
@@ -18,6 +21,18 @@ constexpr float kCountWait = 0.01f;
 constexpr float kFlyDelay = 0.2f;
 constexpr float kStagger = 0.05f;
 constexpr float kScatterSeconds = 0.2f;
+// An interface copy scatters this many of the panel's units per unit of `distance`, and its
+// way to the icon bows upward by this share of its length.
+constexpr float kScatterUnits = 90;
+constexpr float kBow = 0.35f;
+// The icon swells a little as each coin lands.
+constexpr float kLandScale = 1.25f;
+constexpr float kLandSeconds = 0.15f;
+
+Vec2 Bezier(Vec2 a, Vec2 b, Vec2 c, float t) {
+    const float u = 1 - t;
+    return a * (u * u) + b * (2 * u * t) + c * (t * t);
+}
 
 void WriteDigits(Text& text, int64_t value) {
     char buffer[24];
@@ -100,8 +115,40 @@ void PanelMoney::Show(int64_t value) {
 }
 
 void PanelMoney::Effect(Vec3 posCollect) {
+    EffectFrom(posCollect, PanelPointOfWorld(posCollect));
+}
+
+void PanelMoney::Effect(const SceneObject& from) {
+    EffectFrom(from.transform().position(), PanelPointOf(from));
+}
+
+void PanelMoney::EffectFrom(Vec3 posCollect, Vec2 canvas_point) {
     if (SoundControl* sound = SoundControl::instance.get()) sound->PlayShot(sound->coin, 0.7f);
-    Animated(posCollect);
+    AnimatedFrom(posCollect, canvas_point);
+}
+
+Vec2 PanelMoney::PanelPointOfScreen(Vec2 screen) const {
+    const RectTransform* own = object().GetComponent<RectTransform>();
+    const Canvas* canvas = nullptr;
+    for (const SceneObject* at = &object(); at && !canvas; at = at->parent())
+        canvas = at->GetComponent<Canvas>();
+    if (!own || !canvas) return {};
+    return canvas->ScreenToCanvas(screen) - own->CanvasRect().center();
+}
+
+Vec2 PanelMoney::PanelPointOf(const SceneObject& object) const {
+    if (const RectTransform* rect = object.GetComponent<RectTransform>())
+        return PanelPointOfScreen(rect->ScreenRect().center());
+    return PanelPointOfWorld(object.transform().position());
+}
+
+// Without a camera in front of it, the burst starts at the panel itself.
+Vec2 PanelMoney::PanelPointOfWorld(Vec3 world_point) const {
+    const Camera* camera = Camera::main(world());
+    if (!camera) return {};
+    const Vec3 screen = camera->WorldToScreenPoint(world_point);
+    if (screen.z <= 0) return {};
+    return PanelPointOfScreen({screen.x, screen.y});
 }
 
 SceneObject* PanelMoney::TakeFreeCoin() {
@@ -137,12 +184,21 @@ void PanelMoney::SpawnEffect(Vec3 pos) {
 }
 
 void PanelMoney::Animated(Vec3 collectedPos) {
-    SpawnEffect(collectedPos);
-    world().timers().After(
-        *this, kFlyDelay, [this, collectedPos] { Fly(collectedPos); }, TimeMode::Real);
+    AnimatedFrom(collectedPos, PanelPointOfWorld(collectedPos));
 }
 
-void PanelMoney::Fly(Vec3 collectedPos) {
+void PanelMoney::AnimatedFrom(Vec3 collectedPos, Vec2 canvas_point) {
+    SpawnEffect(collectedPos);
+    for (const Ref<SceneObject>& coin : effectQueueCoin)
+        if (SceneObject* copy = coin.get())
+            if (auto* rect = copy->GetComponent<RectTransform>())
+                rect->anchored_position = canvas_point;
+    world().timers().After(
+        *this, kFlyDelay, [this, collectedPos, canvas_point] { Fly(collectedPos, canvas_point); },
+        TimeMode::Real);
+}
+
+void PanelMoney::Fly(Vec3 collectedPos, Vec2 canvas_point) {
     for (int32_t i = 0; i < maxClone && !effectQueueCoin.empty(); ++i) {
         Ref<SceneObject> coin = effectQueueCoin.front();
         effectQueueCoin.pop_front();
@@ -150,41 +206,96 @@ void PanelMoney::Fly(Vec3 collectedPos) {
         if (!copy) continue;
         copy->SetActive(true);
         Random& random = world().random();
-        Vec3 scatter = collectedPos + Vec3{random.Range(-distance, distance),
-                                           random.Range(-distance, distance), 0};
-        Launch(coin, scatter, static_cast<float>(i) * kStagger);
+        const float dx = random.Range(-distance, distance);
+        const float dy = random.Range(-distance, distance);
+        const Vec3 scatter = collectedPos + Vec3{dx, dy, 0};
+        const Vec2 canvas_scatter = canvas_point + Vec2{dx, dy} * kScatterUnits;
+        Launch(coin, scatter, canvas_scatter, static_cast<float>(i) * kStagger);
     }
 }
 
-void PanelMoney::Launch(const Ref<SceneObject>& coin, Vec3 scatter, float delay) {
+std::size_t PanelMoney::PoolIndex(const Ref<SceneObject>& coin) const {
+    for (std::size_t i = 0; i < pool_.size(); ++i)
+        if (pool_[i].object == coin) return i;
+    return 0;
+}
+
+// A copy in the interface springs out to its scatter point and bows up into the icon; a copy
+// outside one moves its transform the same way in straight lines. The random draws are the
+// same either way.
+void PanelMoney::Launch(const Ref<SceneObject>& coin, Vec3 scatter, Vec2 canvas_scatter,
+                        float delay) {
     world().timers().After(
         *this, delay,
-        [this, coin, scatter] {
+        [this, coin, scatter, canvas_scatter] {
             SceneObject* copy = coin.get();
             if (!copy) return;
-            world()
-                .tweens()
-                .Move(copy->transform(), scatter, kScatterSeconds)
+            Tweens& tweens = world().tweens();
+            auto to_icon = [this, coin] {
+                const float seconds = world().random().Range(minDuration, maxDuration);
+                ArcToIcon(coin, seconds);
+            };
+            if (auto* rect = copy->GetComponent<RectTransform>()) {
+                pool_[PoolIndex(coin)].start = canvas_scatter;
+                tweens.AnchorPos(*rect, canvas_scatter, kScatterSeconds)
+                    .SetUpdate(TimeMode::Real)
+                    .OnComplete(to_icon);
+                return;
+            }
+            tweens.Move(copy->transform(), scatter, kScatterSeconds)
                 .SetUpdate(TimeMode::Real)
-                .OnComplete([this, coin] {
-                    SceneObject* flying = coin.get();
-                    SceneObject* icon = Coin.get();
-                    if (!flying) return;
-                    Vec3 target =
-                        icon ? icon->transform().position() : flying->transform().position();
-                    float seconds = world().random().Range(minDuration, maxDuration);
-                    world()
-                        .tweens()
-                        .Move(flying->transform(), target, seconds)
-                        .SetEase(easeType)
-                        .SetUpdate(TimeMode::Real)
-                        .OnComplete([this, coin] {
-                            if (SceneObject* done = coin.get()) done->SetActive(false);
-                            Release(coin);
-                        });
-                });
+                .OnComplete(to_icon);
         },
         TimeMode::Real);
+}
+
+void PanelMoney::ArcToIcon(const Ref<SceneObject>& coin, float seconds) {
+    SceneObject* flying = coin.get();
+    if (!flying) return;
+    SceneObject* icon = Coin.get();
+    Tweens& tweens = world().tweens();
+    auto* rect = flying->GetComponent<RectTransform>();
+    if (!rect) {
+        const Vec3 target = icon ? icon->transform().position() : flying->transform().position();
+        tweens.Move(flying->transform(), target, seconds)
+            .SetEase(easeType)
+            .SetUpdate(TimeMode::Real)
+            .OnComplete([this, coin] { Landed(coin); });
+        return;
+    }
+    const std::size_t index = PoolIndex(coin);
+    PooledCoin& flight = pool_[index];
+    flight.start = rect->anchored_position;
+    flight.end = icon ? PanelPointOf(*icon) : flight.start;
+    const Vec2 way = flight.end - flight.start;
+    const float length = std::sqrt(way.x * way.x + way.y * way.y);
+    flight.bend = (flight.start + flight.end) * 0.5f + Vec2{0, kBow * length};
+    tweens
+        .Value(*rect, 0, 1, seconds,
+               [this, index](float t) {
+                   PooledCoin& at = pool_[index];
+                   if (SceneObject* copy = at.object.get())
+                       if (auto* moving = copy->GetComponent<RectTransform>())
+                           moving->anchored_position = Bezier(at.start, at.bend, at.end, t);
+               })
+        .SetEase(easeType)
+        .SetUpdate(TimeMode::Real)
+        .OnComplete([this, coin] { Landed(coin); });
+}
+
+void PanelMoney::Landed(const Ref<SceneObject>& coin) {
+    if (SceneObject* done = coin.get()) {
+        done->SetActive(false);
+        // Only interface copies make the icon swell: a scene copy lands nowhere on screen.
+        if (done->GetComponent<RectTransform>())
+            if (SceneObject* icon = Coin.get()) {
+                Transform& t = icon->transform();
+                world().tweens().Kill(*icon);
+                t.set_local_scale(Vec3::One() * kLandScale);
+                world().tweens().Scale(t, 1.0f, kLandSeconds).SetUpdate(TimeMode::Real);
+            }
+    }
+    Release(coin);
 }
 
 }  // namespace mf

@@ -40,6 +40,9 @@ public:
     void CountCoin(int64_t totalValue);
     Routine IECountCoin(int64_t totalValue);
     void Effect(Vec3 posCollect);
+    // The burst from where an object shows: an interface element by its rectangle, a scene
+    // object where the main camera sees it.
+    void Effect(const SceneObject& from);
     void SpawnEffect(Vec3 pos);
     void Animated(Vec3 collectedPos);
 
@@ -53,6 +56,10 @@ private:
     struct PooledCoin {
         Ref<SceneObject> object;
         bool busy = false;
+        // An interface copy's flight, in the panel's own units: from, over, to.
+        Vec2 start{};
+        Vec2 bend{};
+        Vec2 end{};
     };
 
     Routine InitNextFrame();
@@ -60,8 +67,17 @@ private:
     int64_t ShownValue() const;
     SceneObject* TakeFreeCoin();
     void Release(const Ref<SceneObject>& coin);
-    void Fly(Vec3 collectedPos);
-    void Launch(const Ref<SceneObject>& coin, Vec3 scatter, float delay);
+    void EffectFrom(Vec3 posCollect, Vec2 canvas_point);
+    void AnimatedFrom(Vec3 collectedPos, Vec2 canvas_point);
+    void Fly(Vec3 collectedPos, Vec2 canvas_point);
+    void Launch(const Ref<SceneObject>& coin, Vec3 scatter, Vec2 canvas_scatter, float delay);
+    void ArcToIcon(const Ref<SceneObject>& coin, float seconds);
+    void Landed(const Ref<SceneObject>& coin);
+    // Points in the panel's own units (the offset from its centre an interface copy takes).
+    Vec2 PanelPointOfScreen(Vec2 screen) const;
+    Vec2 PanelPointOf(const SceneObject& object) const;
+    Vec2 PanelPointOfWorld(Vec3 world) const;
+    std::size_t PoolIndex(const Ref<SceneObject>& coin) const;
 
     // Copies are reused once hidden; bursts that overlap make more.
     std::vector<PooledCoin> pool_;

@@ -52,7 +52,7 @@ void CoinNotice(int64_t coins) {
 void Burst(const Ref<RectTransform>& from) {
     PanelMoney* panel = Panel();
     RectTransform* rect = from.get();
-    if (panel && rect) panel->Effect(rect->transform().position());
+    if (panel && rect) panel->Effect(rect->object());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // coins every hit pays, the deaths and the decision with its hand-off.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "board/tutorial_guide.h"
@@ -33,6 +34,23 @@ protected:
         }
         return false;
     }
+    static Vec3 Up(const SceneObject& object) {
+        return object.transform().rotation() * Vec3{0, 1, 0};
+    }
+    void ExpectLyingDownAfterLosing(team_position unit) {
+        StartAt(5, {unit});
+        level().StartBattle();
+        ASSERT_TRUE(UntilDecided());
+        ASSERT_EQ(level().allies_dead.size(), 1u);
+        host().StepSeconds(1.5);
+        const Ally& fallen = *level().allies_dead[0];
+        const SceneObject* posed = fallen.animalType == animal_type::animal
+                                       ? fallen.anim->target.get()
+                                       : fallen.body.get();
+        ASSERT_NE(posed, nullptr);
+        EXPECT_LT(std::fabs(Up(*posed).y), 0.2f) << "still standing";
+        for (const Ref<Enemy>& enemy : level().enemies) EXPECT_GT(Up(*enemy->body).y, 0.9f);
+    }
     int CountPlayed(std::string_view clip, float volume) {
         int count = 0;
         for (const auto& played : host().audio().played())
@@ -58,8 +76,13 @@ TEST_F(Battle, AStrongAnimalWinsAndEveryHitPays) {
     EXPECT_FALSE(level().allies[0]->dead);
 
     // The effect after half a second, the sound (and the end screen) after 2.5 s of real time.
+    ASSERT_TRUE(level().win_par);
     EXPECT_EQ(CountPlayed("win", 0.8f), 0);
-    host().StepSeconds(2.4);
+    host().StepSeconds(0.45);
+    EXPECT_FALSE(level().win_par->playing());
+    host().StepSeconds(0.1);
+    EXPECT_TRUE(level().win_par->playing());
+    host().StepSeconds(1.85);
     EXPECT_EQ(CountPlayed("win", 0.8f), 0);
     host().StepSeconds(0.2);
     EXPECT_EQ(CountPlayed("win", 0.8f), 1);
@@ -78,6 +101,16 @@ TEST_F(Battle, TheLastAllyDyingLosesTheLevel) {
     for (const Ref<Enemy>& enemy : level().enemies) EXPECT_TRUE(enemy->win);
     host().StepSeconds(2.6);
     EXPECT_EQ(CountPlayed("lose", 0.7f), 1);
+}
+
+// Both kinds end lying down: an animal by its fall clip, a human thrown onto its side (the
+// posed model's up axis then lies along the ground); the winners keep standing.
+TEST_F(Battle, ADeadAnimalLiesDown) {
+    ExpectLyingDownAfterLosing(Animal(0, 2));
+}
+
+TEST_F(Battle, ADestroyedHumanIsThrownOver) {
+    ExpectLyingDownAfterLosing(Human(0, 2));
 }
 
 TEST_F(Battle, TheStartIsRefusedWithNoUnitOnTheBoard) {

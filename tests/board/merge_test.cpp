@@ -26,6 +26,13 @@ TEST_F(Merge, TwoEqualUnitsBecomeTheNextTierOnTheTargetCell) {
     EXPECT_EQ(AllyOn(2)->evolution, evolution::e2);
     // Tier number 2 and three animals spawned.
     EXPECT_EQ(level().price_animal, 4 + 9 * 16);
+    // The merge bursts where the merged unit stands.
+    ASSERT_TRUE(level().merge_par);
+    EXPECT_TRUE(level().merge_par->playing());
+    const Vec3 burst = level().merge_par->transform().position();
+    const Vec3 cell = level().grid->grids[2]->transform().position();
+    EXPECT_FLOAT_EQ(burst.x, cell.x);
+    EXPECT_FLOAT_EQ(burst.z, cell.z);
 }
 
 TEST_F(Merge, AKnownTierLeavesTheHighestTierAlone) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 
 #include "platform/scene_object.h"
@@ -119,6 +120,42 @@ TEST(Transform, ItsMatrixPlacesPointsAsTransformPointDoes) {
         float w = 0;
         ExpectNear(m.TransformPoint(local, &w), child.transform().TransformPoint(local), 1e-4f);
         EXPECT_EQ(w, 1);
+    }
+}
+
+// A lens that keeps a least horizontal angle: a narrow screen sees more above and below so
+// that what spans that angle side to side still reaches the edges; a wide one keeps its
+// vertical angle. Rays and the drawing matrix follow the same widened lens.
+TEST(Camera, ANarrowScreenWidensTheViewToKeepTheLeastHorizontalAngle) {
+    struct Case {
+        Vec2 screen;
+        float vertical;  // degrees the screen gets
+    };
+    const float tan20 = std::tan(20 * kDegToRad);
+    const Case cases[] = {
+        {{1080, 1920}, 2 * std::atan(tan20 / (1080.0f / 1920)) / kDegToRad},
+        {{412, 962}, 2 * std::atan(tan20 / (412.0f / 962)) / kDegToRad},
+        {{1920, 1080}, 60},
+        {{800, 800}, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen.x);
+        World world;
+        SceneObject& object = world.CreateObject("camera");
+        Camera& camera =
+            object.AddComponent<Camera>(CameraDef{.field_of_view = 60, .min_horizontal_fov = 40});
+        camera.screen_size = c.screen;
+        EXPECT_NEAR(camera.vertical_fov(), c.vertical, 1e-3f);
+        const float half_width =
+            10 * std::tan(camera.vertical_fov() * 0.5f * kDegToRad) * camera.aspect();
+        EXPECT_GE(half_width, 10 * tan20 - 1e-3f);  // the 40 degrees always fit
+        const Vec3 edge = camera.WorldToScreenPoint({half_width, 0, 10});
+        EXPECT_NEAR(edge.x, c.screen.x, 0.05f);
+        const Ray ray = camera.ScreenPointToRay({c.screen.x, c.screen.y * 0.5f});
+        EXPECT_NEAR(ray.direction.x / ray.direction.z, half_width / 10, 1e-4f);
+        float w = 0;
+        const Vec3 clip = camera.ProjectionMatrix().TransformPoint({half_width, 0, 10}, &w);
+        EXPECT_NEAR(clip.x / w, 1, 1e-4f);
     }
 }
 

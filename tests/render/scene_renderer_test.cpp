@@ -735,9 +735,48 @@ TEST_F(Renderer, ATextOverAUnitLiesOverItsShadowChildAndANearerOneOverAFartherOn
     EXPECT_LT(yellow, 50);
 }
 
+// Money texts shown together on one spot: the one made later goes up over the other, so
+// both read; a rim round the letters is drawn in its own colour.
+TEST_F(Renderer, StackingTextsOnOneSpotAreLiftedApartAndARimSurroundsTheLetters) {
+    World world;
+    MakeCamera(world);
+    auto label = [&](const char* name, Color color) -> WorldText& {
+        SceneObject& object = world.CreateObject(name);
+        object.transform().set_position({0, -0.5f, 6});
+        WorldText& text = object.AddComponent<WorldText>();
+        text.offset = {};
+        text.text = "#";
+        text.font_size = 450;  // 30 pixels on a frame 128 high
+        text.color = color;
+        text.stack = true;
+        return text;
+    };
+    WorldText& first = label("first", {1, 0, 0, 1});
+    label("second", {0, 0, 1, 1});
+    world.Step(0.02f);
+    Frame(world);
+    int red_top = -1, blue_bottom = kSize, red = 0, blue = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const Pixel p = At(x, y);
+            if (p.r > 200 && p.g < 60 && p.b < 60) ++red, red_top = std::max(red_top, y);
+            if (p.b > 200 && p.r < 60 && p.g < 60) ++blue, blue_bottom = std::min(blue_bottom, y);
+        }
+    EXPECT_GT(red, 60);
+    EXPECT_GT(blue, 60);
+    EXPECT_LT(red_top, blue_bottom) << "the later text is not above the earlier one";
+
+    first.outline_color = {0, 0, 0, 1};
+    first.outline_size = 45;  // 3 pixels
+    Frame(world);
+    int black = 0;
+    for (const Pixel& p : pixels_) black += p.r < 30 && p.g < 30 && p.b < 30;
+    EXPECT_GT(black, 60);
+}
+
 TEST_F(Renderer, AParticleEffectDrawsWhilePlayingTheSameWayEachTime) {
     for (ParticleShape shape : {ParticleShape::Burst, ParticleShape::Smoke, ParticleShape::Sparkle,
-                                ParticleShape::Coins}) {
+                                ParticleShape::Coins, ParticleShape::Confetti}) {
         SCOPED_TRACE(static_cast<int>(shape));
         World world;
         MakeCamera(world);
@@ -746,6 +785,11 @@ TEST_F(Renderer, AParticleEffectDrawsWhilePlayingTheSameWayEachTime) {
         effect.shape = shape;
         effect.color = {1, 0.2f, 0.8f, 1};
         effect.duration = 1;
+        // Confetti spans a battlefield: made small (and so many more) it fits this frame.
+        if (shape == ParticleShape::Confetti) {
+            effect.size = 0.5f;
+            effect.particle_count = 80;
+        }
         Frame(world);
         const Pixel sky = At(2, 2);
         EXPECT_EQ(Changed(0, 0, kSize, kSize, sky), 0);

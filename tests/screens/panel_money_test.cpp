@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/headless_host.h"
 #include "engine/memory_store.h"
 #include "tests/support/sound_scene.h"
+#include "tests/support/ui_builder.h"
 
 namespace mf {
 namespace {
@@ -123,6 +125,74 @@ TEST_F(CoinPanel, ABurstFliesEveryCopyIntoTheIconAndHidesIt) {
     std::size_t objects = host.world().object_count();
     panel->Effect({0, 0, 0});
     EXPECT_EQ(host.world().object_count(), objects);
+}
+
+// On the interface the copies leave from where the source element shows, spring out around
+// it, bow upward on the way and land on the icon, which swells and settles.
+class InterfaceCoinPanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store.SetInt("coin", 1000);
+        scenes.Register(0, "panel", [](World& world) {
+            test::MakeSoundControl(world, 2);
+            SceneObject& canvas = test::MakeCanvas(world, "Canvas");
+            SceneObject& root = test::MakeImage(canvas, "PanelMoney", {900, 1800}, {300, 90});
+            auto& panel = root.AddComponent<PanelMoney>();
+            panel.Coin = test::MakeImage(root, "Coin", {40, 45}, {64, 64});
+            panel.coin_template = {"coin_copy", [](SceneObject& copy) {
+                                       copy.AddComponent<RectTransform>().size_delta = {48, 48};
+                                       copy.AddComponent<Image>();
+                                   }};
+            panel.maxClone = 5;
+            panel.distance = 1;
+            panel.minDuration = panel.maxDuration = 0.5f;
+            panel.easeType = Ease::Linear;
+            test::MakeImage(canvas, "source", {540, 600}, {200, 200});
+        });
+        host.world().services().Provide<KeyValueStore>(&store);
+        host.Boot();
+        panel = host.world().FindComponent<PanelMoney>();
+        ASSERT_NE(panel, nullptr);
+    }
+    static float Distance(Vec2 a, Vec2 b) { return (a - b).Length(); }
+    static Vec2 At(const SceneObject& object) {
+        return object.GetComponent<RectTransform>()->CanvasRect().center();
+    }
+
+    SceneRegistry scenes;
+    HeadlessHost host{scenes};
+    MemoryStore store;
+    PanelMoney* panel = nullptr;
+};
+
+TEST_F(InterfaceCoinPanel, CopiesArcFromTheSourceIntoTheIcon) {
+    host.StepFrame();
+    panel->Effect(*host.world().Find("Canvas/source"));
+    std::vector<Ref<SceneObject>> copies(panel->effectQueueCoin.begin(),
+                                         panel->effectQueueCoin.end());
+    ASSERT_EQ(copies.size(), 5u);
+    for (const auto& copy : copies) EXPECT_NEAR(Distance(At(*copy), {540, 600}), 0, 0.5f);
+    const Vec2 icon = At(*panel->Coin);
+    float highest_bow = 0;
+    int shown_frames = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        host.StepFrame();
+        for (const auto& copy : copies) {
+            if (!copy->active_self()) continue;
+            ++shown_frames;
+            const Vec2 p = At(*copy);
+            // Height over the straight line from the source to the icon.
+            const float along = (p.x - 540) / (icon.x - 540);
+            highest_bow = std::max(highest_bow, p.y - (600 + along * (icon.y - 600)));
+        }
+    }
+    EXPECT_GT(shown_frames, 5 * 20);
+    EXPECT_GT(highest_bow, 150) << "flew straight";
+    for (const auto& copy : copies) {
+        EXPECT_FALSE(copy->active_self());
+        EXPECT_NEAR(Distance(At(*copy), icon), 0, 1);
+    }
+    EXPECT_FLOAT_EQ(panel->Coin->transform().local_scale().x, 1);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ TEST(MergefieldCommand, AScriptThenAScreenshotOfTheFirstLevelAndOfABattle) {
     };
     const Case cases[] = {
         {"the first level", "frames 30\ndump\n", "\"caption\":\"LEVEL 1/50\""},
-        {"a battle", test::BattleScript() + "dump\n", "\"state\":\"walk\""},
+        {"a battle", test::BattleScript() + "dump\n", "\"state\":\"attack\""},
     };
     for (const Case& c : cases) {
         test::TempFolder folder;

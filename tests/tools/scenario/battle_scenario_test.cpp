@@ -162,10 +162,10 @@ TEST(CheckedDrag, PressesTheUnitsMiddleSoAMidTierUnitInFrontDoesNotTakeThePress)
     for (const Json& ally : allies) {
         if (ally["kind"] == "animal") {
             EXPECT_EQ(ally["grid"], 3);
-            EXPECT_EQ(ally["pos"], Json::parse("[2.2,-2.0]"));
+            EXPECT_EQ(ally["pos"], Json::parse("[2.2,-5.6]"));
         } else {
             EXPECT_EQ(ally["grid"], 7);
-            EXPECT_EQ(ally["pos"], Json::parse("[0.0,-4.2]"));
+            EXPECT_EQ(ally["pos"], Json::parse("[0.0,-7.8]"));
         }
         EXPECT_EQ(ally["state"], "idle");
     }
@@ -222,7 +222,7 @@ private:
     }
 };
 
-// "animal e2 on 2 at [0.0,-2.0]" for each ally of a dump, in dump order.
+// "animal e2 on 2 at [0.0,-5.6]" for each ally of a dump, in dump order.
 std::vector<std::string> Board(const Json& dump) {
     std::vector<std::string> board;
     for (const Json& ally : dump["level"]["allies"])
@@ -262,18 +262,18 @@ TEST(PointerLines, APressMoveReleaseScriptRecordedFromADragOrAClickReplaysToTheS
         std::vector<std::string> board_after;  // so that the gesture is seen to do something
     };
     const Case cases[] = {
-        {TeamScript({Animal(0, 2), Animal(0, 3)}), "drag 3 2\n", {"animal e2 on 2 at [0.0,-2.0]"}},
+        {TeamScript({Animal(0, 2), Animal(0, 3)}), "drag 3 2\n", {"animal e2 on 2 at [0.0,-5.6]"}},
         {TeamScript({Animal(0, 2), Human(1, 7)}),
          "drag 2 4\n",
-         {"animal e1 on 4 at [4.4,-2.0]", "human e2 on 7 at [0.0,-4.2]"}},
+         {"animal e1 on 4 at [4.4,-5.6]", "human e2 on 7 at [0.0,-7.8]"}},
         {TeamScript({Animal(0, 2), Human(4, 7)}),
          "drag 2 3\n",
-         {"animal e1 on 3 at [2.2,-2.0]", "human e5 on 7 at [0.0,-4.2]"}},
+         {"animal e1 on 3 at [2.2,-5.6]", "human e5 on 7 at [0.0,-7.8]"}},
         // The way off the board crosses cells 7 and 2 and lets go beyond them.
-        {TeamScript({Animal(0, 12)}), "drag 12 off\n", {"animal e1 on 12 at [0.0,-6.4]"}},
+        {TeamScript({Animal(0, 12)}), "drag 12 off\n", {"animal e1 on 12 at [0.0,-10.0]"}},
         {"store int coin 100\n" + TeamScript({Animal(0, 2)}),
          "click buy_animal\n",
-         {"animal e1 on 2 at [0.0,-2.0]", "animal e1 on 6 at [-2.2,-4.2]"}},
+         {"animal e1 on 2 at [0.0,-5.6]", "animal e1 on 6 at [-2.2,-7.8]"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gesture);
