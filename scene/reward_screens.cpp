@@ -102,8 +102,8 @@ void BuildDaily(SceneObject& canvas, UIController& controller) {
     SceneObject& root = ScreenRoot(canvas, "daily_reward", {940, 1240}, panel);
     DailyReward& daily = root.AddComponent<DailyReward>();
     daily.main = *panel;
-    RewardCaption(*panel, "txt_daily_title", {0, 530}, {900, 90}, "DAILY REWARD",
-                  fonts.daily_title);
+    RewardCaption(*panel, "txt_daily_title", {0, screen_kit::TitleBandMiddle(*panel, {940, 1240})},
+                  {900, 90}, "DAILY REWARD", fonts.daily_title);
     const Vec2 day_size{270, 260};
     for (int i = 0; i < DailyReward::kDays; ++i) {
         const bool last = i == DailyReward::kDays - 1;
@@ -163,8 +163,8 @@ void BuildGift(SceneObject& canvas, UIController& controller, LevelControl& leve
     SceneObject& root = ScreenRoot(canvas, "gift_popup", {860, 900}, panel);
     GiftPopup& gift = root.AddComponent<GiftPopup>();
     gift.main = *panel;
-    RewardCaption(*panel, "txt_gift_title", {0, 340}, {800, 90}, "A GIFT FOR YOU",
-                  fonts.gift_title);
+    RewardCaption(*panel, "txt_gift_title", {0, screen_kit::TitleBandMiddle(*panel, {860, 900})},
+                  {800, 90}, "A GIFT FOR YOU", fonts.gift_title);
     // The gift the field shows, turning on a soft stage.
     SceneObject& box = Block(*panel, "gift_box", {0, 120}, {300, 260}, colours.model_stage);
     unit_pictures::Gift(box, "model", {{0.5f, 0.5f}, {}, {300, 260}});

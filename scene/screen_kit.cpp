@@ -112,6 +112,11 @@ SceneObject& TitleBand(SceneObject& panel, Vec2 panel_size) {
     return band;
 }
 
+float TitleBandMiddle(const SceneObject& panel, Vec2 panel_size) {
+    const Theme& theme = ThemeOf(panel);
+    return panel_size.y / 2 - theme.look.panel_outline - theme.look.title_band_height / 2;
+}
+
 SceneObject& Icon(SceneObject& parent, const std::string& name, const Box& box, Image::Shape shape,
                   Color color, bool active) {
     SceneObject& object = Block(parent, name, box, color, active);

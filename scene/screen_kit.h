@@ -48,6 +48,8 @@ void LookOfPanel(Image& image);
 void LookOfRow(Image& image);
 // A band in the panel's top edge, behind its title: the panel's first child.
 SceneObject& TitleBand(SceneObject& panel, Vec2 panel_size);
+// Where a title stands in the middle of that band: its y in the panel, from the panel's middle.
+float TitleBandMiddle(const SceneObject& panel, Vec2 panel_size);
 // An icon that never catches touches, outlined so that it reads over any colour.
 SceneObject& Icon(SceneObject& parent, const std::string& name, const Box& box, Image::Shape shape,
                   Color color, bool active = true);

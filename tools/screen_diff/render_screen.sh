@@ -5,6 +5,9 @@
 # picture. A line `# window: OPTIONS` in the script adds window options (--splash, ...).
 # A line `tap gift` taps the gift wherever the camera shows it: the lines before it are
 # played headless first (the sim beside the window's build) for the dump's world.gift_screen.
+# By then the window shows the banner in a strip under the game (75 pixels high on a
+# 540-wide window), and its script points are in the game's area above it: the headless
+# run plays on that area, 540x885, so that the gift stands where the window shows it.
 # Usage: render_screen.sh WINDOW SCRIPT OUT.png
 set -eu
 window="$1"
@@ -15,7 +18,7 @@ profile=$(mktemp -d "${TMPDIR:-/tmp}/mf-screen.XXXXXX")
 trap 'rm -rf "$profile"' EXIT
 if grep -q '^tap gift *$' "$script"; then
   sim="$(dirname "$window")/../sim/mergefield-sim"
-  at=$({ echo "screen 540 960"; sed '/^tap gift *$/,$d' "$script"; echo dump; } |
+  at=$({ echo "screen 540 885"; sed '/^tap gift *$/,$d' "$script"; echo dump; } |
     "$sim" run - --memory --seed 1 2>/dev/null | tail -n 1 |
     sed -n 's/.*"gift_screen":\[\([-0-9.e]*\),\([-0-9.e]*\)\].*/\1 \2/p')
   if [ -z "$at" ]; then
