@@ -22,10 +22,10 @@ struct Theme {
         // and the rating prompt's "later".
         Color button_go, button_bonus, button_alt, button_disabled, button_close, button_later;
         Color title, defeat_title;
-        Color coin, reward_amount, coin_digits, coin_plate, track, toast, toast_success, toast_fail;
+        Color coin, reward_amount, coin_plate, track, toast, toast_success, toast_fail;
         Color bonus_pointer, bonus_zone_outer, bonus_zone_inner, bonus_zone_middle;
-        Color day, day_today, gift_box;
-        Color damage, health, enemy, enemy_icon, animal, human, lock, lock_text, tab_off;
+        Color day, day_today;
+        Color damage, health, enemy, animal, human, lock, lock_text, tab_off;
         // Under a unit's turning model (the strip's enemies, the new-unit card, the gift), and
         // a tier not yet reached drawn as a dark shape.
         Color enemy_icon_back, model_stage, silhouette;
@@ -51,10 +51,10 @@ struct Theme {
             next_arrow;
         // The daily reward and the gift.
         float daily_title, day_button, day_caption, day_amount, claim, claim_video, close,
-            gift_title, gift_caption, gift_claim;
+            gift_title, gift_claim;
         // The progress screens and the rating prompt.
-        float screen_title, tier_kind, tier_number, stat_label, stat_value, table_head, table_badge,
-            table_value, table_lock, map_name, rate_ask, star_number, hint;
+        float screen_title, tier_kind, stat_label, stat_value, table_head, table_badge, table_value,
+            table_lock, map_name, rate_ask, star_number, hint;
         // The settings screen.
         float setting_label, switch_state, settings_button;
         // The splash and its loader.
