@@ -118,6 +118,7 @@ public:
         if (!meshes_.Create(gl_, options.gles, error)) return false;
         if (!BuildFlat(world_sprites_, "sprite", kSpriteVertexShader, kSpriteFragmentShader,
                        error) ||
+            !BuildFlat(world_discs_, "disc", kSpriteVertexShader, kDiscFragmentShader, error) ||
             !BuildFlat(interface_sprites_, "interface", kInterfaceVertexShader,
                        kInterfaceFragmentShader, error))
             return false;
@@ -143,6 +144,7 @@ public:
         if (atlas_ != 0) gl_.DeleteTextures(1, &atlas_);
         if (icons_ != 0) gl_.DeleteTextures(1, &icons_);
         world_sprites_.program.Destroy(gl_);
+        world_discs_.program.Destroy(gl_);
         interface_sprites_.program.Destroy(gl_);
         meshes_.Destroy(gl_);
     }
@@ -376,7 +378,7 @@ private:
         gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl_.DepthMask(GL_FALSE);
         gl_.Disable(GL_CULL_FACE);
-        DrawSprites(world_sprites_, world_stream_, world_batch_, view.view_projection);
+        DrawSprites(world_discs_, world_stream_, world_batch_, view.view_projection);
         gl_.Enable(GL_CULL_FACE);
         meshes_.DrawTransparent(gl_, view, stats_);
         gl_.DepthMask(GL_TRUE);
@@ -404,8 +406,10 @@ private:
     std::unique_ptr<FontAtlas> font_;
     std::unique_ptr<TextPainter> text_;
     MeshPass meshes_;
-    // The world's discs take the lean program; the interface's shapes the full one.
+    // The world's discs (shade, particles) take a program of discs alone, what stands over
+    // units the lean one, the interface's shapes the full one.
     FlatProgram world_sprites_;
+    FlatProgram world_discs_;
     FlatProgram interface_sprites_;
     GLuint atlas_ = 0;
     GLuint icons_ = 0;
