@@ -114,9 +114,9 @@ void main() {
 )";
 
 // What stands over units (bars and texts), and discs that fade to their rim: a lean program,
-// as these cover many pixels among the units. Glyphs (mode 0), rounded rectangles (mode 1: shape = half size and radius) and
-// discs (mode 2: shape = half size and how sharp the rim is). The atlas is sampled in uniform
-// control flow, where its mipmaps are defined, and used only by glyphs.
+// as these cover many pixels among the units. Glyphs (mode 0), rounded rectangles (mode 1: shape =
+// half size and radius) and discs (mode 2: shape = half size and how sharp the rim is). The atlas
+// is sampled in uniform control flow, where its mipmaps are defined, and used only by glyphs.
 const char* const kSpriteVertexShader = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
