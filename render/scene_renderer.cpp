@@ -120,7 +120,9 @@ public:
                        error) ||
             !BuildFlat(world_discs_, "disc", kSpriteVertexShader, kDiscFragmentShader, error) ||
             !BuildFlat(interface_sprites_, "interface", kInterfaceVertexShader,
-                       kInterfaceFragmentShader, error))
+                       kInterfaceFragmentShader, error) ||
+            !BuildFlat(interface_blocks_, "block", kInterfaceVertexShader, kBlockFragmentShader,
+                       error))
             return false;
         gl_.UseProgram(interface_sprites_.program.id());
         gl_.Uniform1i(interface_sprites_.program.Uniform(gl_, "u_icons"), 1);
@@ -146,6 +148,7 @@ public:
         world_sprites_.program.Destroy(gl_);
         world_discs_.program.Destroy(gl_);
         interface_sprites_.program.Destroy(gl_);
+        interface_blocks_.program.Destroy(gl_);
         meshes_.Destroy(gl_);
     }
 
@@ -394,10 +397,28 @@ private:
         gl_.ActiveTexture(GL_TEXTURE0);
         gl_.BindTexture(GL_TEXTURE_2D, atlas_);
         gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        if (stream.Draw(gl_, batch)) {
+        if (!stream.Upload(gl_, batch)) return;
+        stats_.triangles += static_cast<int>(batch.vertex_count() / 3);
+        // The interface's large blocks in the lean block program, the rest between them in
+        // the full one, in drawing order.
+        const bool split = &flat == &interface_sprites_ && !batch.large_runs().empty();
+        std::size_t at = 0;
+        auto part = [&](const FlatProgram& program, std::size_t end) {
+            if (end <= at) return;
+            gl_.UseProgram(program.program.id());
+            stream.DrawPart(gl_, at, end - at);
             ++stats_.draw_calls;
-            stats_.triangles += static_cast<int>(batch.vertex_count() / 3);
+            at = end;
+        };
+        if (split) {
+            gl_.UseProgram(interface_blocks_.program.id());
+            gl_.UniformMatrix4fv(interface_blocks_.u_matrix, 1, GL_FALSE, matrix.m);
+            for (const SpriteBatch::Run& run : batch.large_runs()) {
+                part(flat, run.first);
+                part(interface_blocks_, run.first + run.count);
+            }
         }
+        part(flat, batch.vertex_count());
     }
 
     RendererOptions options_;
@@ -411,6 +432,8 @@ private:
     FlatProgram world_sprites_;
     FlatProgram world_discs_;
     FlatProgram interface_sprites_;
+    // The interface's large plain blocks, which cover most of its pixels under a window.
+    FlatProgram interface_blocks_;
     GLuint atlas_ = 0;
     GLuint icons_ = 0;
     SpriteBatch world_batch_;
