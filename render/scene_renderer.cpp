@@ -197,9 +197,11 @@ private:
         gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
         gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kSize, FontAtlas::kSize, 0, GL_RED,
                        GL_UNSIGNED_BYTE, font_->pixels().data());
-        // Type is drawn at a third of the baked size and less: mipmaps keep it smooth.
+        // Type is drawn at a third of the baked size and less: mipmaps keep it smooth. The
+        // nearer level alone looks the same and halves the lookup, which the interface
+        // program pays on every pixel it covers.
         gl_.GenerateMipmap(GL_TEXTURE_2D);
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
