@@ -7,6 +7,12 @@
 // running fight of 15 units a side (the last levels bring 15 enemies), with every effect on:
 // the money texts of the hits, the victory's confetti and a merge burst playing over and
 // over, and a coin burst flying to the panel twice a second.
+// Measured on one core (taskset -c 9, Mesa's llvmpipe, --benchmark_min_time=3): the battle
+// 12.7 ms, 79 fps, 49 draw calls (before the lean programs: 14.3 ms, 70 fps, 52); the
+// catalogue 37 fps, 57 calls (25 fps); the new-unit screen 67 fps, 38 calls (39 fps). Of the
+// battle's frame, timed by a glFinish after each pass: the solid meshes 5.9 ms (1 of it their
+// vertices, the rest filling the field), the interface 2 ms, the shade and particles 1.3 ms,
+// the bars and texts over units 0.9 ms, the clear 0.5 ms. The goal is not met on one core.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

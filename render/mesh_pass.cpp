@@ -42,6 +42,26 @@ void NormalMatrix(const Mat4& m, float out[9], bool& mirrored) {
     }
 }
 
+// Whether the box from `lo` to `hi` under `clip` (model to clip space) lies wholly beyond
+// one of the view's planes: no pixel of it shows, so it need not be drawn at all.
+bool OutsideView(const Mat4& clip, Vec3 lo, Vec3 hi) {
+    int beyond[6] = {};
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 p{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+        float w = 1;
+        const Vec3 c = clip.TransformPoint(p, &w);
+        beyond[0] += c.x < -w;
+        beyond[1] += c.x > w;
+        beyond[2] += c.y < -w;
+        beyond[3] += c.y > w;
+        beyond[4] += c.z < -w;
+        beyond[5] += c.z > w;
+    }
+    for (int count : beyond)
+        if (count == 8) return true;
+    return false;
+}
+
 }  // namespace
 
 CameraView CameraView::Of(const Camera& camera) {
@@ -93,8 +113,12 @@ void MeshPass::Gather(const Gl& gl, const World& world, const CameraView& view, 
         item.tint = renderer->material.tint;
         item.emissive = renderer->material.emissive;
         item.depth = Dot(Column(item.model, 3) - view.position, view.forward);
-        (item.tint.a < 1 ? transparent_ : opaque_).push_back(item);
+        // Its shade may reach into the view when the model does not.
         AddShade(item, ground_height, shade);
+        // What lies out of the view costs a software renderer its vertices and clipping.
+        if (OutsideView(view.view_projection * item.model, gpu.bounds_min, gpu.bounds_max))
+            continue;
+        (item.tint.a < 1 ? transparent_ : opaque_).push_back(item);
     }
     // In place, no buffer taken: a frame sorts a hundred or so items.
     std::sort(opaque_.begin(), opaque_.end(),

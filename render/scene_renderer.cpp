@@ -118,8 +118,11 @@ public:
         if (!meshes_.Create(gl_, options.gles, error)) return false;
         if (!BuildFlat(world_sprites_, "sprite", kSpriteVertexShader, kSpriteFragmentShader,
                        error) ||
+            !BuildFlat(world_discs_, "disc", kSpriteVertexShader, kDiscFragmentShader, error) ||
             !BuildFlat(interface_sprites_, "interface", kInterfaceVertexShader,
-                       kInterfaceFragmentShader, error))
+                       kInterfaceFragmentShader, error) ||
+            !BuildFlat(interface_blocks_, "block", kInterfaceVertexShader, kBlockFragmentShader,
+                       error))
             return false;
         gl_.UseProgram(interface_sprites_.program.id());
         gl_.Uniform1i(interface_sprites_.program.Uniform(gl_, "u_icons"), 1);
@@ -143,7 +146,9 @@ public:
         if (atlas_ != 0) gl_.DeleteTextures(1, &atlas_);
         if (icons_ != 0) gl_.DeleteTextures(1, &icons_);
         world_sprites_.program.Destroy(gl_);
+        world_discs_.program.Destroy(gl_);
         interface_sprites_.program.Destroy(gl_);
+        interface_blocks_.program.Destroy(gl_);
         meshes_.Destroy(gl_);
     }
 
@@ -192,9 +197,11 @@ private:
         gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
         gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontAtlas::kSize, FontAtlas::kSize, 0, GL_RED,
                        GL_UNSIGNED_BYTE, font_->pixels().data());
-        // Type is drawn at a third of the baked size and less: mipmaps keep it smooth.
+        // Type is drawn at a third of the baked size and less: mipmaps keep it smooth. The
+        // nearer level alone looks the same and halves the lookup, which the interface
+        // program pays on every pixel it covers.
         gl_.GenerateMipmap(GL_TEXTURE_2D);
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -376,7 +383,7 @@ private:
         gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl_.DepthMask(GL_FALSE);
         gl_.Disable(GL_CULL_FACE);
-        DrawSprites(world_sprites_, world_stream_, world_batch_, view.view_projection);
+        DrawSprites(world_discs_, world_stream_, world_batch_, view.view_projection);
         gl_.Enable(GL_CULL_FACE);
         meshes_.DrawTransparent(gl_, view, stats_);
         gl_.DepthMask(GL_TRUE);
@@ -392,10 +399,28 @@ private:
         gl_.ActiveTexture(GL_TEXTURE0);
         gl_.BindTexture(GL_TEXTURE_2D, atlas_);
         gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        if (stream.Draw(gl_, batch)) {
+        if (!stream.Upload(gl_, batch)) return;
+        stats_.triangles += static_cast<int>(batch.vertex_count() / 3);
+        // The interface's large blocks in the lean block program, the rest between them in
+        // the full one, in drawing order.
+        const bool split = &flat == &interface_sprites_ && !batch.large_runs().empty();
+        std::size_t at = 0;
+        auto part = [&](const FlatProgram& program, std::size_t end) {
+            if (end <= at) return;
+            gl_.UseProgram(program.program.id());
+            stream.DrawPart(gl_, at, end - at);
             ++stats_.draw_calls;
-            stats_.triangles += static_cast<int>(batch.vertex_count() / 3);
+            at = end;
+        };
+        if (split) {
+            gl_.UseProgram(interface_blocks_.program.id());
+            gl_.UniformMatrix4fv(interface_blocks_.u_matrix, 1, GL_FALSE, matrix.m);
+            for (const SpriteBatch::Run& run : batch.large_runs()) {
+                part(flat, run.first);
+                part(interface_blocks_, run.first + run.count);
+            }
         }
+        part(flat, batch.vertex_count());
     }
 
     RendererOptions options_;
@@ -404,9 +429,13 @@ private:
     std::unique_ptr<FontAtlas> font_;
     std::unique_ptr<TextPainter> text_;
     MeshPass meshes_;
-    // The world's discs take the lean program; the interface's shapes the full one.
+    // The world's discs (shade, particles) take a program of discs alone, what stands over
+    // units the lean one, the interface's shapes the full one.
     FlatProgram world_sprites_;
+    FlatProgram world_discs_;
     FlatProgram interface_sprites_;
+    // The interface's large plain blocks, which cover most of its pixels under a window.
+    FlatProgram interface_blocks_;
     GLuint atlas_ = 0;
     GLuint icons_ = 0;
     SpriteBatch world_batch_;

@@ -113,11 +113,10 @@ void main() {
 }
 )";
 
-// Discs that fade to their rim (shade under units, particles) and the rest of the old flat
-// things, for the world's batch: a lean program, as these cover many pixels under and among
-// the units. Glyphs (mode 0), rounded rectangles (mode 1: shape = half size and radius) and
-// discs (mode 2: shape = half size and how sharp the rim is). The atlas is sampled in uniform
-// control flow, where its mipmaps are defined, and used only by glyphs.
+// What stands over units (bars and texts), and discs that fade to their rim: a lean program,
+// as these cover many pixels among the units. Glyphs (mode 0), rounded rectangles (mode 1: shape =
+// half size and radius) and discs (mode 2: shape = half size and how sharp the rim is). The atlas
+// is sampled in uniform control flow, where its mipmaps are defined, and used only by glyphs.
 const char* const kSpriteVertexShader = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
@@ -156,6 +155,58 @@ void main() {
         coverage = clamp(0.5 - d, 0.0, 1.0);
     }
     o_color = vec4(v_color.rgb, v_color.a * coverage);
+}
+)";
+
+// The world's batch holds discs alone (contact shade, particles, confetti): read no atlas
+// for them. A software renderer pays every lookup of a shader for every pixel it covers,
+// whichever branch the pixel takes. Takes the sprite vertex shader.
+const char* const kDiscFragmentShader = R"(
+in vec2 v_local;
+in vec4 v_shape;
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float r = length(v_local / v_shape.xy);
+    o_color = vec4(v_color.rgb, v_color.a * clamp((1.0 - r) * v_shape.z, 0.0, 1.0));
+}
+)";
+
+// The interface's large blocks (dimmers behind windows, the windows' panels): the interface
+// program's block path alone, to the same pixels, with no atlas or icon lookups. Takes the
+// interface vertex shader.
+const char* const kBlockFragmentShader = R"(
+in vec2 v_local;
+in vec4 v_shape;
+in vec4 v_color;
+in vec4 v_shade;
+in vec4 v_outline;
+in vec4 v_style;
+layout(location = 0) out vec4 o_color;
+
+float Box(vec2 p, vec2 b, float r) {
+    vec2 q = abs(p) - b + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+void main() {
+    vec4 color = v_color;
+    float width = v_style.x;
+    vec2 p = v_local;
+    float drop = v_style.y * v_style.z, band = v_style.y - drop;
+    vec2 c = vec2(0.0, -drop * 0.5), h = vec2(v_shape.x, v_shape.y - drop * 0.5);
+    float r = min(v_shape.z, min(h.x, h.y));
+    float d = Box(p - c, h, r);
+    vec2 fc = c + vec2(0.0, band * 0.5);
+    vec2 fh = max(h - vec2(width, width + band * 0.5), vec2(0.5));
+    float face = Box(p - fc, fh, max(r - width, 0.0));
+    float down = clamp(0.5 - (p.y - fc.y) / (2.0 * fh.y), 0.0, 1.0);
+    bool framed = width > 0.0 || band > 0.0;
+    float coverage = clamp(0.5 - d, 0.0, 1.0);
+    if (v_shade.a > 0.0) color = mix(v_color, v_shade, down);
+    if (v_style.z > 0.5) color.rgb *= 0.8;
+    if (framed) color = mix(v_outline, color, clamp(0.5 - face, 0.0, 1.0));
+    o_color = vec4(color.rgb, color.a * coverage);
 }
 )";
 

@@ -32,6 +32,8 @@ extern const char* const kMeshVertexShader;
 extern const char* const kMeshFragmentShader;
 extern const char* const kSpriteVertexShader;
 extern const char* const kSpriteFragmentShader;
+extern const char* const kDiscFragmentShader;
+extern const char* const kBlockFragmentShader;
 extern const char* const kInterfaceVertexShader;
 extern const char* const kInterfaceFragmentShader;
 extern const char* const kIconBakeFragmentShader;

@@ -65,8 +65,14 @@ void SpriteBatch::Styled(const Rect& full, const Rect& part, const SpriteStyle& 
         Vertex({x, y, 0}, 0, 0, x - c.x, y - c.y, hw, hh, r, kRoundedRect, color, style);
     };
     const Vec2 a = part.min, b = part.max;
+    const std::size_t first = vertices_.size();
     corner(a.x, a.y), corner(b.x, a.y), corner(b.x, b.y);
     corner(a.x, a.y), corner(b.x, b.y), corner(a.x, b.y);
+    if (style.icon != 0 || (b.x - a.x) * (b.y - a.y) < kLargeBlock) return;
+    if (!large_.empty() && large_.back().first + large_.back().count == first)
+        large_.back().count += 6;
+    else
+        large_.push_back({first, 6});
 }
 
 void SpriteBatch::StyledRadial(const Rect& full, float amount, const SpriteStyle& style,
@@ -166,6 +172,16 @@ void SpriteStream::Destroy(const Gl& gl) {
 }
 
 bool SpriteStream::Draw(const Gl& gl, const SpriteBatch& batch) {
+    if (!Upload(gl, batch)) return false;
+    DrawPart(gl, 0, batch.vertex_count());
+    return true;
+}
+
+void SpriteStream::DrawPart(const Gl& gl, std::size_t first, std::size_t count) const {
+    gl.DrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+}
+
+bool SpriteStream::Upload(const Gl& gl, const SpriteBatch& batch) {
     if (batch.empty()) return false;
     gl.BindVertexArray(vao_);
     gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -176,7 +192,6 @@ bool SpriteStream::Draw(const Gl& gl, const SpriteBatch& batch) {
                   nullptr, GL_STREAM_DRAW);
     gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(SpriteVertex)),
                      batch.vertices().data());
-    gl.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(count));
     return true;
 }
 

@@ -46,10 +46,23 @@ class SpriteBatch {
 public:
     enum Mode : int { kGlyph = 0, kRoundedRect = 1, kDisc = 2 };
 
-    void Clear() { vertices_.clear(); }
+    // A run of vertices: large plain blocks, which a lean program draws (see kLargeBlock).
+    struct Run {
+        std::size_t first = 0;
+        std::size_t count = 0;
+    };
+    // A block without an icon at least this many square pixels large is a large one.
+    static constexpr float kLargeBlock = 40000;
+
+    void Clear() {
+        vertices_.clear();
+        large_.clear();
+    }
     bool empty() const { return vertices_.empty(); }
     std::size_t vertex_count() const { return vertices_.size(); }
     const std::vector<SpriteVertex>& vertices() const { return vertices_; }
+    // The large blocks' runs in drawing order; neighbours are joined.
+    const std::vector<Run>& large_runs() const { return large_; }
 
     // A block over `rect` (screen pixels) with corners rounded by `radius`.
     void Block(const Rect& rect, float radius, Color color) {
@@ -78,6 +91,7 @@ private:
     static inline const SpriteStyle kPlain{};
 
     std::vector<SpriteVertex> vertices_;
+    std::vector<Run> large_;
 };
 
 // The GPU's copy of a batch, refilled every frame, and its vertex layout.
@@ -87,6 +101,10 @@ public:
     void Destroy(const Gl& gl);
     // Uploads the batch's vertices and draws them as triangles; false when it had nothing.
     bool Draw(const Gl& gl, const SpriteBatch& batch);
+    // Uploads the batch's vertices, to be drawn in parts; false when it had nothing.
+    bool Upload(const Gl& gl, const SpriteBatch& batch);
+    // Draws vertices [first, first + count) of the last upload as triangles.
+    void DrawPart(const Gl& gl, std::size_t first, std::size_t count) const;
 
 private:
     GLuint vao_ = 0;

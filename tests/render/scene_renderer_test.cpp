@@ -31,6 +31,7 @@
 #include "platform/world.h"
 #include "platform/world_bar.h"
 #include "platform/world_text.h"
+#include "render/sprite_batch.h"
 #include "scene/game_scene.h"
 #include "scene/scene_content.h"
 #include "tests/render/gl_test_context.h"
@@ -915,7 +916,8 @@ TEST_F(GameFrame, ASteadyFrameUploadsNothingAndCountsItsWork) {
 
 // Icons, frames and shades ride in the call that draws the interface: opening every screen
 // at once adds triangles, and draw calls only for the units the screens show as models (one
-// for each model and at most one for the flat things before it).
+// for each model and at most one for the flat things before it) and for each screen's large
+// blocks, its dimmer and panel (one in the lean block program, one to carry on after them).
 TEST_F(GameFrame, EveryScreenOpenAtOnceAddsDrawCallsOnlyForItsModels) {
     Boot();
     Frame(world());
@@ -934,7 +936,7 @@ TEST_F(GameFrame, EveryScreenOpenAtOnceAddsDrawCallsOnlyForItsModels) {
     const int models = open.model_views - closed.model_views;
     EXPECT_GT(models, 0);
     EXPECT_GE(open.draw_calls, closed.draw_calls + models);
-    EXPECT_LE(open.draw_calls, closed.draw_calls + 2 * models);
+    EXPECT_LE(open.draw_calls, closed.draw_calls + 2 * models + 2 * opened);
     EXPECT_GT(open.triangles, closed.triangles + 1000);
 }
 
@@ -953,6 +955,33 @@ TEST_F(GameFrame, UnitsAndCellsStandOutFromTheField) {
         const Vec3 chest = ally->transform().position() + Vec3{0, 0.5f, 0};
         EXPECT_FALSE(Near(At(camera.WorldToScreenPoint(chest)), grass, 20));
     }
+}
+
+// The lean block program takes the large blocks without an icon alone, in runs of the batch's
+// vertices that keep the drawing order; touching ones share a run.
+TEST(SpriteBatchRuns, LargePlainBlocksAloneMakeRunsAndNeighboursShareOne) {
+    SpriteBatch batch;
+    const Rect big{{0, 0}, {300, 300}}, small{{0, 0}, {50, 50}};
+    const Color color{1, 1, 1, 1};
+    SpriteStyle icon;
+    icon.icon = 3;
+    SpriteStyle framed;
+    framed.radius = 20;
+    framed.outline_width = 3;
+    framed.lip = 6;
+    batch.Block(big, 4, color);                            // vertices 0..5: a run
+    batch.Styled(big, big, framed, color);                 // 6..11: joins it
+    batch.Block(small, 4, color);                          // 12..17: too small
+    batch.Styled(big, big, icon, color);                   // 18..23: an icon
+    batch.BlockPart(big, {{0, 0}, {300, 100}}, 4, color);  // 24..29: the part drawn is small
+    batch.Block(big, 0, color);                            // 30..35: a run of its own
+    ASSERT_EQ(batch.large_runs().size(), 2u);
+    EXPECT_EQ(batch.large_runs()[0].first, 0u);
+    EXPECT_EQ(batch.large_runs()[0].count, 12u);
+    EXPECT_EQ(batch.large_runs()[1].first, 30u);
+    EXPECT_EQ(batch.large_runs()[1].count, 6u);
+    batch.Clear();
+    EXPECT_TRUE(batch.large_runs().empty());
 }
 
 }  // namespace
