@@ -48,6 +48,40 @@ int FullLevel(const mf::SceneContent& content) {
     return -1;
 }
 
+// The game scene in a window (vsync off, the fixed clock) on a fresh profile of its own, which
+// `prepare` may fill first; five frames in. Null, with the reason in `error`, when either
+// cannot open.
+struct WindowGame {
+    mf::test::TempFolder folder{"mf_window"};
+    mf::ProfileStore::Opened profile;
+    mf::SceneRegistry scenes;
+    std::unique_ptr<mf::WindowHost> host;
+};
+
+template <class Prepare>
+std::unique_ptr<WindowGame> OpenWindowGame(mf::SceneContent& content, Prepare prepare,
+                                           std::string& error) {
+    auto game = std::make_unique<WindowGame>();
+    game->profile = mf::ProfileStore::Open(game->folder.path());
+    if (!game->profile.persistent) {
+        error = game->profile.warning;
+        return nullptr;
+    }
+    prepare(*game->profile.store);
+    mf::RegisterScenes(game->scenes);
+    mf::WindowHostOptions options;
+    options.window.vsync = false;
+    options.fixed_clock = true;
+    options.sounds_folder = std::string(MF_CONTENT_DIR) + "/sounds";
+    game->host = mf::WindowHost::Create(game->scenes, options, error);
+    if (!game->host) return nullptr;
+    game->host->world().services().Provide<mf::KeyValueStore>(game->profile.store.get());
+    game->host->world().services().Provide<mf::SceneContent>(&content);
+    game->host->Boot(mf::kGameSceneIndex);
+    game->host->StepFrames(5);
+    return game;
+}
+
 void WindowBattleFrame(benchmark::State& state) {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         return state.SkipWithError("no display: run under xvfb-run -a");
@@ -65,30 +99,21 @@ void WindowBattleFrame(benchmark::State& state) {
         team.positions.push_back({kind, static_cast<mf::evolution>(i % 5), i});
     }
 
-    mf::test::TempFolder folder("mf_window");
-    mf::ProfileStore::Opened profile = mf::ProfileStore::Open(folder.path());
-    if (!profile.persistent) return state.SkipWithError(profile.warning.c_str());
-    profile.store->SetInt("level_unlock", level_index);
-    profile.store->SetString("current_team", mf::TeamText::Serialize(team));
-
-    mf::SceneRegistry scenes;
-    mf::RegisterScenes(scenes);
-    mf::WindowHostOptions options;
-    options.window.vsync = false;
-    options.fixed_clock = true;
-    options.sounds_folder = std::string(MF_CONTENT_DIR) + "/sounds";
-    std::unique_ptr<mf::WindowHost> host = mf::WindowHost::Create(scenes, options, error);
-    if (!host) return state.SkipWithError(error.c_str());
-    host->world().services().Provide<mf::KeyValueStore>(profile.store.get());
-    host->world().services().Provide<mf::SceneContent>(&content);
-    host->Boot(mf::kGameSceneIndex);
-    host->StepFrames(5);
+    std::unique_ptr<WindowGame> game = OpenWindowGame(
+        content,
+        [&](mf::KeyValueStore& store) {
+            store.SetInt("level_unlock", level_index);
+            store.SetString("current_team", mf::TeamText::Serialize(team));
+        },
+        error);
+    if (!game) return state.SkipWithError(error.c_str());
+    mf::WindowHost* host = game->host.get();
     const mf::LevelView level = mf::LevelView::Of(host->world());
     if (!mf::bench::PressStart(level)) return state.SkipWithError("no level");
     // Into the fight: every unit has met its opponent.
     host->StepFrames(600);
     if (level->winstatus != mf::winstatus::none) return state.SkipWithError("decided");
-    mf::LevelControl& control = *mf::LevelControl::instance.get();
+    const mf::LevelControl& control = *level;
     for (mf::ParticleEffect* effect : {control.win_par.get(), control.merge_par.get()}) {
         if (!effect) return state.SkipWithError("an effect is missing");
         effect->loop = true;
@@ -128,21 +153,10 @@ void WindowScreenFrame(benchmark::State& state) {
     std::string error;
     if (!mf::SceneContent::Load(MF_CONTENT_DIR, content, error))
         return state.SkipWithError(error.c_str());
-    mf::test::TempFolder folder("mf_window");
-    mf::ProfileStore::Opened profile = mf::ProfileStore::Open(folder.path());
-    if (!profile.persistent) return state.SkipWithError(profile.warning.c_str());
-    mf::SceneRegistry scenes;
-    mf::RegisterScenes(scenes);
-    mf::WindowHostOptions options;
-    options.window.vsync = false;
-    options.fixed_clock = true;
-    options.sounds_folder = std::string(MF_CONTENT_DIR) + "/sounds";
-    std::unique_ptr<mf::WindowHost> host = mf::WindowHost::Create(scenes, options, error);
-    if (!host) return state.SkipWithError(error.c_str());
-    host->world().services().Provide<mf::KeyValueStore>(profile.store.get());
-    host->world().services().Provide<mf::SceneContent>(&content);
-    host->Boot(mf::kGameSceneIndex);
-    host->StepFrames(5);
+    std::unique_ptr<WindowGame> game = OpenWindowGame(
+        content, [](mf::KeyValueStore&) {}, error);
+    if (!game) return state.SkipWithError(error.c_str());
+    mf::WindowHost* host = game->host.get();
     mf::UIController* controller = mf::UIController::instace.get();
     if (!controller) return state.SkipWithError("no interface");
     const bool catalogue = state.range(0) == 0;
