@@ -98,7 +98,8 @@ grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no
 # The screenshots it lists are the README's own pictures.
 for picture in $(sed -n 's|.*<image[^>]*>.*/\(docs/[^<]*\)</image>.*|\1|p' "$metainfo"); do
   test -f "$source/$picture" || fail "the metainfo shows $picture, which is not in the source"
-  grep -qF "($picture)" "$source/README.md" || fail "the README does not show $picture"
+  grep -qF -e "($picture)" -e "src=\"$picture\"" "$source/README.md" ||
+    fail "the README does not show $picture"
 done
 grep -q '<image' "$metainfo" || fail "the metainfo lists no screenshots"
 
