@@ -1,6 +1,6 @@
 // The browser build in headless Chromium on a phone-sized, touch screen: the page loads and
 // plays a scenario, looks like the window, plays a level by touch, keeps the profile across
-// loads, and refuses it to a second tab.
+// loads, refuses it to a second tab, and starts and plays offline once it has been loaded.
 //
 //   node --test tests/web/page_test.cjs
 // with MF_WEB_PAGE (the built page folder), NODE_PATH (where puppeteer-core is), and
@@ -21,7 +21,7 @@ const phone = { width: 540, height: 960, deviceScaleFactor: 1, isMobile: true, h
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.data': 'application/octet-stream', '.txt': 'text/plain', '.svg': 'image/svg+xml',
-  '.webmanifest': 'application/manifest+json',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png',
 };
 
 let server;
@@ -59,13 +59,13 @@ async function launch() {
 }
 
 // A tab on the game, started: main's status, the console's lines, and the page.
-async function open(browser, query = '') {
+async function open(browser, query = '', at = origin) {
   const page = await browser.newPage();
   await page.setViewport(phone);
   const lines = [];
   page.on('console', (message) => lines.push(message.text()));
   page.on('pageerror', (error) => lines.push('pageerror: ' + error.message));
-  await page.goto(`${origin}/index.html${query}`, { waitUntil: 'load' });
+  await page.goto(`${at}/index.html${query}`, { waitUntil: 'load' });
   const status = await page.evaluate(() => Module.mfStarted);
   await page.waitForFunction(() => Module.mfFirstFrameAt !== undefined, { timeout: 20000, polling: 100 });
   return { page, status, lines };
@@ -332,5 +332,60 @@ test('a save the browser\'s storage refuses is told to the player, and the next 
     assert.ok(lines.some((line) => line.includes('progress is stored again')));
   } finally {
     await browser.close();
+  }
+});
+
+test('once loaded, the game starts and plays a level offline, with the profile it had', async () => {
+  // A server of its own, which goes away with the connection: nothing can come from it then.
+  const own = await serve(path.resolve(pageFolder));
+  const at = `http://127.0.0.1:${own.address().port}`;
+  let asked = [];
+  own.on('request', (request) => asked.push(request.url));
+  const browser = await launch();
+  try {
+    let { page, status, lines } = await open(browser, '?seed=1', at);
+    assert.equal(status, 0, lines.join('\n'));
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null,
+      { timeout: 30000, polling: 100 });
+    const version = await page.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('mergefield-')));
+    assert.equal(version.length, 1, JSON.stringify(version));
+    const cached = await page.evaluate(async (name) => (await (await caches.open(name)).keys())
+      .map((r) => new URL(r.url).pathname).sort(), version[0]);
+    assert.deepEqual(cached, ['/icon-192.png', '/icon-512.png', '/icon.svg', '/index.data', '/index.html',
+      '/index.js', '/index.wasm', '/manifest.webmanifest']);
+    // Some progress to keep: the first battle (lost by design) pays its coins.
+    await tap(page, 'btn_start');
+    await until(page, 'the first battle is lost', (s) => s.level && s.level.winstatus === 'lose');
+    await until(page, 'the defeat screen', (s) => s.ui.visible.includes('btn_next_lose_lv3'), 20);
+    await new Promise((r) => setTimeout(r, 2500));
+    await tap(page, 'btn_next_lose_lv3');
+    await until(page, 'the retry', (s) => s.level && s.level.winstatus === 'none' &&
+      s.ui.visible.includes('btn_start'), 20);
+    await page.waitForFunction(() => Module.mfIdle() && Module.mfStored > 0, { timeout: 20000, polling: 100 });
+    const kept = (await dump(page)).profile;
+    assert.ok(kept.coin > 0 && kept.current_team, JSON.stringify(kept));
+
+    await page.setOfflineMode(true);
+    own.closeAllConnections();
+    await new Promise((r) => own.close(r));
+    asked = [];
+    lines.length = 0;
+    await page.reload({ waitUntil: 'load' });
+    status = await page.evaluate(() => Module.mfStarted);
+    assert.equal(status, 0, lines.join('\n'));
+    await page.waitForFunction(() => Module.mfFirstFrameAt !== undefined, { timeout: 20000, polling: 100 });
+    let state = await until(page, 'the level is set up offline', (s) => s.level !== null &&
+      s.ui.visible.includes('btn_start'), 20);
+    // All of it, but for the count of starts, which this one adds to.
+    assert.deepEqual(state.profile, { ...kept, first_open: kept.first_open + 1 },
+      'the profile after the offline reload');
+    await tap(page, 'btn_start');
+    state = await until(page, 'the battle decided offline', (s) => s.level && s.level.winstatus !== 'none');
+    assert.ok(['win', 'lose'].includes(state.level.winstatus), state.level.winstatus);
+    assert.deepEqual(asked, [], 'nothing reached the server');
+    assert.deepEqual(lines.filter((line) => line.startsWith('pageerror')), []);
+  } finally {
+    await browser.close();
+    if (own.listening) own.close();
   }
 });
