@@ -8,6 +8,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
@@ -387,5 +388,59 @@ test('once loaded, the game starts and plays a level offline, with the profile i
   } finally {
     await browser.close();
     if (own.listening) own.close();
+  }
+});
+
+test('a new build replaces the cached one whole, and a server half-way through one is refused', async () => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'mf-page-'));
+  profiles.push(folder);
+  for (const name of fs.readdirSync(pageFolder)) fs.copyFileSync(path.join(pageFolder, name), path.join(folder, name));
+  const own = await serve(folder);
+  const at = `http://127.0.0.1:${own.address().port}`;
+  const browser = await launch();
+  try {
+    let { page } = await open(browser, '?seed=1', at);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000, polling: 100 });
+    const ours = (p) => p.evaluate(async () => (await caches.keys()).filter((k) => k.startsWith('mergefield-')));
+    const first = await ours(page);
+    assert.equal(first.length, 1);
+    // Asks the browser to look for a new worker; the state once it is through with it.
+    const update = (p) => p.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      await registration.update().catch(() => {});
+      const end = Date.now() + 30000;
+      while (registration.installing && Date.now() < end) await new Promise((r) => setTimeout(r, 100));
+      return { installing: !!registration.installing, waiting: !!registration.waiting };
+    });
+
+    // The next build: another index.html, and its worker with its hash and version.
+    const file = (name) => path.join(folder, name);
+    const next = fs.readFileSync(file('index.html'), 'utf8').replace('<title>', '<!-- the next build --><title>');
+    const sha = crypto.createHash('sha256').update(next).digest('hex');
+    const worker = fs.readFileSync(file('sw.js'), 'utf8')
+      .replace(/const version = '[0-9a-f]+'/, "const version = 'next'")
+      .replace(/'index.html': '[0-9a-f]+'/, `'index.html': '${sha}'`);
+    assert.ok(worker.includes("'next'") && worker.includes(sha));
+    // Half-way: the new worker is up, the old index.html still is. The install fails, and the
+    // old build stays, whole.
+    fs.writeFileSync(file('sw.js'), worker);
+    assert.deepEqual(await update(page), { installing: false, waiting: false });
+    assert.deepEqual(await ours(page), first);
+    // The whole build: the new worker waits while a tab runs the old one, then takes over
+    // and the old cache goes.
+    fs.writeFileSync(file('index.html'), next);
+    assert.deepEqual(await update(page), { installing: false, waiting: true });
+    assert.deepEqual(await ours(page), [...first, 'mergefield-next'].sort());
+    await page.close();
+    ({ page } = await open(browser, '?seed=1', at));
+    await page.waitForFunction(async () => {
+      const keys = (await caches.keys()).filter((k) => k.startsWith('mergefield-'));
+      return keys.length === 1 && keys[0] === 'mergefield-next';
+    }, { timeout: 20000, polling: 100 });
+    const html = await page.evaluate(async () => (await (await caches.open('mergefield-next')).match('index.html')).text());
+    assert.equal(html, next);
+  } finally {
+    await browser.close();
+    own.close();
   }
 });
