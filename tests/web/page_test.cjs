@@ -29,8 +29,8 @@ let server;
 let origin;
 const profiles = [];
 
-// The page folder as any static server hosts it.
-function serve(folder) {
+// The page folder as any static server hosts it, with `headers` on every answer.
+function serve(folder, headers = {}) {
   return new Promise((resolve) => {
     const s = http.createServer((request, response) => {
       const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -39,7 +39,7 @@ function serve(folder) {
         response.writeHead(404).end();
         return;
       }
-      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      response.writeHead(200, { ...headers, 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
       fs.createReadStream(file).pipe(response);
     });
     s.listen(0, '127.0.0.1', () => resolve(s));
@@ -395,7 +395,9 @@ test('a new build replaces the cached one whole, and a server half-way through o
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'mf-page-'));
   profiles.push(folder);
   for (const name of fs.readdirSync(pageFolder)) fs.copyFileSync(path.join(pageFolder, name), path.join(folder, name));
-  const own = await serve(folder);
+  // A server that lets the browser keep what it sends for an hour, as many do: the old
+  // index.html is then still in the browser's HTTP cache when the new worker asks for it.
+  const own = await serve(folder, { 'Cache-Control': 'max-age=3600' });
   const at = `http://127.0.0.1:${own.address().port}`;
   const browser = await launch();
   try {
