@@ -154,7 +154,7 @@ int MixerAudio::ChannelOf(const AudioSource& source) const {
 Mix_Chunk* MixerAudio::Chunk(std::string_view name) {
     for (const Loaded& clip : loaded_)
         if (clip.name == name) return clip.chunk;
-    const std::string path = folder_ + "/" + std::string(name) + ".wav";
+    const std::string path = folder_ + "/" + std::string(name) + ".ogg";
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) log::Warning("cannot play {}: {}", path, Mix_GetError());
     loaded_.push_back({std::string(name), chunk});

@@ -15,7 +15,7 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace mf {
 
-// The window's audio output: plays each clip from <sounds folder>/<clip name>.wav on SDL_mixer
+// The window's audio output: plays each clip from <sounds folder>/<clip name>.ogg on SDL_mixer
 // at its source's volume and mute, and records what played as the headless host does, so
 // scripts read the same record in both hosts. Without an audio device it stays silent (one
 // log line) and still records.

@@ -19,7 +19,7 @@ bool SceneContent::Load(std::string_view folder, SceneContent& content, std::str
     if (!ContentLoader::ReadFile(theme_path, text, error) ||
         !Theme::Parse(text, theme_path, content.theme, error))
         return false;
-    // Nothing reads the .wav files at run time (the headless host records, and sounds are
+    // Nothing reads the sound files at run time (the headless host records, and sounds are
     // made from the list), so only the list is checked.
     const std::string clips_path = base + "sounds/clips.txt";
     if (!ContentLoader::ReadFile(clips_path, text, error) ||

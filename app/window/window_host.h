@@ -42,7 +42,7 @@ public:
 struct WindowHostOptions {
     GlWindowOptions window;
     uint64_t seed = 1;
-    // Where <clip>.wav files are: content/sounds.
+    // Where <clip>.ogg files are: content/sounds.
     std::string sounds_folder;
     // A fixed clock (a script's dates are the sim's); the device's clock otherwise.
     bool fixed_clock = false;

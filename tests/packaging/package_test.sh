@@ -35,7 +35,7 @@ dpkg-deb -c "$deb" | awk '{print $6}' >"$tmp/files"
 for file in ./usr/games/mergefield ./usr/games/mergefield-sim ./usr/share/mergefield/stats.json \
     ./usr/share/mergefield/levels.json ./usr/share/mergefield/layout.json \
     ./usr/share/mergefield/theme.json \
-    ./usr/share/mergefield/sounds/clips.txt ./usr/share/mergefield/sounds/merge.wav \
+    ./usr/share/mergefield/sounds/clips.txt ./usr/share/mergefield/sounds/merge.ogg \
     ./usr/share/applications/mergefield.desktop \
     ./usr/share/icons/hicolor/scalable/apps/mergefield.svg \
     ./usr/share/man/man6/mergefield.6.gz ./usr/share/man/man6/mergefield-sim.6.gz \

@@ -48,33 +48,6 @@ TEST(ClipTable, TheShippedListHoldsEveryEffect) {
         EXPECT_NE(table.Find(name), nullptr) << name;
 }
 
-// Seconds of sound in a 16-bit mono WAV file, or -1 when it cannot be read.
-double WavSeconds(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    char header[44];
-    if (!file.read(header, sizeof header) || std::string(header, 4) != "RIFF") return -1;
-    auto le32 = [&](int at) {
-        uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(header[at + i]);
-        return v;
-    };
-    return static_cast<double>(le32(40)) / (2.0 * le32(24));
-}
-
-TEST(ClipTable, EveryShippedClipHasItsSynthesisedSoundOfItsLength) {
-    std::ifstream file(MF_CONTENT_DIR "/sounds/clips.txt");
-    std::stringstream text;
-    text << file.rdbuf();
-    ClipTable table;
-    std::string error;
-    ASSERT_TRUE(table.Parse(text.str(), "clips.txt", error)) << error;
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const AudioClip& clip = table.clip(i);
-        double seconds = WavSeconds(std::string(MF_CONTENT_DIR "/sounds/") + clip.name + ".wav");
-        EXPECT_NEAR(seconds, clip.length, 0.01) << clip.name << ": run scripts/synth-sounds";
-    }
-}
-
 // Seconds of sound in an Ogg Vorbis file: the last page's sample position over the rate of the
 // identification header; -1 when it cannot be read.
 double OggSeconds(const std::string& path) {
@@ -93,6 +66,20 @@ double OggSeconds(const std::string& path) {
     };
     const uint64_t rate = le(id + 12, 4);
     return rate == 0 ? -1 : static_cast<double>(le(last + 6, 8)) / static_cast<double>(rate);
+}
+
+TEST(ClipTable, EveryShippedClipHasItsSynthesisedSoundOfItsLength) {
+    std::ifstream file(MF_CONTENT_DIR "/sounds/clips.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    ClipTable table;
+    std::string error;
+    ASSERT_TRUE(table.Parse(text.str(), "clips.txt", error)) << error;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const AudioClip& clip = table.clip(i);
+        double seconds = OggSeconds(std::string(MF_CONTENT_DIR "/sounds/") + clip.name + ".ogg");
+        EXPECT_NEAR(seconds, clip.length, 0.01) << clip.name << ": run scripts/synth-sounds";
+    }
 }
 
 TEST(ClipTable, TheMusicLoopIsAnOggOfItsListedLengthWithinItsBudget) {
