@@ -11,10 +11,37 @@ namespace {
 constexpr const char* kDesktopHeader = "#version 330 core\n";
 constexpr const char* kGlesHeader = "#version 300 es\nprecision highp float;\n";
 
+// GLSL every fragment shader may call, put after the version line: the distance out of a
+// rounded box, and a styled block's measures, so that the interface's full program and its lean
+// program for large blocks draw a block to the same pixels. `d` is the distance out of the
+// block, `face` out of its face (inside the frame and above the lip), `down` runs 0 to 1 from
+// the face's top to its bottom, `band` is the lip still showing (pressed, the top comes down by
+// the lip and the band under the face goes). A shader that calls neither compiles them away.
+constexpr const char* kShapeFunctions = R"(
+float Box(vec2 p, vec2 b, float r) {
+    vec2 q = abs(p) - b + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+void StyledBlock(vec2 p, vec4 shape, vec4 style, out float d, out float face, out float down,
+                 out float band) {
+    float width = style.x;
+    float drop = style.y * style.z;
+    band = style.y - drop;
+    vec2 c = vec2(0.0, -drop * 0.5), h = vec2(shape.x, shape.y - drop * 0.5);
+    float r = min(shape.z, min(h.x, h.y));
+    d = Box(p - c, h, r);
+    vec2 fc = c + vec2(0.0, band * 0.5);
+    vec2 fh = max(h - vec2(width, width + band * 0.5), vec2(0.5));
+    face = Box(p - fc, fh, max(r - width, 0.0));
+    down = clamp(0.5 - (p.y - fc.y) / (2.0 * fh.y), 0.0, 1.0);
+}
+)";
+
 GLuint Compile(const Gl& gl, GLenum stage, bool gles, const char* source, std::string& log) {
     const GLuint shader = gl.CreateShader(stage);
-    const char* parts[] = {gles ? kGlesHeader : kDesktopHeader, source};
-    gl.ShaderSource(shader, 2, parts, nullptr);
+    const char* parts[] = {gles ? kGlesHeader : kDesktopHeader,
+                           stage == GL_FRAGMENT_SHADER ? kShapeFunctions : "", source};
+    gl.ShaderSource(shader, 3, parts, nullptr);
     gl.CompileShader(shader);
     GLint ok = GL_FALSE;
     gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -183,25 +210,11 @@ in vec4 v_shade;
 in vec4 v_outline;
 in vec4 v_style;
 layout(location = 0) out vec4 o_color;
-
-float Box(vec2 p, vec2 b, float r) {
-    vec2 q = abs(p) - b + r;
-    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-}
-
 void main() {
     vec4 color = v_color;
-    float width = v_style.x;
-    vec2 p = v_local;
-    float drop = v_style.y * v_style.z, band = v_style.y - drop;
-    vec2 c = vec2(0.0, -drop * 0.5), h = vec2(v_shape.x, v_shape.y - drop * 0.5);
-    float r = min(v_shape.z, min(h.x, h.y));
-    float d = Box(p - c, h, r);
-    vec2 fc = c + vec2(0.0, band * 0.5);
-    vec2 fh = max(h - vec2(width, width + band * 0.5), vec2(0.5));
-    float face = Box(p - fc, fh, max(r - width, 0.0));
-    float down = clamp(0.5 - (p.y - fc.y) / (2.0 * fh.y), 0.0, 1.0);
-    bool framed = width > 0.0 || band > 0.0;
+    float d, face, down, band;
+    StyledBlock(v_local, v_shape, v_style, d, face, down, band);
+    bool framed = v_style.x > 0.0 || band > 0.0;
     float coverage = clamp(0.5 - d, 0.0, 1.0);
     if (v_shade.a > 0.0) color = mix(v_color, v_shade, down);
     if (v_style.z > 0.5) color.rgb *= 0.8;
@@ -261,10 +274,6 @@ in vec2 v_local;
 in vec4 v_style;
 layout(location = 0) out vec4 o_color;
 
-float Box(vec2 p, vec2 b, float r) {
-    vec2 q = abs(p) - b + r;
-    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-}
 float Segment(vec2 p, vec2 a, vec2 b) {
     vec2 pa = p - a, ba = b - a;
     return length(pa - ba * clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0));
@@ -384,10 +393,6 @@ in vec4 v_style;
 in vec2 v_icon;
 layout(location = 0) out vec4 o_color;
 
-float Box(vec2 p, vec2 b, float r) {
-    vec2 q = abs(p) - b + r;
-    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-}
 float Decode(float v) {
     return (0.5 - v) * 0.5;
 }
@@ -411,15 +416,8 @@ void main() {
     if (v_shape.w > 0.5 && v_shape.w < 1.5) {
         vec2 p = v_local;
         if (icon == 0) {
-            // Pressed, the top comes down by the lip and the band under the face goes.
-            float drop = v_style.y * v_style.z, band = v_style.y - drop;
-            vec2 c = vec2(0.0, -drop * 0.5), h = vec2(v_shape.x, v_shape.y - drop * 0.5);
-            float r = min(v_shape.z, min(h.x, h.y));
-            d = Box(p - c, h, r);
-            vec2 fc = c + vec2(0.0, band * 0.5);
-            vec2 fh = max(h - vec2(width, width + band * 0.5), vec2(0.5));
-            face = Box(p - fc, fh, max(r - width, 0.0));
-            down = clamp(0.5 - (p.y - fc.y) / (2.0 * fh.y), 0.0, 1.0);
+            float band;
+            StyledBlock(p, v_shape, v_style, d, face, down, band);
             framed = framed || band > 0.0;
         } else {
             d = Decode(field.r) * s;

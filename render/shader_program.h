@@ -27,7 +27,8 @@ private:
     GLuint id_ = 0;
 };
 
-// The shaders' sources, without a version line.
+// The shaders' sources, without a version line; fragment shaders get the shared shape
+// functions (Box, StyledBlock) put in front of them with it.
 extern const char* const kMeshVertexShader;
 extern const char* const kMeshFragmentShader;
 extern const char* const kSpriteVertexShader;
