@@ -1,14 +1,11 @@
 // A content file read from disk (ContentLoader::ReadFile, then ParseObject): the bytes come
 // back exactly as they are in the file, and the JSON either parses to an object with no key
 // repeated or is refused with a message naming the file.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 
 #include "data/content_loader.h"
 #include "platform/json_value.h"
@@ -19,23 +16,8 @@ namespace {
 
 using fuzz::Require;
 
-// One scratch folder for the whole run, made at the first input and removed at exit.
-struct Scratch {
-    Scratch() {
-        std::string pattern = "/tmp/mf_fuzz_content_XXXXXX";
-        Require(mkdtemp(pattern.data()) != nullptr, "a scratch folder can be made");
-        path = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
-
 const std::string& Folder() {
-    static const Scratch scratch;
-    return scratch.path;
+    return fuzz::ScratchFolder("mf_fuzz_content");
 }
 
 // No object of the value holds a key twice.

@@ -1,15 +1,12 @@
 // messaging.json: whatever the file holds, the client starts with topics it can keep (each
 // once) or with none, and what it writes back is read again as the same topics and token.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "engine/local_messaging_client.h"
@@ -21,23 +18,8 @@ namespace {
 
 using fuzz::Require;
 
-// One scratch folder for the whole run, made at the first input and removed at exit.
-struct Scratch {
-    Scratch() {
-        std::string pattern = "/tmp/mf_fuzz_messaging_XXXXXX";
-        Require(mkdtemp(pattern.data()) != nullptr, "a scratch folder can be made");
-        path = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
-
 const std::string& Folder() {
-    static const Scratch scratch;
-    return scratch.path;
+    return fuzz::ScratchFolder("mf_fuzz_messaging");
 }
 
 void Check(const uint8_t* data, size_t size) {
