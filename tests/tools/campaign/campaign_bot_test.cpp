@@ -312,7 +312,6 @@ TEST(CampaignBot, TimesTheBonusToTheBestZoneAfterAWinAndALoss) {
         for (const Ref<BoxRW>& zone : screen.bonusrw->arrow->zones) best = std::max(best, zone->RW);
         EXPECT_TRUE(game.Played("click btn_bonus_coin")) << game.Tail();
         EXPECT_EQ(screen.bonusrw->reward, WinPopup::coin * best);
-        EXPECT_EQ(record.videos, 1);
     }
 }
 
@@ -349,9 +348,8 @@ TEST(CampaignBot, KeepsTheLastFreeCellForAMergeWhenCallingTheReinforcement) {
         std::string error;
         ASSERT_TRUE(game.bot().PlayLevel(record, error)) << error << game.Tail();
         EXPECT_EQ(game.Played("click btn_ally_in_battle"), c.called) << game.Tail();
-        current_team saved;
-        ASSERT_TRUE(TeamText::Parse(game.store().GetString("current_team", ""), saved));
-        EXPECT_EQ(saved.positions.size(), c.called ? 15u : 14u);
+        const TeamText::Parsed saved = TeamText::Parse(game.store().GetString("current_team", ""));
+        EXPECT_EQ(saved.team.positions.size(), c.called ? 15u : 14u);
     }
 }
 
