@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "board/grid_selection.h"
 #include "board/level_control.h"
 #include "board/level_view.h"
+#include "board/shop.h"
 #include "board/tutorial.h"
 #include "combat/ally.h"
 #include "combat/enemy.h"
@@ -16,8 +19,10 @@
 #include "data/player_profile.h"
 #include "engine/game_host.h"
 #include "platform/key_value_store.h"
+#include "platform/rect_transform.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
+#include "screens/bonus_rw.h"
 #include "screens/daily_reward.h"
 #include "screens/dictionary_popup.h"
 #include "screens/gift_popup.h"
@@ -51,6 +56,8 @@ constexpr double kEndScreenSeconds = 15;
 // Actions in one preparation: a full board takes a few dozen; past this the bot is going
 // round in circles.
 constexpr int kMaxActions = 400;
+// The most a balance holds: a price past it can never be paid.
+constexpr double kCoinCap = std::numeric_limits<int32_t>::max();
 
 struct Unit {
     animal_type kind;
@@ -108,7 +115,37 @@ CampaignBot::CampaignBot(GameHost& host, KeyValueStore& store, ScenarioRunner& r
       store_(store),
       runner_(runner),
       options_(std::move(options)),
-      fill_random_(options_.seed * 0x9E3779B97F4A7C15ull + 1) {}
+      fill_random_(options_.seed * 0x9E3779B97F4A7C15ull + 1),
+      play_random_(options_.seed * 0xD1B54A32D192ED03ull + 7) {}
+
+bool CampaignBot::KeepsBonusInReach(animal_type kind, int32_t level, int32_t count) {
+    if (count >= std::numeric_limits<int32_t>::max() - 1) return false;
+    const int32_t next = Shop::Price(kind, level, count + 1);
+    return static_cast<double>(next) * Shop::kBonusPrice7 <= kCoinCap;
+}
+
+bool CampaignBot::BonusBeatsBasics(animal_type kind, int32_t level, int32_t count, int tier) {
+    const double bonus =
+        static_cast<double>(Shop::Price(kind, level, count)) *
+        (tier >= static_cast<int>(evolution::e7) ? Shop::kBonusPrice7 : Shop::kBonusPrice4);
+    // Tier value t stands for 2^t units of e1, each dearer than the one before.
+    const int64_t units = int64_t{1} << std::clamp(tier, 0, 30);
+    double basics = 0;
+    for (int64_t i = 0; i < units && basics < bonus; ++i)
+        basics += Shop::Price(kind, level,
+                              static_cast<int32_t>(std::min<int64_t>(
+                                  int64_t{count} + i, std::numeric_limits<int32_t>::max())));
+    return bonus <= basics;
+}
+
+float CampaignBot::PointerAhead(float x, float step, int64_t frames, float low, float high) {
+    const float span = high - low;
+    if (!(span > 0)) return x;
+    // Unfolded, the back-and-forth sweep is a straight run with a period of two spans.
+    float at = std::fmod(x - low + step * static_cast<float>(frames), 2 * span);
+    if (at < 0) at += 2 * span;
+    return low + (at <= span ? at : 2 * span - at);
+}
 
 int32_t CampaignBot::stored_level() const {
     // The level the game loads for the stored index: one outside the table plays the nearest
@@ -404,6 +441,25 @@ bool CampaignBot::FollowLesson(std::string& error) {
 bool CampaignBot::Merge() {
     const LevelControl& level = *LevelView::Of(host_.world());
     const std::vector<Unit> units = Units(level);
+    if (casual()) {
+        // Any equal pair, either way round.
+        std::vector<std::pair<int, int>> pairs;
+        for (std::size_t i = 0; i < units.size(); ++i)
+            for (std::size_t j = i + 1; j < units.size(); ++j) {
+                const Unit& a = units[i];
+                const Unit& b = units[j];
+                if (!BoardModel::CanMerge(a.kind, static_cast<evolution>(a.tier), b.kind,
+                                          static_cast<evolution>(b.tier)))
+                    continue;
+                if (!Refused(a.cell, b.cell)) pairs.emplace_back(a.cell, b.cell);
+                if (!Refused(b.cell, a.cell)) pairs.emplace_back(b.cell, a.cell);
+            }
+        if (pairs.empty()) return false;
+        std::uniform_int_distribution<std::size_t> pick(0, pairs.size() - 1);
+        const auto [from, to] = pairs[pick(play_random_)];
+        DragChecked(from, to, true);
+        return true;
+    }
     // The lowest pair first, so that merges cascade up through the tiers.
     std::optional<std::pair<Unit, Unit>> best;
     for (std::size_t i = 0; i < units.size(); ++i) {
@@ -450,6 +506,7 @@ bool CampaignBot::Arrange() {
 }
 
 bool CampaignBot::Buy(LevelRecord& record) {
+    if (casual()) return BuyCasual(record);
     const LevelControl& level = *LevelView::Of(host_.world());
     const std::vector<Unit> units = Units(level);
     const std::size_t free = FreeCellIndices(level).size();
@@ -471,13 +528,28 @@ bool CampaignBot::Buy(LevelRecord& record) {
         const SceneObject* b = button.get();
         return b && b->active_in_hierarchy();
     };
-    // The bonus offers give a unit of tier 4 or 7 for a multiple of the price: the best buy
-    // whenever they show.
+    // The price rule's inputs: the tier reached and the units placed, which the prices show.
+    const PlayerProfile profile(store_);
+    const int32_t animal_level = profile.animal_level();
+    const int32_t human_level = profile.human_level();
+    const int32_t animal_count = profile.animal_spawn_count();
+    const int32_t human_count = profile.human_spawn_count();
+    const bool animal_room = KeepsBonusInReach(animal_type::animal, animal_level, animal_count);
+    const bool human_room = KeepsBonusInReach(animal_type::human, human_level, human_count);
+    // The bonus offers give a unit of tier 4 or 7 for a multiple of the price, and count as
+    // one unit placed: taken when that costs less than buying and merging the basic units,
+    // or once basic units would put the next bonus past what a balance holds.
     auto bonus_tier = [&](const Ref<SceneObject>& seven) { return shown(seven) ? 6 : 3; };
-    if (shown(level.buy_animal2) && fits(animal_type::animal, bonus_tier(level.i_animal7)) &&
+    const int animal_bonus = bonus_tier(level.i_animal7);
+    const int human_bonus = bonus_tier(level.i_human7);
+    if (shown(level.buy_animal2) && fits(animal_type::animal, animal_bonus) &&
+        (!animal_room ||
+         BonusBeatsBasics(animal_type::animal, animal_level, animal_count, animal_bonus)) &&
         Click("buy_animal2") && bought())
         return true;
-    if (shown(level.buy_human2) && fits(animal_type::human, bonus_tier(level.i_human7)) &&
+    if (shown(level.buy_human2) && fits(animal_type::human, human_bonus) &&
+        (!human_room ||
+         BonusBeatsBasics(animal_type::human, human_level, human_count, human_bonus)) &&
         Click("buy_human2") && bought())
         return true;
     if (options_.watch_ads && video_units_left_ > 0) {
@@ -492,10 +564,10 @@ bool CampaignBot::Buy(LevelRecord& record) {
         }
     }
     const int32_t coins = PlayerProfile(store_).coin();
-    const bool animal_ok =
-        shown(level.buy_animal) && coins >= level.price_animal && fits(animal_type::animal, 0);
-    const bool human_ok =
-        shown(level.buy_human) && coins >= level.price_human && fits(animal_type::human, 0);
+    const bool animal_ok = animal_room && shown(level.buy_animal) && coins >= level.price_animal &&
+                           fits(animal_type::animal, 0);
+    const bool human_ok = human_room && shown(level.buy_human) && coins >= level.price_human &&
+                          fits(animal_type::human, 0);
     if (!animal_ok && !human_ok) return false;
     // One that merges at once first, as it carries up through the tiers; else the cheaper,
     // which keeps both kinds coming as their prices grow apart.
@@ -503,6 +575,85 @@ bool CampaignBot::Buy(LevelRecord& record) {
     if (animal_ok && human_ok && merges(animal_type::animal, 0) != merges(animal_type::human, 0))
         animal = merges(animal_type::animal, 0);
     return Click(animal ? "buy_animal" : "buy_human") && bought();
+}
+
+bool CampaignBot::BuyCasual(LevelRecord& record) {
+    const LevelControl& level = *LevelView::Of(host_.world());
+    const std::vector<Unit> units = Units(level);
+    const std::size_t free = FreeCellIndices(level).size();
+    if (free == 0) return false;
+    // Even a casual player does not fill the last cell with a unit that merges with nothing:
+    // such a board can never grow again, and no table could make that campaign playable.
+    auto fits = [&](animal_type kind, int tier) {
+        return free >= 2 || std::any_of(units.begin(), units.end(), [&](const Unit& u) {
+                   return u.kind == kind && u.tier == tier;
+               });
+    };
+    auto shown = [](const Ref<SceneObject>& button) {
+        const SceneObject* b = button.get();
+        return b && b->active_in_hierarchy();
+    };
+    struct Offer {
+        const char* button;
+        bool video;
+    };
+    std::vector<Offer> offers;
+    const int32_t coins = PlayerProfile(store_).coin();
+    const struct {
+        animal_type kind;
+        const Ref<SceneObject>& buy;
+        const Ref<SceneObject>& bonus;
+        const Ref<SceneObject>& seven;
+        int32_t price;
+        const char* basic_name;
+        const char* bonus_name;
+        const char* video_name;
+    } sides[] = {{animal_type::animal, level.buy_animal, level.buy_animal2, level.i_animal7,
+                  level.price_animal, "buy_animal", "buy_animal2", "buy_animal_ads"},
+                 {animal_type::human, level.buy_human, level.buy_human2, level.i_human7,
+                  level.price_human, "buy_human", "buy_human2", "buy_human_ads"}};
+    for (const auto& side : sides) {
+        if (shown(side.bonus) && fits(side.kind, shown(side.seven) ? 6 : 3))
+            offers.push_back({side.bonus_name, false});
+        if (shown(side.buy) && coins >= side.price && fits(side.kind, 0))
+            offers.push_back({side.basic_name, false});
+        if (options_.watch_ads && video_units_left_ > 0 && fits(side.kind, 0) &&
+            Visible(side.video_name))
+            offers.push_back({side.video_name, true});
+    }
+    if (offers.empty()) return false;
+    std::uniform_int_distribution<std::size_t> pick(0, offers.size() - 1);
+    const Offer offer = offers[pick(play_random_)];
+    if (offer.video) {
+        --video_units_left_;
+        ScriptVideo();
+    }
+    bool taken = Click(offer.button);
+    if (taken) {
+        Frames(kSettleFrames);
+        taken = Units(level).size() > units.size();
+        if (taken) ++record.units_bought;
+    }
+    if (offer.video) AfterVideo();
+    // An offer that brought nothing (a failed video) still counts as a look at the shop.
+    return taken || offer.video;
+}
+
+bool CampaignBot::ReinforcementFits(const LevelControl& level) const {
+    // The reinforcement keeps off the cells of fallen units, whom the next level brings back.
+    int open = 0;
+    for (int cell : FreeCellIndices(level))
+        if (!level.board.Fallen(cell)) ++open;
+    if (open >= 2) return true;
+    if (open == 0) return false;
+    // Into the last cell only an e1 animal with a partner, living or fallen.
+    for (const auto* list : {&level.allies, &level.allies_dead})
+        for (const Ref<Ally>& ref : *list)
+            if (const Ally* ally = ref.get();
+                ally && BoardModel::CanMerge(animal_type::animal, evolution::e1, ally->animalType,
+                                             ally->evolution))
+                return true;
+    return false;
 }
 
 bool CampaignBot::Prepare(LevelRecord& record, std::string& error) {
@@ -515,7 +666,7 @@ bool CampaignBot::Prepare(LevelRecord& record, std::string& error) {
             continue;
         }
         if (!error.empty()) return false;
-        if (Merge() || Arrange() || Buy(record)) {
+        if (Merge() || (!casual() && Arrange()) || Buy(record)) {
             looked_again = false;
             continue;
         }
@@ -543,11 +694,13 @@ CampaignBot::Outcome CampaignBot::Battle(LevelRecord& record, std::string& error
             record.battle_seconds += world.time().time() - started;
             return status == winstatus::win ? Outcome::Won : Outcome::Lost;
         }
-        // One reinforcement a battle, paid by a video, once the fight is under way.
+        // One reinforcement a battle, paid by a video, once the fight is under way; a casual
+        // player takes it only as the battle opens, where it is offered.
         const SceneObject* reinforcement = level.btn_ally_in_battle.get();
         if (options_.watch_ads && !reinforced && reinforcement &&
             reinforcement->active_in_hierarchy()) {
             reinforced = true;
+            if (!ReinforcementFits(level)) continue;
             ScriptVideo();
             const std::size_t before = level.allies.size();
             Click("btn_ally_in_battle");
@@ -556,6 +709,7 @@ CampaignBot::Outcome CampaignBot::Battle(LevelRecord& record, std::string& error
             if (level.allies.size() > before) ++record.units_bought;
             continue;
         }
+        if (casual()) reinforced = true;
         Frames(1);
     }
     error = "the battle of level " + std::to_string(record.level + 1) + " lasted past " +
@@ -573,14 +727,19 @@ bool CampaignBot::LeaveEndScreen(bool won, bool retry, std::string& error) {
                 std::to_string(static_cast<int>(kEndScreenSeconds)) + " s";
         return false;
     }
-    if (!won && !retry) return true;
-    // The bonus bar's pointer swings; the bot takes the bonus wherever it stops.
-    if (won && options_.watch_ads && end->btn_bonus_coin && Shown(&end->btn_bonus_coin->object())) {
-        ScriptVideo();
-        Click("btn_bonus_coin");
-        Frames(kSettleFrames);
-        AfterVideo();
+    // The bonus is paid after a loss too, with the loss table and the streak; a last try's
+    // bonus goes on with the player.
+    Ref<WinPopup> opened(end);
+    if (options_.watch_ads) {
+        TakeBonus(*end, error);
+        if (!error.empty()) return false;
+        end = opened.get();
+        if (!end) {
+            error = "the end-of-level screen closed before its next button";
+            return false;
+        }
     }
+    if (!won && !retry) return true;
     // A lost level's screen retries with its own button in the first levels, later with the
     // same next button as a win, which then does not advance the level. The buttons come up
     // after the screen's opening delay.
@@ -617,6 +776,96 @@ bool CampaignBot::LeaveEndScreen(bool won, bool retry, std::string& error) {
     // is never behind the stored profile: a campaign killed before the reload plays this
     // level again, and its record with it.
     return true;
+}
+
+void CampaignBot::TakeBonus(WinPopup& end, std::string& error) {
+    Ref<WinPopup> screen(&end);
+    const int64_t reaction =
+        std::max<int64_t>(0, std::llround(options_.reaction_seconds / host_.frame_seconds()));
+    const int64_t limit = static_cast<int64_t>(kEndScreenSeconds / host_.frame_seconds());
+    auto press = [&] {
+        ScriptVideo();
+        Click("btn_bonus_coin");
+        Frames(kSettleFrames);
+        AfterVideo();
+    };
+    // The pointer as seen a frame ago; a size that still changes is the screen popping open.
+    bool seen = false;
+    float last_x = 0;
+    Vec2 last_size{};
+    for (int64_t i = 0; i <= limit; ++i) {
+        // The rating prompt may open over the end screen first.
+        if (HandleScreens(error)) {
+            seen = false;
+            continue;
+        }
+        if (!error.empty()) return;
+        const WinPopup* open = screen.get();
+        if (!open || !open->btn_bonus_coin || !Shown(&open->btn_bonus_coin->object())) return;
+        const BonusRW* bar = open->bonusrw.get();
+        const ArrowBonus* arrow = bar ? bar->arrow.get() : nullptr;
+        const RectTransform* pointer =
+            arrow ? arrow->object().GetComponent<RectTransform>() : nullptr;
+        if (!pointer) return;
+        const Rect area = pointer->CanvasRect();
+        const Vec2 size = area.size();
+        const bool standing =
+            size.x > 0 && size.y > 0 && seen && size.x == last_size.x && size.y == last_size.y;
+        if (standing && casual()) {
+            // No aim: a reaction after the screen stands, or not at all.
+            if (std::bernoulli_distribution(0.5)(play_random_)) {
+                Frames(reaction);
+                press();
+            }
+            return;
+        }
+        const float x = (area.min.x + area.max.x) / 2;
+        if (standing) {
+            // The best zone, and the ends of the sweep, as the bar shows them.
+            const Rect* best = nullptr;
+            int32_t best_value = 0;
+            float low = std::numeric_limits<float>::max();
+            float high = std::numeric_limits<float>::lowest();
+            std::vector<Rect> rects;
+            rects.reserve(arrow->zones.size());
+            for (const Ref<BoxRW>& ref : arrow->zones) {
+                const BoxRW* zone = ref.get();
+                const RectTransform* rect =
+                    zone ? zone->object().GetComponent<RectTransform>() : nullptr;
+                if (!rect || !zone->object().active_in_hierarchy()) continue;
+                rects.push_back(rect->CanvasRect());
+                low = std::min(low, rects.back().min.x);
+                high = std::max(high, rects.back().max.x);
+                if (zone->RW > best_value) best_value = zone->RW;
+            }
+            std::size_t index = 0;
+            for (const Ref<BoxRW>& ref : arrow->zones) {
+                const BoxRW* zone = ref.get();
+                const RectTransform* rect =
+                    zone ? zone->object().GetComponent<RectTransform>() : nullptr;
+                if (!rect || !zone->object().active_in_hierarchy()) continue;
+                if (zone->RW == best_value && !best) best = &rects[index];
+                ++index;
+            }
+            const float half = size.x / 2;
+            const float step = x - last_x;
+            // Where the pointer will be when the finger lands, a reaction and the press's own
+            // frame from now; fully inside the best zone, so that it is the last one entered.
+            if (best && step != 0) {
+                const float ahead = PointerAhead(x, step, reaction + 1, low + half, high - half);
+                const float margin = std::abs(step);
+                if (ahead - half - margin >= best->min.x && ahead + half + margin <= best->max.x) {
+                    Frames(reaction);
+                    press();
+                    return;
+                }
+            }
+        }
+        seen = size.x > 0 && size.y > 0;
+        last_x = x;
+        last_size = size;
+        Frames(1);
+    }
 }
 
 std::string CampaignBot::Lacked(const LevelControl& level, const LevelRecord& record) const {

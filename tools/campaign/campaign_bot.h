@@ -18,8 +18,15 @@ class Ally;
 class GameHost;
 class KeyValueStore;
 class LevelControl;
+class WinPopup;
+
+// How the bot plays. A sensible player plans: it times the end screen's bonus, keeps a free
+// cell for a merge and spends toward the bonus units. A casual one taps what it sees: it buys
+// what it can afford into whichever cell the shop picks and takes no timing into account.
+enum class PlayerModel { sensible, casual };
 
 struct BotOptions {
+    PlayerModel player = PlayerModel::sensible;
     // Tries per level before the bot gives up on it.
     int32_t retries = 3;
     // Whether the bot takes the rewarded offers (free units, bonuses, gifts, the daily
@@ -29,6 +36,8 @@ struct BotOptions {
     // Free-unit videos a try takes at most: a player watches a few, not one per cell.
     int32_t video_units = 2;
     uint64_t seed = 1;
+    // From seeing to pressing: a player's reaction, in seconds of game time.
+    double reaction_seconds = 0.25;
     // Every command the bot plays, as script lines (`mergefield-sim run` replays them).
     std::function<void(const std::string& line)> on_line;
 };
@@ -37,11 +46,29 @@ struct BotOptions {
 // same input path as a player's touches: shop buttons, drags to merge and move, the start
 // button, the end-of-level screen, the tutorial's lessons and every screen that opens.
 //
-// Its play: take the affordable bonus unit, else buy the cheaper affordable unit (and the
-// free video units when it watches ads), keep the board merged, keep archers behind animals,
-// and start the battle once the board is full or nothing more can be bought or merged.
+// Both models decide only from what the screen shows (the shop's prices and buttons, the
+// board, the bonus bar's pointer) and the numbers a player can work out from it (the price
+// rule, the spawn counts behind the prices); both are deterministic for a seed.
+//
+// Sensible play: keep the board merged, archers behind animals; buy the bonus unit when it
+// costs less than the basic units it stands for, else basic units, but never past the spawn
+// count at which the next bonus unit could no longer be paid; never fill the last free cell
+// with a unit that merges with nothing (reinforcement included); on the end screen, after a
+// win or a loss, press the bonus when the pointer will be on the best zone a reaction later.
+// Casual play: merge any equal pair, buy any offer it can afford, take a video only when it
+// is offered at once, and press the end screen's bonus at once or not at all.
 class CampaignBot {
 public:
+    // Whether a sensible player buys one more basic unit of a kind: not once the bonus unit
+    // (x640) at the price that follows would cost past what a balance can hold.
+    static bool KeepsBonusInReach(animal_type kind, int32_t level, int32_t count);
+    // Whether the bonus unit (tier value 3 or 6) costs less than the basic units it stands
+    // for, bought one after the other from this spawn count.
+    static bool BonusBeatsBasics(animal_type kind, int32_t level, int32_t count, int tier);
+    // Where a pointer seen at `x` moving `step` a frame will be `frames` later, turned back at
+    // the ends of its sweep, `low` and `high`.
+    static float PointerAhead(float x, float step, int64_t frames, float low, float high);
+
     CampaignBot(GameHost& host, KeyValueStore& store, ScenarioRunner& runner, BotOptions options);
 
     // The stored level, which the next level played is once the scene has reloaded.
@@ -78,6 +105,12 @@ private:
     bool Merge();
     bool Arrange();
     bool Buy(LevelRecord& record);
+    bool BuyCasual(LevelRecord& record);
+    // Whether the unit a reinforcement brings (an e1 animal) keeps the board able to grow.
+    bool ReinforcementFits(const LevelControl& level) const;
+    // The end screen's bonus, after a win or a loss, as the player model takes it.
+    void TakeBonus(WinPopup& end, std::string& error);
+    bool casual() const { return options_.player == PlayerModel::casual; }
     Outcome Battle(LevelRecord& record, std::string& error);
     // Through the end-of-level screen to the next scene load (a retry after a loss, the next
     // level after a win); false when the bot gives up here.
@@ -115,6 +148,8 @@ private:
     ScenarioRunner& runner_;
     BotOptions options_;
     std::mt19937_64 fill_random_;
+    // The casual player's choices: cells, offers, whether to press the bonus.
+    std::mt19937_64 play_random_;
     std::string last_error_;
     // The level of the last try, so that the next try waits for a fresh scene.
     LevelView last_level_;
