@@ -130,10 +130,13 @@ public:
     void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override {
         spheres_.clear();
-        if (info.m_deterministicOverlappingPairs)
-            return btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, dispatcher);
-        btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
-        for (int i = 0; i < pairs.size(); ++i) Near(pairs[i], info);
+        if (info.m_deterministicOverlappingPairs) {
+            btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, dispatcher);
+        } else {
+            btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+            for (int i = 0; i < pairs.size(); ++i) Near(pairs[i], info);
+        }
+        ++pass_;
     }
 
     // The touching sphere pairs of the last dispatch.
@@ -165,7 +168,12 @@ private:
         if (pair.m_algorithm || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE ||
             object0->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
             object1->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
+            // What the library's near callback asks first; when it says no, the callback
+            // does nothing, and the pair's manifold stays as its last test left it.
+            if (!needsCollision(object0, object1)) return;
+            if (Unchanged(pair, *object0, *object1, info)) return;
             defaultNearCallback(pair, *this, info);
+            pair.m_internalTmpValue = static_cast<int>(pass_);
             return;
         }
         // What the library's near callback asks before it runs a pair's test.
@@ -174,8 +182,32 @@ private:
         if (TouchSpheres(*object0, *object1, touch)) spheres_.push_back(touch);
     }
 
+    // Whether the pair's last test ran with both bodies where they are now. Its manifold then
+    // holds what a new test would leave there (the same points refreshed from the same
+    // transforms, the same closest point put back in its own place), so the test is skipped:
+    // units standing on the board or at the end of a fight touch their neighbours for many
+    // steps without moving. The pass of a pair's last test is kept in the pair's spare field,
+    // which the hashed pair cache sets to 0 when it makes a pair and does not use.
+    bool Unchanged(const btBroadphasePair& pair, const btCollisionObject& object0,
+                   const btCollisionObject& object1, const btDispatcherInfo& info) const {
+        if (!pair.m_algorithm || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE)
+            return false;
+        const auto tested = static_cast<uint32_t>(pair.m_internalTmpValue);
+        if (tested == 0) return false;
+        auto* body0 = static_cast<const PhysicsBody*>(object0.getUserPointer());
+        auto* body1 = static_cast<const PhysicsBody*>(object1.getUserPointer());
+        return body0->moved_pass <= tested && body1->moved_pass <= tested;
+    }
+
+public:
+    // The narrow-phase pass now under way or next; bodies moved before it are stamped with it.
+    uint32_t pass() const { return pass_; }
+
+private:
     const uint32_t (&layer_masks_)[32];
     std::vector<SphereTouch> spheres_;
+    // From 1, so that a pair's 0 means never tested.
+    uint32_t pass_ = 1;
 };
 
 // The collision library works out every object's broad-phase box again each step, although
@@ -196,6 +228,7 @@ public:
     // The body's box must be worked out again at the next pass.
     void MarkStale(PhysicsBody& body) {
         body.aabb_stale = true;
+        body.moved_pass = static_cast<const LayeredDispatcher*>(getDispatcher())->pass();
         if (body.stale_listed) return;
         body.stale_listed = true;
         stale_.push_back(&body);
