@@ -4,11 +4,14 @@
 // was the default, the same run stopped at the first level lost (level 14). Reported: game
 // seconds simulated per CPU second (goal: at least 10,000), the campaign's CPU seconds, its
 // frames and CPU microseconds per frame.
-// Measured on 2027-01-02 on the build machine (15 cores of an AMD EPYC, shared with other
-// engineers' builds and loaded: load average about 35), release build, two runs: all 50
-// levels 5.9 to 6.0 us a frame (2,780 to 2,810 times real time, 0.55 to 0.56 CPU seconds);
-// stopped at level 14, 3.35 to 3.38 us a frame (4,930 to 4,970 times). The later battles
-// field more and stronger units, so the whole campaign costs more a frame.
+// Measured on 2027-01-03 on the build machine (15 cores of an AMD EPYC, shared with other
+// engineers' builds and loaded: load average about 30), release build pinned to one core,
+// three runs alternating with main at 9422dcb: all 50 levels 5.0 us a frame (3,320 to 3,350
+// times real time, 0.46 to 0.47 CPU seconds; main 5.8 us, 2,830 to 2,860 times); stopped at
+// level 14, 3.2 us a frame (5,260 to 5,300 times; main 4,550 to 4,660). The later battles
+// field more and stronger units, so the whole campaign costs more a frame. The benchmark
+// library's "built as DEBUG" warning is about that library's own build (Debian's package
+// compiles it without NDEBUG), not about this program's.
 #include <benchmark/benchmark.h>
 
 #include <sstream>

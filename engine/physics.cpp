@@ -54,10 +54,16 @@ public:
     LayerRayCallback(const btVector3& from, const btVector3& to, uint32_t mask)
         : ClosestRayResultCallback(from, to), mask_(mask) {}
 
+    // The broad phase hands every box to the ray (see Physics::Impl); one the segment misses
+    // holds nothing it could hit.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         auto* body = static_cast<const PhysicsBody*>(object->getUserPointer());
-        return body && body->joined() && (LayerMask(body->layer) & mask_) != 0;
+        if (!body || !body->joined() || (LayerMask(body->layer) & mask_) == 0) return false;
+        btScalar fraction = 1;
+        btVector3 normal;
+        return btRayAabb(m_rayFromWorld, m_rayToWorld, proxy->m_aabbMin, proxy->m_aabbMax, fraction,
+                         normal);
     }
 
 private:
@@ -130,10 +136,13 @@ public:
     void dispatchAllCollisionPairs(btOverlappingPairCache* cache, const btDispatcherInfo& info,
                                    btDispatcher* dispatcher) override {
         spheres_.clear();
-        if (info.m_deterministicOverlappingPairs)
-            return btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, dispatcher);
-        btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
-        for (int i = 0; i < pairs.size(); ++i) Near(pairs[i], info);
+        if (info.m_deterministicOverlappingPairs) {
+            btCollisionDispatcher::dispatchAllCollisionPairs(cache, info, dispatcher);
+        } else {
+            btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+            for (int i = 0; i < pairs.size(); ++i) Near(pairs[i], info);
+        }
+        ++pass_;
     }
 
     // The touching sphere pairs of the last dispatch.
@@ -148,7 +157,15 @@ private:
     void Near(btBroadphasePair& pair, const btDispatcherInfo& info) {
         auto* object0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         auto* object1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-        if (MayTouch(*object0, *object1, layer_masks_)) return Test(pair, object0, object1, info);
+        if (MayTouch(*object0, *object1, layer_masks_)) {
+            // The two in the order they entered the world, whatever order the broad phase
+            // keeps them in (its own numbering reuses freed places): each test then sees the
+            // pair the same way round, and its points come out the same to the bit.
+            if (static_cast<const PhysicsBody*>(object0->getUserPointer())->added >
+                static_cast<const PhysicsBody*>(object1->getUserPointer())->added)
+                std::swap(object0, object1);
+            return Test(pair, object0, object1, info);
+        }
         // A pair that stops being wanted (a layer changed) drops its contact history, so
         // that it starts afresh if it is wanted again, as a pair new to the broad phase does.
         if (pair.m_algorithm) {
@@ -165,7 +182,12 @@ private:
         if (pair.m_algorithm || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE ||
             object0->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
             object1->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE) {
-            defaultNearCallback(pair, *this, info);
+            // What the library's near callback asks first; when it says no, the callback
+            // does nothing, and the pair's manifold stays as its last test left it.
+            if (!needsCollision(object0, object1)) return;
+            if (Unchanged(pair, *object0, *object1, info)) return;
+            Run(pair, *object0, *object1, info);
+            pair.m_internalTmpValue = static_cast<int>(pass_);
             return;
         }
         // What the library's near callback asks before it runs a pair's test.
@@ -174,21 +196,59 @@ private:
         if (TouchSpheres(*object0, *object1, touch)) spheres_.push_back(touch);
     }
 
+    // The library's near callback once it has said yes, with the two in the order given.
+    void Run(btBroadphasePair& pair, btCollisionObject& object0, btCollisionObject& object1,
+             const btDispatcherInfo& info) {
+        btCollisionObjectWrapper wrap0(nullptr, object0.getCollisionShape(), &object0,
+                                       object0.getWorldTransform(), -1, -1);
+        btCollisionObjectWrapper wrap1(nullptr, object1.getCollisionShape(), &object1,
+                                       object1.getWorldTransform(), -1, -1);
+        if (!pair.m_algorithm)
+            pair.m_algorithm = findAlgorithm(&wrap0, &wrap1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+        if (!pair.m_algorithm) return;
+        btManifoldResult result(&wrap0, &wrap1);
+        if (info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE) {
+            pair.m_algorithm->processCollision(&wrap0, &wrap1, info, &result);
+        } else {
+            const btScalar toi =
+                pair.m_algorithm->calculateTimeOfImpact(&object0, &object1, info, &result);
+            if (info.m_timeOfImpact > toi) info.m_timeOfImpact = toi;
+        }
+    }
+
+    // Whether the pair's last test ran with both bodies where they are now. Its manifold then
+    // holds what a new test would leave there (the same points refreshed from the same
+    // transforms, the same closest point put back in its own place), so the test is skipped:
+    // units standing on the board or at the end of a fight touch their neighbours for many
+    // steps without moving. The pass of a pair's last test is kept in the pair's spare field,
+    // which the hashed pair cache sets to 0 when it makes a pair and does not use.
+    bool Unchanged(const btBroadphasePair& pair, const btCollisionObject& object0,
+                   const btCollisionObject& object1, const btDispatcherInfo& info) const {
+        if (!pair.m_algorithm || info.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE)
+            return false;
+        const auto tested = static_cast<uint32_t>(pair.m_internalTmpValue);
+        if (tested == 0) return false;
+        auto* body0 = static_cast<const PhysicsBody*>(object0.getUserPointer());
+        auto* body1 = static_cast<const PhysicsBody*>(object1.getUserPointer());
+        return body0->moved_pass <= tested && body1->moved_pass <= tested;
+    }
+
+public:
+    // The narrow-phase pass now under way or next; bodies moved before it are stamped with it.
+    uint32_t pass() const { return pass_; }
+
+private:
     const uint32_t (&layer_masks_)[32];
     std::vector<SphereTouch> spheres_;
+    // From 1, so that a pair's 0 means never tested.
+    uint32_t pass_ = 1;
 };
 
 // The collision library works out every object's broad-phase box again each step, although
-// most (cells, ground, parked bodies, units standing) have not moved. Those get the box they
-// have, handed to the broad phase in the same order and with the same values as before, so
-// that its bookkeeping, and with it every pair and contact, stays the same.
-//
-// What the broad phase does with an unchanged box is to move its proxy to the current stage's
-// list, and the order inside a stage list is never read: the lists only say which proxies go
-// to the fixed set when their stage comes round. After every full pass all proxies share one
-// list. So while that holds, the pass can leave the unchanged proxies where they are, make
-// their list the current one, and hand the broad phase only the boxes that changed: the trees
-// and pairs come out exactly as from the full pass.
+// most (cells, ground, parked bodies, units standing) have not moved. Only the boxes that
+// changed are handed to the broad phase, in the order of the object list as the full pass
+// meets them. The sweep-and-prune broad phase (Physics::Impl) keeps an unchanged box where it
+// is with no call at all, so the pairs come out as from the full pass.
 class CollisionWorld final : public btCollisionWorld {
 public:
     using btCollisionWorld::btCollisionWorld;
@@ -196,106 +256,26 @@ public:
     // The body's box must be worked out again at the next pass.
     void MarkStale(PhysicsBody& body) {
         body.aabb_stale = true;
+        body.moved_pass = static_cast<const LayeredDispatcher*>(getDispatcher())->pass();
         if (body.stale_listed) return;
         body.stale_listed = true;
         stale_.push_back(&body);
     }
 
     void updateAabbs() override {
-        // The world is built on a dynamic-tree broad phase (Physics::Impl).
-        auto& broadphase = *static_cast<btDbvtBroadphase*>(getBroadphase());
-        if (ShareOneStage(broadphase))
-            UpdateStale(broadphase);
-        else
-            UpdateAll(broadphase);
-        for (PhysicsBody* body : stale_) body->stale_listed = false;
+        std::sort(stale_.begin(), stale_.end(), [](const PhysicsBody* a, const PhysicsBody* b) {
+            return a->object.getWorldArrayIndex() < b->object.getWorldArrayIndex();
+        });
+        for (PhysicsBody* body : stale_) {
+            body->stale_listed = false;
+            if (body->object.getWorldArrayIndex() < 0) continue;  // left the world since
+            updateSingleAabb(&body->object);
+            body->aabb_stale = false;
+        }
         stale_.clear();
     }
 
 private:
-    static_assert(btDbvtBroadphase::STAGECOUNT == 2);
-
-    static PhysicsBody* BodyOf(const btDbvtProxy& proxy) {
-        return static_cast<PhysicsBody*>(
-            static_cast<const btCollisionObject*>(proxy.m_clientObject)->getUserPointer());
-    }
-
-    // Whether every proxy is in one stage list, or will be once the stale ones are placed,
-    // with none in the fixed set; if so, that list is made the current one.
-    static bool ShareOneStage(btDbvtBroadphase& broadphase) {
-        if (broadphase.m_stageRoots[btDbvtBroadphase::STAGECOUNT] != nullptr) return false;
-        const int current = broadphase.m_stageCurrent;
-        const int other = 1 - current;
-        if (broadphase.m_stageRoots[other] == nullptr) return true;
-        // Proxies added since the last pass are in the current list, and stale.
-        for (const btDbvtProxy* proxy = broadphase.m_stageRoots[current]; proxy;
-             proxy = proxy->links[1]) {
-            const PhysicsBody* body = BodyOf(*proxy);
-            if (!body || !body->stale_listed) return false;
-        }
-        broadphase.m_stageCurrent = other;
-        return true;
-    }
-
-    // The stale boxes in the order of the object list, as the full pass meets them; the
-    // others only count as updates, as setAabb counts them.
-    void UpdateStale(btDbvtBroadphase& broadphase) {
-        std::sort(stale_.begin(), stale_.end(), [](const PhysicsBody* a, const PhysicsBody* b) {
-            return a->object.getWorldArrayIndex() < b->object.getWorldArrayIndex();
-        });
-        int updated = 0;
-        for (PhysicsBody* body : stale_) {
-            if (body->object.getWorldArrayIndex() < 0) continue;  // left the world since
-            updateSingleAabb(&body->object);
-            body->aabb_stale = false;
-            ++updated;
-        }
-        broadphase.m_updates_call += static_cast<unsigned>(m_collisionObjects.size() - updated);
-    }
-
-    // What the broad phase's setAabb does with the box a proxy already has, when its tree
-    // leaf still holds it: the leaf and every pair stay, the update is counted, and the proxy
-    // moves to the front of the current stage's list. Done here without the call and the
-    // leaf update that finds nothing to do. A proxy in the fixed set, or a leaf that no
-    // longer holds its box, is left to setAabb (false).
-    static bool KeepAabb(btDbvtBroadphase& broadphase, btDbvtProxy& proxy) {
-        if (proxy.stage == btDbvtBroadphase::STAGECOUNT) return false;
-        const btDbvtVolume box = btDbvtVolume::FromMM(proxy.m_aabbMin, proxy.m_aabbMax);
-        if (!proxy.leaf->volume.Contain(box)) return false;
-        ++broadphase.m_updates_call;
-        btDbvtProxy*& from = broadphase.m_stageRoots[proxy.stage];
-        if (proxy.links[0])
-            proxy.links[0]->links[1] = proxy.links[1];
-        else
-            from = proxy.links[1];
-        if (proxy.links[1]) proxy.links[1]->links[0] = proxy.links[0];
-        proxy.stage = broadphase.m_stageCurrent;
-        btDbvtProxy*& to = broadphase.m_stageRoots[broadphase.m_stageCurrent];
-        proxy.links[0] = nullptr;
-        proxy.links[1] = to;
-        if (to) to->links[0] = &proxy;
-        to = &proxy;
-        return true;
-    }
-
-    void UpdateAll(btDbvtBroadphase& broadphase) {
-        for (int i = 0; i < m_collisionObjects.size(); ++i) {
-            btCollisionObject* object = m_collisionObjects[i];
-            auto* body = static_cast<PhysicsBody*>(object->getUserPointer());
-            // An object the library found too large to place took no box: it is asked again.
-            if (body && !body->aabb_stale && object->getActivationState() != DISABLE_SIMULATION) {
-                btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-                if (KeepAabb(broadphase, *static_cast<btDbvtProxy*>(proxy))) continue;
-                const btVector3 min = proxy->m_aabbMin;
-                const btVector3 max = proxy->m_aabbMax;
-                broadphase.setAabb(proxy, min, max, m_dispatcher1);
-                continue;
-            }
-            updateSingleAabb(object);
-            if (body) body->aabb_stale = false;
-        }
-    }
-
     // Bodies whose box changed since the last pass, each once.
     std::vector<PhysicsBody*> stale_;
 };
@@ -329,6 +309,13 @@ public:
         if (collider.destroying()) return;
         PhysicsBody* body = collider.body_ ? collider.body_ : Acquire(collider, physics);
         if (body->joined()) return;
+        // The broad phase has no room past its fixed number of boxes: such a collider stays
+        // out of the world and meets nothing, rather than overrun it.
+        if (!body->in_world && broadphase_.getNumHandles() + 2 >= kMaxHandles) {
+            if (!full_told_) log::Error("physics: more than {} colliders", kMaxHandles - 2);
+            full_told_ = true;
+            return;
+        }
         body->serial = ++next_serial_;
         body->collider_ref = collider;
         body->owner = collider.object();
@@ -341,6 +328,7 @@ public:
         } else {
             collision_world_.addCollisionObject(&body->object, physics_world::FilterGroup(collider),
                                                 physics_world::FilterMask(collider));
+            body->added = ++next_added_;
             body->in_world = true;
         }
         joined_.push_back(body);
@@ -354,6 +342,7 @@ public:
         collision_world_.removeCollisionObject(&body->object);
         collision_world_.addCollisionObject(&body->object, physics_world::FilterGroup(collider),
                                             physics_world::FilterMask(collider));
+        body->added = ++next_added_;
         collision_world_.MarkStale(*body);
     }
 
@@ -365,10 +354,12 @@ public:
         proxy->m_collisionFilterGroup = 0;
         proxy->m_collisionFilterMask = 0;
         broadphase_.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher_);
-        // Far from everything and from each other, so the broad phase finds no overlap to
-        // turn down.
+        // Far below the field, inside the broad phase's bounds (past them every box would be
+        // pressed onto its edge), and apart from the other parked bodies, so that the broad
+        // phase finds no overlap to turn down.
         btTransform away = body.object.getWorldTransform();
-        away.setOrigin(btVector3(1e6f + 16.0f * static_cast<float>(++parked_count_), -1e6f, 0));
+        const auto spot = static_cast<float>(++parked_count_ % kParkingSpots);
+        away.setOrigin(btVector3(-kParkingRow + 2.0f * spot, -kParkingRow, 0));
         body.object.setWorldTransform(away);
         collision_world_.MarkStale(body);
         body.serial = 0;
@@ -461,12 +452,25 @@ private:
         return body;
     }
 
+    // The broad phase sorts the boxes' ends along the three axes: a unit that moves a little
+    // slides its ends a few places, where the dynamic tree re-inserted its leaf and searched
+    // both trees for new pairs. It works in fixed bounds, at 16 bits an axis (a step of
+    // 1/64 at these), wide for a field of 16 by 32; and with a fixed number of boxes, several
+    // times what a full battle holds (units, their arrows, the cells). Ray casts test the boxes
+    // one by one (LayerRayCallback), which for so few is cheaper than a second tree to keep.
+    static constexpr float kWorldHalf = 512.0f;
+    static constexpr unsigned short kMaxHandles = 2048;
+    static constexpr float kParkingRow = 500.0f;
+    static constexpr uint32_t kParkingSpots = 500;
     // First: the dispatcher reads it.
     uint32_t layer_masks_[32];
     btDefaultCollisionConfiguration configuration_;
     physics_world::LayeredDispatcher dispatcher_;
-    btDbvtBroadphase broadphase_;
+    btAxisSweep3 broadphase_{btVector3(-kWorldHalf, -kWorldHalf, -kWorldHalf),
+                             btVector3(kWorldHalf, kWorldHalf, kWorldHalf), kMaxHandles, nullptr,
+                             true};
     uint32_t parked_count_ = 0;
+    bool full_told_ = false;
     physics_world::CollisionWorld collision_world_;
     PhysicsContacts contacts_;
 
@@ -475,6 +479,8 @@ private:
     std::vector<PhysicsBody*> free_;
     std::vector<PhysicsBody*> joined_;
     uint32_t next_serial_ = 0;
+    // Order of entering the collision world, counted again at every entry.
+    uint32_t next_added_ = 0;
 };
 
 // --- Physics

@@ -43,6 +43,11 @@ struct alignas(64) PhysicsBody {
     bool aabb_stale = true;
     // On the collision world's list of stale bodies.
     bool stale_listed = false;
+    // The narrow-phase pass before which the collision object last moved or was reshaped.
+    uint32_t moved_pass = 0;
+    // When the collision object last entered the collision world; pairs are tested in this
+    // order (see LayeredDispatcher).
+    uint32_t added = 0;
 
 private:
     bool synced_ = false;

@@ -615,6 +615,89 @@ TEST_F(PhysicsTest, ChangingTheStaticFlagStartsOrEndsTouchingOtherStatics) {
     EXPECT_EQ(host_.physics().contact_count(), 1);
 }
 
+// A box and a sphere resting together keep the points of their last test; once either moves,
+// also between steps (a ray cast brings the world up to date), they are tested again.
+TEST_F(PhysicsTest, RestingPairsKeepTheirPointsAndMovingEitherTestsThemAgain) {
+    SceneObject& box = world().CreateObject("box");
+    box.AddComponent<BoxCollider>(BoxColliderDef{.size = {2, 1, 1}});
+    ContactLog& box_log = Log(box);
+    // Over the box's corner, in reach of it.
+    SceneObject& ball = Sphere("ball", {1.3f, 0.8f, 0});
+    Log(ball);
+    StepFixed();
+    ASSERT_EQ(box_log.last_begin.point_count, 1);
+    const ContactPoint first = box_log.last_begin.points[0];
+    StepFixed(3);
+    EXPECT_EQ(host_.physics().contact_count(), 1);
+    // Out of reach, though the boxes round the two still overlap, and brought up to date by
+    // a ray cast before the step, so the step itself finds nothing new to place.
+    ball.transform().set_position({1.4f, 0.9f, 0});
+    EXPECT_FALSE(host_.physics().Raycast({0, 5, 0}, {0, -1, 0}, 10, LayerMask(7)));
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 0);
+    ball.transform().set_position({1.3f, 0.8f, 0});
+    StepFixed();
+    ASSERT_EQ(box_log.last_begin.point_count, 1);
+    EXPECT_EQ(box_log.last_begin.points[0].point, first.point);
+    EXPECT_EQ(box_log.last_begin.points[0].normal, first.normal);
+    // The box turns in place, its long side away from the sphere: apart now.
+    box.transform().set_euler_angles({0, 90, 0});
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 0);
+
+    std::vector<Report> expected = {
+        {'b', "box", "ball", 1}, {'b', "ball", "box", 1}, {'s', "box", "ball", 2},
+        {'s', "ball", "box", 2}, {'s', "box", "ball", 3}, {'s', "ball", "box", 3},
+        {'s', "box", "ball", 4}, {'s', "ball", "box", 4}, {'e', "box", "ball", 5},
+        {'e', "ball", "box", 5}, {'b', "box", "ball", 6}, {'b', "ball", "box", 6},
+        {'e', "box", "ball", 7}, {'e', "ball", "box", 7},
+    };
+    EXPECT_EQ(log_, expected);
+}
+
+// The broad phase works in bounds around the field; colliders past them still touch exactly
+// when they overlap, and ray casts still find them.
+TEST_F(PhysicsTest, CollidersFarPastTheFieldTouchExactlyWhenTheyOverlap) {
+    SceneObject& a = Sphere("a", {2000, 0, 0});
+    Sphere("b", {2000.9f, 0, 0});
+    Sphere("c", {3000, 0, 0});
+    Sphere("d", {-5000, 0, -5000});
+    Sphere("e", {-5000, 0, -5000.6f});
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 2);  // a with b, d with e
+    auto hit = host_.physics().Raycast({3000, 10, 0}, {0, -1, 0}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object->name(), "c");
+    a.transform().set_position({2999.2f, 0, 0});  // from b to c
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 2);
+    a.transform().set_position({2002, 0, 0});
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 1);
+}
+
+// The broad phase holds a fixed number of colliders: past it, a collider meets nothing and
+// the others go on; a freed place is taken by the next collider that joins.
+TEST_F(PhysicsTest, CollidersPastTheBroadPhasesRoomMeetNothingAndBreakNothing) {
+    std::vector<SceneObject*> crowd;
+    for (int i = 0; i < 2100; ++i)
+        crowd.push_back(
+            &Sphere("crowd", {static_cast<float>(i % 64) * 3, 0, static_cast<float>(i / 64) * 3}));
+    StepFixed();
+    EXPECT_LT(host_.physics().collider_count(), 2100);
+    EXPECT_GT(host_.physics().collider_count(), 2000);
+    EXPECT_EQ(host_.physics().contact_count(), 0);
+    SceneObject& late = Sphere("late", {0.5f, 0, 0});
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 0);  // no room: it touches nothing
+    late.Destroy();
+    crowd[1]->Destroy();
+    StepFixed();
+    Sphere("again", {0.5f, 0, 0});
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 1);  // with the first of the crowd
+}
+
 TEST(Physics, CollidersMadeBeforeThePhysicsJoinIt) {
     World world;
     world.CreateObject("a").AddComponent<SphereCollider>();
