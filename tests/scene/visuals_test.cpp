@@ -201,6 +201,8 @@ TEST_F(SceneVisuals, AScreensModelsGetTheirMeshesWhenItFirstShows) {
     Start();
     std::vector<const ModelView*> hidden;
     for (const ModelView* view : world().FindComponents<ModelView>(true)) {
+        // The gift's picture shares the mesh the board's gift shows from the start.
+        if (view->model == "gift") continue;
         if (view->active_and_enabled()) {
             EXPECT_NE(view->mesh, nullptr) << view->model << " shows without its mesh";
         } else {
