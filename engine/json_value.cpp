@@ -81,11 +81,10 @@ private:
     bool Close() {
         Frame done = std::move(open_.back());
         open_.pop_back();
-        JsonValue value = done.object ? JsonValue::Object() : JsonValue::Array();
-        for (JsonMember& member : done.members)
-            value.Add(std::move(member.key), std::move(member.value));
-        for (JsonValue& item : done.items) value.Append(std::move(item));
-        return Put(std::move(value), true);
+        // The lists move over whole: no member or item is moved one by one again.
+        return Put(done.object ? JsonValue::Object(std::move(done.members))
+                               : JsonValue::Array(std::move(done.items)),
+                   true);
     }
 
     bool Put(JsonValue value, bool closed = false) {
@@ -233,6 +232,18 @@ JsonValue JsonValue::Array() {
 JsonValue JsonValue::Object() {
     JsonValue made;
     made.kind_ = Kind::Object;
+    return made;
+}
+
+JsonValue JsonValue::Array(std::vector<JsonValue> items) {
+    JsonValue made = Array();
+    made.items_ = std::move(items);
+    return made;
+}
+
+JsonValue JsonValue::Object(std::vector<JsonMember> members) {
+    JsonValue made = Object();
+    made.members_ = std::move(members);
     return made;
 }
 

@@ -32,6 +32,9 @@ public:
     static JsonValue String(std::string value);
     static JsonValue Array();
     static JsonValue Object();
+    // Taking their items or members whole (the caller keeps keys unique).
+    static JsonValue Array(std::vector<JsonValue> items);
+    static JsonValue Object(std::vector<JsonMember> members);
 
     // Never fails: a syntax error comes back in the result, with its byte offset.
     static JsonParseResult Parse(std::string_view text,

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/component.h"
 #include "platform/math.h"
@@ -19,6 +21,10 @@ class ModelView final : public Component {
 public:
     ModelView() = default;
     ModelView(MeshPtr mesh, std::string model) : mesh(std::move(mesh)), model(std::move(model)) {}
+    // A view whose mesh is made by `source` the first time the view is active: a screen that
+    // is never opened builds no geometry for its models.
+    ModelView(std::function<MeshPtr()> source, std::string model)
+        : model(std::move(model)), mesh_source_(std::move(source)) {}
 
     MeshPtr mesh;
     // What it shows, in words ("player animal 3", "enemy human 1", "gift"), for dumps and tests.
@@ -41,6 +47,14 @@ public:
         return yaw +
                static_cast<float>(std::fmod(static_cast<double>(turn_speed) * real_time, 360));
     }
+
+protected:
+    void OnActivate() override {
+        if (!mesh && mesh_source_) mesh = mesh_source_();
+    }
+
+private:
+    std::function<MeshPtr()> mesh_source_;
 };
 
 }  // namespace mf

@@ -14,7 +14,9 @@ std::string UnitModelName(bool player_side, animal_type kind, int tier) {
 ModelView& Unit(SceneObject& parent, const std::string& name, const screen_kit::Box& box,
                 bool player_side, animal_type kind, int tier, bool active) {
     SceneObject& object = screen_kit::Element(parent, name, box, active);
-    return object.AddComponent<ModelView>(ModelLibrary::Unit(player_side, kind, tier),
+    return object.AddComponent<ModelView>(std::function<MeshPtr()>([player_side, kind, tier] {
+                                              return ModelLibrary::Unit(player_side, kind, tier);
+                                          }),
                                           UnitModelName(player_side, kind, tier));
 }
 

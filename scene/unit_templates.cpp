@@ -179,11 +179,11 @@ Template UnitTemplate(bool player_side, animal_type kind, int tier, const Layout
     const float scale = layout.body_scale * (1 + layout.scale_per_tier * static_cast<float>(tier));
     const float look_scale = scale * layout.model_scale;
     const float bar_height = layout.hp_bar_height;
-    // Asked for here, when the scene makes its templates, so that making a unit builds no
-    // geometry: every unit of a side, kind and tier shares the one mesh.
-    const MeshPtr look = ModelLibrary::Unit(player_side, kind, tier);
-    const MeshPtr arrow = ModelLibrary::Arrow(player_side);
     return {UnitName(player_side, kind, tier), [=](SceneObject& root) {
+                // Asked for by the first unit of its side, kind and tier, not when the scene
+                // makes its templates: the first frame builds only the looks it shows, and
+                // every later unit of that side, kind and tier shares the one mesh.
+                const MeshPtr& look = ModelLibrary::Unit(player_side, kind, tier);
                 UnitParts parts = BuildUnit(root, player_side, kind, look, look_scale, bar_height);
                 const auto ev = static_cast<evolution>(tier);
                 Combatant* unit = nullptr;
@@ -197,18 +197,21 @@ Template UnitTemplate(bool player_side, animal_type kind, int tier, const Layout
                     unit = &enemy;
                 }
                 FillCombatant(*unit, parts, kind, ev);
-                if (kind == animal_type::human) AddBow(*unit, root, scale, arrow);
+                if (kind == animal_type::human)
+                    AddBow(*unit, root, scale, ModelLibrary::Arrow(player_side));
             }};
 }
 
 Template MapTemplate(int map_index, const Layout& layout) {
     const Vec3 center = layout.ground_center;
     const Vec3 size = layout.ground_size;
-    const MeshPtr field = ModelLibrary::Ground(map_index);
-    const MeshPtr looks[] = {ModelLibrary::Prop(PropKind::rock, map_index),
-                             ModelLibrary::Prop(PropKind::tree, map_index),
-                             ModelLibrary::Prop(PropKind::bush, map_index)};
     return {"map_" + std::to_string(map_index), [=](SceneObject& root) {
+                // The map's meshes are built when it is first shown: a level shows one map of
+                // the eleven.
+                const MeshPtr& field = ModelLibrary::Ground(map_index);
+                const MeshPtr* looks[] = {&ModelLibrary::Prop(PropKind::rock, map_index),
+                                          &ModelLibrary::Prop(PropKind::tree, map_index),
+                                          &ModelLibrary::Prop(PropKind::bush, map_index)};
                 World& world = root.world();
                 // The map's own field: its colours tell the player at once that the map is new.
                 SceneObject& ground = world.CreateObject("field", &root);
@@ -232,7 +235,7 @@ Template MapTemplate(int map_index, const Layout& layout) {
                     prop.transform().set_local_position({x, 0, z});
                     const float s = 0.6f + static_cast<float>((map_index + 2 * k) % 5) * 0.15f;
                     prop.transform().set_local_scale({s, s, s});
-                    prop.AddComponent<MeshRenderer>(looks[pick]);
+                    prop.AddComponent<MeshRenderer>(*looks[pick]);
                 }
             }};
 }

@@ -4,10 +4,12 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/headless_host.h"
+#include "platform/model_view.h"
 
 namespace mf {
 namespace {
@@ -542,6 +544,43 @@ TEST(WorldDeathTest, ProgrammerErrorsSayHowToFixThem) {
     SceneObject& a = world.CreateObject("a");
     SceneObject& b = world.CreateObject("b", &a);
     EXPECT_DEATH_IF_SUPPORTED(a.SetParent(&b), "cycle");
+}
+
+// A model view given a source asks it once, when the view first shows: made hidden, made
+// under a hidden parent or made showing, and never again as it hides and shows.
+TEST(ModelViewSource, IsAskedOnceWhenTheViewFirstShows) {
+    World world;
+    int asked = 0;
+    const MeshPtr mesh = std::make_shared<const Mesh>();
+    auto source = [&] {
+        ++asked;
+        return mesh;
+    };
+    SceneObject& parent = world.CreateObject("screen");
+    parent.SetActive(false);
+    SceneObject& under = world.CreateObject("under", &parent);
+    ModelView& hidden = under.AddComponent<ModelView>(std::function<MeshPtr()>(source), "a");
+    SceneObject& own = world.CreateObject("own");
+    own.SetActive(false);
+    ModelView& off = own.AddComponent<ModelView>(std::function<MeshPtr()>(source), "b");
+    world.Step(kFrame);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(hidden.mesh, nullptr);
+    EXPECT_EQ(off.mesh, nullptr);
+
+    parent.SetActive(true);
+    EXPECT_EQ(asked, 1) << "shown, so drawn this frame: the mesh is there at once";
+    EXPECT_EQ(hidden.mesh, mesh);
+    parent.SetActive(false);
+    parent.SetActive(true);
+    EXPECT_EQ(asked, 1);
+
+    own.SetActive(true);
+    EXPECT_EQ(off.mesh, mesh);
+    ModelView& showing = world.CreateObject("showing").AddComponent<ModelView>(
+        std::function<MeshPtr()>(source), "c");
+    EXPECT_EQ(showing.mesh, mesh);
+    EXPECT_EQ(asked, 3);
 }
 
 }  // namespace

@@ -13,9 +13,12 @@
 #include "platform/animator.h"
 #include "platform/light.h"
 #include "platform/mesh_renderer.h"
+#include "platform/model_view.h"
 #include "platform/rect_transform.h"
 #include "platform/text.h"
 #include "screens/panel_money.h"
+#include "screens/popup.h"
+#include "screens/ui_controller.h"
 
 namespace mf::test {
 namespace {
@@ -189,6 +192,45 @@ TEST_F(SceneVisuals, ASecondLevelLoadBuildsNoGeometryAndReusesTheMeshes) {
     ASSERT_NE(AllyOn(0), nullptr);
     EXPECT_EQ(LookOf(*AllyOn(0))->mesh, first);
     ExpectNoStaleEntries(world());
+}
+
+// A screen's models are built when the screen first shows, not with the scene, so the first
+// frame makes only the meshes it draws; once shown, each has the mesh of its side, kind and
+// tier, and keeps it when the screen closes.
+TEST_F(SceneVisuals, AScreensModelsGetTheirMeshesWhenItFirstShows) {
+    Start();
+    std::vector<const ModelView*> hidden;
+    for (const ModelView* view : world().FindComponents<ModelView>(true)) {
+        // The gift's picture shares the mesh the board's gift shows from the start.
+        if (view->model == "gift") continue;
+        if (view->active_and_enabled()) {
+            EXPECT_NE(view->mesh, nullptr) << view->model << " shows without its mesh";
+        } else {
+            EXPECT_EQ(view->mesh, nullptr) << view->model << " was built before it showed";
+            hidden.push_back(view);
+        }
+    }
+    ASSERT_GE(hidden.size(), static_cast<std::size_t>(3 * kEvolutionCount))
+        << "the catalogue's pages are built hidden";
+    Popup* catalogue = UIController::instace->DictionaryPopup.get();
+    ASSERT_NE(catalogue, nullptr);
+    catalogue->Show({});
+    host().StepFrames(1);
+    int shown = 0;
+    for (const ModelView* view : world().ActiveComponents<ModelView>()) {
+        ASSERT_NE(view->mesh, nullptr) << view->model;
+        ++shown;
+    }
+    EXPECT_GE(shown, kEvolutionCount) << "the open page shows a model per tier";
+    const ModelView* first = nullptr;
+    for (const ModelView* view : world().ActiveComponents<ModelView>())
+        if (view->model == "player animal 1") first = view;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->mesh, ModelLibrary::Unit(true, animal_type::animal, 0));
+    catalogue->Hide();
+    host().StepFrames(30);
+    EXPECT_FALSE(first->active_and_enabled());
+    EXPECT_EQ(first->mesh, ModelLibrary::Unit(true, animal_type::animal, 0));
 }
 
 // The player sees the balance as prices read it and in full, both on screen and apart.
