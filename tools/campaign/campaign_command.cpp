@@ -62,6 +62,15 @@ CampaignCommand::CampaignCommand(CLI::App& app) {
     command_->add_option("--ads", ads_, "take the rewarded offers (watch) or refuse them (skip)")
         ->check(CLI::IsMember({"watch", "skip"}))
         ->capture_default_str();
+    command_->add_option("--player", player_, "the player model that plays (this build: sensible)")
+        ->check(CLI::Validator(
+            [](const std::string& name) {
+                return name == "sensible"
+                           ? std::string()
+                           : "unknown player model '" + name + "': this build has only 'sensible'";
+            },
+            "NAME"))
+        ->capture_default_str();
     command_->add_option("--ad-fill", ad_fill_, "share of the videos the network fills, 0 to 1")
         ->check(DecimalOption(0.0, 1.0))
         ->capture_default_str();
@@ -284,9 +293,9 @@ int CampaignCommand::RunParallel(const std::string& program, uint64_t seed,
              {std::string("--seed"), std::to_string(seed + static_cast<uint64_t>(run)),
               std::string("campaign"), std::string("--memory"), std::string("--quiet"),
               std::string("--retries"), std::to_string(retries_), std::string("--ads"), ads_,
-              std::string("--ad-fill"), std::to_string(ad_fill_), std::string("--video-units"),
-              std::to_string(video_units_), std::string("--levels"), std::to_string(levels_),
-              std::string("--report"), report})
+              std::string("--player"), player_, std::string("--ad-fill"), std::to_string(ad_fill_),
+              std::string("--video-units"), std::to_string(video_units_), std::string("--levels"),
+              std::to_string(levels_), std::string("--report"), report})
             args.push_back(std::move(word));
         if (stop_at_loss_) args.emplace_back("--stop-at-loss");
         std::vector<char*> argv;

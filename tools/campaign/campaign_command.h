@@ -50,6 +50,8 @@ private:
     int32_t levels_ = 0;  // 0: every level
     int32_t retries_ = 3;
     std::string ads_ = "skip";
+    // The player model that plays; this build has only the one bot.
+    std::string player_ = "sensible";
     double ad_fill_ = 0.9;
     int32_t video_units_ = 2;
     std::string report_;
