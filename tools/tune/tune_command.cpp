@@ -343,6 +343,8 @@ int TuneCommand::Run(const std::string& program, uint64_t seed, int fps,
                 fs::remove_all(previous, code);
                 previous = level_dir;
                 total += chosen_verdict.penalty;
+                // Worse than a whole candidate already is: the rest of its levels cannot help.
+                if (total > best_total + 1e-9) break;
                 if (!quiet_)
                     std::fprintf(stderr,
                                  "tune: growth %.3g/%.3g level %d: %s (%zu tried), off by %.2f\n",

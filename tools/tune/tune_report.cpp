@@ -192,8 +192,10 @@ std::string TuneChart(const TuneResult& result) {
     }
     svg += fmt::format(
         "<rect x=\"{}\" y=\"36\" width=\"10\" height=\"10\" fill=\"#2ca02c\" "
-        "fill-opacity=\"0.18\"/><text x=\"{}\" y=\"45\">target band</text>\n",
-        legend_x, legend_x + 14);
+        "fill-opacity=\"0.18\"/><text x=\"{}\" y=\"45\">target band</text>\n"
+        "<circle cx=\"{}\" cy=\"41\" r=\"4.5\" fill=\"none\" stroke=\"#d62728\" "
+        "stroke-width=\"1.5\"/><text x=\"{}\" y=\"45\">not won on some seed</text>\n",
+        legend_x, legend_x + 14, legend_x + 110, legend_x + 120);
     const double slot = (kRight - kLeft) / levels;
     struct Panel {
         const char* title;
@@ -250,6 +252,12 @@ std::string TuneChart(const TuneResult& result) {
                     "stroke=\"{3}\" stroke-width=\"2\"/><circle cx=\"{0:.1f}\" cy=\"{4:.1f}\" "
                     "r=\"2.5\" fill=\"{3}\"/>\n",
                     x, y(f.min), y(f.max) - (f.max == f.min ? 1 : 0), kColours[q % 4], y(f.median));
+                // A level some seed never won: a red ring on its tries.
+                if (p == 0 && level.wins < level.runs)
+                    svg += fmt::format(
+                        "<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"4.5\" fill=\"none\" "
+                        "stroke=\"#d62728\" stroke-width=\"1.5\"/>\n",
+                        x, y(f.max));
             }
         svg += fmt::format("<line x1=\"{0}\" x2=\"{1}\" y1=\"{2}\" y2=\"{2}\" stroke=\"#333\"/>\n",
                            kLeft, kRight, bottom);
