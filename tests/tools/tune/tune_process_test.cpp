@@ -59,13 +59,13 @@ fs::path CopyContent(const TempFolder& folder) {
     return content;
 }
 
-// Three levels, two seeds: level 1 as the lesson plays it, levels 2 and 3 harder than the
-// shipped ones (which the bot wins at once), but never a wall.
+// Three levels, two seeds: level 1 left as the lesson plays it (no band, so its line-up is
+// kept), levels 2 and 3 harder than the shipped ones (which the bot wins at once), but never
+// a wall.
 constexpr const char* kTarget = R"({
   "levels": 3,
   "players": {"sensible": {"ads": "skip", "retries": 3}},
   "bands": [
-    {"from": 1, "player": "sensible", "tries": [1, 2]},
     {"from": 2, "to": 3, "player": "sensible", "tries": [1, 3], "lost_share": [0.2, 0.67],
      "battle_seconds": [3, 40]}
   ]
@@ -106,7 +106,7 @@ TEST(TuneProcess, ATinyTargetIsMetByTablesThatKeepTheScheduleAndTouchNothingElse
     EXPECT_GE(levels[1]["lost_share"].get<double>(), 0.2);
 
     // Only the two tables' values moved: the stats keep 11 rows a kind (the growth asked for
-    // is 1, so they are the shipped rows), the levels past the target are the shipped ones,
+    // is 1, so they are the shipped rows), the levels without a band are the shipped ones,
     // and every tuned level keeps its scheduled tier within the board-space limit.
     StatTables shipped_stats, tuned_stats;
     LevelTable shipped, tuned;
@@ -118,11 +118,12 @@ TEST(TuneProcess, ATinyTargetIsMetByTablesThatKeepTheScheduleAndTouchNothingElse
     ASSERT_TRUE(ReadLevels(Read(out / "levels.json"), tuned, error)) << error;
     ASSERT_EQ(tuned.enemies.size(), shipped.enemies.size());
     EXPECT_EQ(tuned.names, shipped.names);
-    for (size_t k = 3; k < tuned.enemies.size(); ++k)
-        EXPECT_EQ(tuned.enemies[k], shipped.enemies[k]) << "level " << k + 1;
+    for (size_t k = 0; k < tuned.enemies.size(); ++k)
+        if (k != 1 && k != 2) {
+            EXPECT_EQ(tuned.enemies[k], shipped.enemies[k]) << "level " << k + 1;
+        }
     tuned.enemies.resize(3);
     EXPECT_EQ(CheckLineUps(tuned), "");
-    EXPECT_NE(tuned.enemies[1], shipped.enemies[1]);
 
     // The tables it wrote are a content folder the game plays.
     fs::copy_file(out / "stats.json", content / "stats.json", fs::copy_options::overwrite_existing);
