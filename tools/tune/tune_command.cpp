@@ -261,6 +261,7 @@ int TuneCommand::Run(const std::string& program, uint64_t seed, int fps,
     StatTables best_stats;
     LevelTable best_levels;
     double best_animal = 1, best_human = 1;
+    std::vector<SearchStep> best_steps;
     int candidate = 0;
     for (double animal : target.stat_growth)
         for (double human : target.stat_growth) {
@@ -275,6 +276,7 @@ int TuneCommand::Run(const std::string& program, uint64_t seed, int fps,
                     seats.push_back(seat);
                 }
             double total = 0;
+            std::vector<SearchStep> steps;
             fs::path previous = root / "start";
             for (int32_t k = 0; k < target.levels; ++k) {
                 bool wanted = false;
@@ -343,6 +345,8 @@ int TuneCommand::Run(const std::string& program, uint64_t seed, int fps,
                 fs::remove_all(previous, code);
                 previous = level_dir;
                 total += chosen_verdict.penalty;
+                steps.push_back({k, Describe(ladder[chosen]), static_cast<int32_t>(ladder.size()),
+                                 chosen_verdict.penalty});
                 // Worse than a whole candidate already is: the rest of its levels cannot help.
                 if (total > best_total + 1e-9) break;
                 if (!quiet_)
@@ -358,6 +362,7 @@ int TuneCommand::Run(const std::string& program, uint64_t seed, int fps,
                 best_levels = levels;
                 best_animal = animal;
                 best_human = human;
+                best_steps = steps;
             }
         }
 
@@ -401,6 +406,7 @@ int TuneCommand::Run(const std::string& program, uint64_t seed, int fps,
     tuned.names.assign(best_levels.names.begin(), best_levels.names.begin() + target.levels);
     tuned.enemies.assign(best_levels.enemies.begin(), best_levels.enemies.begin() + target.levels);
     result.table_problem = CheckLineUps(tuned);
+    result.search = best_steps;
     result.child_runs = child_runs;
     result.wall_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -148,6 +148,12 @@ std::string TuneReportJson(const TuneResult& result) {
                                    {"retries", player.setup.retries},
                                    {"levels", levels}});
     }
+    TuneJson search = TuneJson::array();
+    for (const SearchStep& step : result.search)
+        search.push_back(TuneJson{{"shown", step.level + 1},
+                                  {"line_up", step.line_up},
+                                  {"tried", step.tried},
+                                  {"penalty", Round3(step.penalty)}});
     TuneJson seeds = TuneJson::array();
     for (uint64_t seed : result.seeds) seeds.push_back(seed);
     TuneJson report{
@@ -160,7 +166,8 @@ std::string TuneReportJson(const TuneResult& result) {
                                                 : result.table_problem},
         {"child_runs", result.child_runs},
         {"wall_seconds", Round3(result.wall_seconds)},
-        {"players", players}};
+        {"players", players},
+        {"search", search}};
     return report.dump(2) + "\n";
 }
 

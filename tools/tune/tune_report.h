@@ -43,6 +43,14 @@ struct Verdict {
 Verdict Judge(const LevelSpreadFigures& level, const std::vector<TargetBand>& bands,
               const PlayerSetup& player);
 
+// What the search chose at one level, from the one-level campaigns it played there.
+struct SearchStep {
+    int32_t level = 0;    // the index
+    std::string line_up;  // e.g. "2a4 1h3": two animals e4, one human e3
+    int32_t tried = 0;    // line-ups played
+    double penalty = 0;   // the chosen one's, over every player model
+};
+
 // The tuner's result, per player model, for the report and the chart.
 struct TunedPlayer {
     PlayerSetup setup;
@@ -55,6 +63,8 @@ struct TuneResult {
     double animal_growth = 1;
     double human_growth = 1;
     std::vector<TunedPlayer> players;
+    // The winning stat candidate's choices, level by level.
+    std::vector<SearchStep> search;
     int64_t child_runs = 0;
     double wall_seconds = 0;
     std::string table_problem;  // the schedule or board-space check of the tables written
