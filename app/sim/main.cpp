@@ -24,6 +24,7 @@
 #include "tools/scenario/number_options.h"
 #include "tools/scenario/quoted.h"
 #include "tools/scenario/scenario_runner.h"
+#include "tools/tune/tune_command.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     mf::ProfileCommand profile_command(app);
     mf::RunCommand run_command(app);
     mf::CampaignCommand campaign_command(app);
+    mf::TuneCommand tune_command(app);
 
     try {
         app.parse(argc, argv);
@@ -103,14 +105,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mergefield-sim: campaign: %s\n", shown.c_str());
         return 2;
     }
+    std::error_code self_code;
+    const std::string self_path =
+        std::filesystem::read_symlink("/proc/self/exe", self_code).string();
+    const std::string self = self_code ? std::string(argv[0]) : self_path;
+    // The tuner plays every campaign in a child process of this program.
+    if (tune_command.requested()) return tune_command.Run(self, seed, fps, content_dir);
     if (campaign_command.requested() && campaign_command.parallel()) {
         // Every run is a child process of this program with a profile of its own in memory.
-        std::error_code code;
-        const std::string self = std::filesystem::read_symlink("/proc/self/exe", code).string();
         std::vector<std::string> forwarded{"--fps", std::to_string(fps), "--content-dir",
                                            content_dir};
         if (splash) forwarded.emplace_back("--splash");
-        return campaign_command.RunParallel(code ? std::string(argv[0]) : self, seed, forwarded);
+        return campaign_command.RunParallel(self, seed, forwarded);
     }
     mf::ProfileStore::Opened profile;
     const std::string data_folder = mf::DataFolder::FromEnvironment(data_dir);

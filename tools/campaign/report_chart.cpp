@@ -330,4 +330,16 @@ std::string ReportChart(const CampaignReport& report) {
     return Chart(report).Draw();
 }
 
+namespace report_chart {
+std::string Xml(std::string_view text) {
+    return ::mf::Xml(text);
+}
+double NiceStep(double raw, bool whole) {
+    return ::mf::NiceStep(raw, whole);
+}
+std::string Abbreviated(double coins) {
+    return ::mf::Abbreviated(coins);
+}
+}  // namespace report_chart
+
 }  // namespace mf
