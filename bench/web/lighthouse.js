@@ -23,10 +23,11 @@ const metrics = {
 function runOnce(work, i) {
   const out = path.join(work, `run${i}.json`);
   // The renderer the page tests use: software WebGL (headless Chromium has no GPU here).
+  // Lighthouse's own log stays quiet; what a run could not measure is in its report.
   execFileSync(process.execPath, [cli, url, '--quiet', '--output=json', `--output-path=${out}`,
     '--only-categories=performance', '--form-factor=mobile',
     '--chrome-flags=--headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader'],
-  { env: { ...process.env, CHROME_PATH: chromium }, stdio: ['ignore', 'ignore', 'inherit'] });
+  { env: { ...process.env, CHROME_PATH: chromium }, stdio: 'ignore' });
   const report = JSON.parse(fs.readFileSync(out, 'utf8'));
   if (report.runtimeError) throw new Error(report.runtimeError.message);
   const run = { score: report.categories.performance.score };
@@ -46,10 +47,23 @@ function main() {
   if (!cli || !url) throw new Error('usage: lighthouse.js LIGHTHOUSE_CLI URL [RUNS]');
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'mf-lighthouse-'));
   try {
+    // A run Lighthouse cannot finish (no largest paint found in its trace, say) is told and
+    // run again, up to as many times as the runs asked for.
     const all = [];
-    for (let i = 0; i < runs; ++i) all.push(runOnce(work, i));
+    const failures = [];
+    for (let i = 0; all.length < runs && failures.length < runs; ++i) {
+      try {
+        all.push(runOnce(work, i));
+      } catch (error) {
+        console.error(`lighthouse: run ${i + 1} failed: ${error.message}`);
+        failures.push(error.message);
+      }
+    }
+    if (all.length < runs) throw new Error(`${failures.length} runs failed: ${failures[0]}`);
     const median = [...all].sort((a, b) => a.score - b.score)[Math.floor(all.length / 2)];
-    console.log(JSON.stringify({ bench: 'lighthouse', ...median, scores: all.map((r) => r.score) }));
+    console.log(JSON.stringify({
+      bench: 'lighthouse', ...median, scores: all.map((r) => r.score), failed_runs: failures.length,
+    }));
   } finally {
     fs.rmSync(work, { recursive: true, force: true });
   }
