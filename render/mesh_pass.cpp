@@ -68,6 +68,11 @@ CameraView CameraView::Of(const Camera& camera) {
     CameraView view;
     view.camera = &camera;
     view.view_projection = camera.ProjectionMatrix() * camera.ViewMatrix();
+    // z_ndc' = (z_ndc + 1) / 2, written on clip space: z' = (z + w) / 2.
+    view.draw_matrix = view.view_projection;
+    for (int column = 0; column < 4; ++column)
+        view.draw_matrix.at(2, column) =
+            (view.view_projection.at(2, column) + view.view_projection.at(3, column)) * 0.5f;
     const Transform& t = camera.transform();
     const Quat rotation = t.rotation();
     view.position = t.position();
@@ -179,7 +184,7 @@ void MeshPass::SetLights(const Gl& gl, const World& world) {
 void MeshPass::DrawOpaque(const Gl& gl, const World& world, const CameraView& view,
                           RenderStats& stats) {
     gl.UseProgram(program_.id());
-    gl.UniformMatrix4fv(u_.view_projection, 1, GL_FALSE, view.view_projection.m);
+    gl.UniformMatrix4fv(u_.view_projection, 1, GL_FALSE, view.draw_matrix.m);
     SetLights(gl, world);
     DrawItems(gl, opaque_, stats);
 }
@@ -187,7 +192,7 @@ void MeshPass::DrawOpaque(const Gl& gl, const World& world, const CameraView& vi
 void MeshPass::DrawTransparent(const Gl& gl, const CameraView& view, RenderStats& stats) {
     if (transparent_.empty()) return;
     gl.UseProgram(program_.id());
-    gl.UniformMatrix4fv(u_.view_projection, 1, GL_FALSE, view.view_projection.m);
+    gl.UniformMatrix4fv(u_.view_projection, 1, GL_FALSE, view.draw_matrix.m);
     DrawItems(gl, transparent_, stats);
 }
 
