@@ -1,15 +1,17 @@
 #include "render/sprite_batch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
 namespace mf {
 namespace {
 
+// Rounded to nearest without a call into the maths library: a frame converts thousands.
 uint8_t Byte(float v) {
     v = v < 0 ? 0 : (v > 1 ? 1 : v);
-    return static_cast<uint8_t>(std::lround(v * 255));
+    return static_cast<uint8_t>(v * 255 + 0.5f);
 }
 
 Rgba8 Bytes(Color c) {
@@ -158,6 +160,27 @@ void SpriteBatch::Disc(Vec3 center, Vec3 right, Vec3 up, float sharpness, Color 
     EndPiece(first, SpriteKind::kOther);
 }
 
+void SpriteBatch::RoundDisc(Vec3 center, Vec3 right, Vec3 up, float sharpness, Color color) {
+    // The octagon's corners lie out past the circle so that its sides touch it.
+    constexpr int kSides = 8;
+    static const std::array<Vec2, kSides> kCorners = [] {
+        std::array<Vec2, kSides> corners;
+        const float reach = 1 / std::cos(kPi / kSides);
+        for (int k = 0; k < kSides; ++k) {
+            const float angle = (static_cast<float>(k) + 0.5f) * 2 * kPi / kSides;
+            corners[k] = {std::cos(angle) * reach, std::sin(angle) * reach};
+        }
+        return corners;
+    }();
+    auto corner = [&](int k) {
+        const Vec2 s = kCorners[k];
+        Vertex(center + right * s.x + up * s.y, 0, 0, s.x, s.y, 1, 1, sharpness, kDisc, color);
+    };
+    const std::size_t first = vertices_.size();
+    for (int k = 1; k + 1 < kSides; ++k) corner(0), corner(k), corner(k + 1);
+    EndPiece(first, SpriteKind::kOther);
+}
+
 void SpriteOrder::Build(const SpriteBatch& batch, Vec2 size) {
     const std::vector<SpriteBatch::Piece>& pieces = batch.pieces();
     vertices_.clear();
@@ -201,7 +224,6 @@ void SpriteOrder::Build(const SpriteBatch& batch, Vec2 size) {
     ordered_.resize(pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i) ordered_[group_start_[group_of_[i]]++] = i;
     const std::vector<SpriteVertex>& source = batch.vertices();
-    vertices_.resize(batch.vertex_count());
     std::size_t next = 0;
     for (std::size_t i : ordered_) {
         const SpriteBatch::Piece& piece = pieces[i];
@@ -210,8 +232,8 @@ void SpriteOrder::Build(const SpriteBatch& batch, Vec2 size) {
             continue;
         }
         if (piece.count == 0) continue;
-        std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(piece.first), piece.count,
-                    vertices_.begin() + static_cast<std::ptrdiff_t>(next));
+        const auto from = source.begin() + static_cast<std::ptrdiff_t>(piece.first);
+        vertices_.insert(vertices_.end(), from, from + static_cast<std::ptrdiff_t>(piece.count));
         if (!runs_.empty() && runs_.back().kind == piece.kind)
             runs_.back().count += piece.count;
         else

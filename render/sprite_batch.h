@@ -100,6 +100,9 @@ public:
     // A disc centred at `center` spanning `right` and `up` (half axes, in any space the
     // batch's matrix takes); `sharpness` 1 fades from the centre, higher ones keep a crisp rim.
     void Disc(Vec3 center, Vec3 right, Vec3 up, float sharpness, Color color);
+    // The same disc on an octagon around it rather than a square: a sixth fewer pixels, for
+    // the large ones (the contact shade), where pixels cost more than the corners.
+    void RoundDisc(Vec3 center, Vec3 right, Vec3 up, float sharpness, Color color);
     // The place of a model the caller draws itself over `rect`, known to it as `model`.
     void ModelPlace(const Rect& rect, std::size_t model) {
         pieces_.push_back({vertices_.size(), 0, SpriteKind::kModel, rect, model});
