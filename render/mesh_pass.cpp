@@ -90,7 +90,6 @@ bool MeshPass::Create(const Gl& gl, bool gles, std::string& error) {
     u_.normal_matrix = program_.Uniform(gl, "u_normal_matrix");
     u_.tint = program_.Uniform(gl, "u_tint");
     u_.emissive = program_.Uniform(gl, "u_emissive");
-    u_.light_count = program_.Uniform(gl, "u_light_count");
     u_.to_light = program_.Uniform(gl, "u_to_light");
     u_.light_color = program_.Uniform(gl, "u_light_color");
     u_.sky = program_.Uniform(gl, "u_sky");
@@ -174,7 +173,6 @@ void MeshPass::SetLights(const Gl& gl, const World& world) {
     // Light from the sky above, less bounced back from the grass below.
     const float sky[3] = {ambient.x, ambient.y, ambient.z};
     const float ground[3] = {ambient.x * 0.55f, ambient.y * 0.6f, ambient.z * 0.45f};
-    gl.Uniform1i(u_.light_count, count);
     gl.Uniform3fv(u_.to_light, kMaxLights, to_light);
     gl.Uniform3fv(u_.light_color, kMaxLights, color);
     gl.Uniform3fv(u_.sky, 1, sky);
@@ -230,7 +228,6 @@ void MeshPass::DrawAlone(const Gl& gl, const GpuMesh& gpu, const Mat4& projectio
     const float color[kMaxLights * 3] = {0.75f, 0.72f, 0.66f};
     const float sky[3] = {0.5f, 0.52f, 0.58f};
     const float ground[3] = {0.26f, 0.26f, 0.28f};
-    gl.Uniform1i(u_.light_count, 1);
     gl.Uniform3fv(u_.to_light, kMaxLights, to_light);
     gl.Uniform3fv(u_.light_color, kMaxLights, color);
     gl.Uniform3fv(u_.sky, 1, sky);

@@ -75,7 +75,7 @@ private:
     std::vector<Item> transparent_;
     struct {
         GLint view_projection, model, normal_matrix, tint, emissive;
-        GLint light_count, to_light, light_color, sky, ground;
+        GLint to_light, light_color, sky, ground;
     } u_{};
 };
 

@@ -112,7 +112,6 @@ uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 uniform vec4 u_tint;
 uniform vec3 u_emissive;
-uniform int u_light_count;
 uniform vec3 u_to_light[3];
 uniform vec3 u_light_color[3];
 uniform vec3 u_sky;
@@ -121,8 +120,9 @@ out vec4 v_color;
 void main() {
     vec3 n = normalize(u_normal_matrix * a_normal);
     vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+    // Every light in straight code: an unused one has no colour and adds nothing, and a
+    // software renderer's vertex program runs no loop.
     for (int i = 0; i < 3; ++i) {
-        if (i >= u_light_count) break;
         float wrapped = (dot(n, u_to_light[i]) + 0.2) / 1.2;
         light += u_light_color[i] * max(wrapped, 0.0);
     }
