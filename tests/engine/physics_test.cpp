@@ -467,7 +467,14 @@ TEST_F(PhysicsTest, LayerCollisionSettingsKeepLayersApart) {
     host_.physics().SetLayerCollision(3, 4, false);
     StepFixed();
     EXPECT_EQ(host_.physics().contact_count(), 0);
+    // Neither moves: the pair is found for the change alone, either way round.
     b.set_layer(5);
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 1);
+    b.set_layer(4);
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 0);
+    host_.physics().SetLayerCollision(3, 4, true);
     StepFixed();
     EXPECT_EQ(host_.physics().contact_count(), 1);
 }
