@@ -112,17 +112,25 @@ public:
     bool Create(GlProcLoader loader, const RendererOptions& options, std::string& error) {
         options_ = options;
         if (!gl_.Load(loader, error)) return false;
+        // Every flat program is handed to the driver first and asked about last: the driver
+        // (in a browser, its GPU process) compiles them while the font bakes and the meshes'
+        // program builds, and the start waits for it once.
+        const bool gles = options.gles;
+        world_sprites_.program.Start(gl_, gles, kSpriteVertexShader, kSpriteFragmentShader);
+        world_discs_.program.Start(gl_, gles, kSpriteVertexShader, kDiscFragmentShader);
+        interface_sprites_.program.Start(gl_, gles, kInterfaceVertexShader,
+                                         kInterfaceFragmentShader);
+        interface_blocks_.program.Start(gl_, gles, kInterfaceVertexShader, kBlockFragmentShader);
+        icon_bake_.program.Start(gl_, gles, kInterfaceVertexShader, kIconBakeFragmentShader);
         font_ = FontAtlas::Load(options.font_path, kFontPixels, error);
         if (!font_) return false;
         text_ = std::make_unique<TextPainter>(*font_);
         if (!meshes_.Create(gl_, options.gles, error)) return false;
-        if (!BuildFlat(world_sprites_, "sprite", kSpriteVertexShader, kSpriteFragmentShader,
-                       error) ||
-            !BuildFlat(world_discs_, "disc", kSpriteVertexShader, kDiscFragmentShader, error) ||
-            !BuildFlat(interface_sprites_, "interface", kInterfaceVertexShader,
-                       kInterfaceFragmentShader, error) ||
-            !BuildFlat(interface_blocks_, "block", kInterfaceVertexShader, kBlockFragmentShader,
-                       error))
+        if (!FinishFlat(world_sprites_, "sprite", error) ||
+            !FinishFlat(world_discs_, "disc", error) ||
+            !FinishFlat(interface_sprites_, "interface", error) ||
+            !FinishFlat(interface_blocks_, "block", error) ||
+            !FinishFlat(icon_bake_, "icon bake", error))
             return false;
         gl_.UseProgram(interface_sprites_.program.id());
         gl_.Uniform1i(interface_sprites_.program.Uniform(gl_, "u_icons"), 1);
@@ -180,9 +188,8 @@ private:
         GLint u_matrix = -1;
     };
 
-    bool BuildFlat(FlatProgram& flat, const char* name, const char* vertex, const char* fragment,
-                   std::string& error) {
-        if (!flat.program.Build(gl_, options_.gles, name, vertex, fragment, error)) return false;
+    bool FinishFlat(FlatProgram& flat, const char* name, std::string& error) {
+        if (!flat.program.Finish(gl_, name, error)) return false;
         flat.u_matrix = flat.program.Uniform(gl_, "u_matrix");
         gl_.UseProgram(flat.program.id());
         gl_.Uniform1i(flat.program.Uniform(gl_, "u_atlas"), 0);
@@ -211,9 +218,7 @@ private:
     // an icon's edge at the cost of one lookup. Drawn by the bake program into a framebuffer of
     // ours; the one bound before is bound again.
     bool BakeIcons(std::string& error) {
-        FlatProgram bake;
-        if (!BuildFlat(bake, "icon bake", kInterfaceVertexShader, kIconBakeFragmentShader, error))
-            return false;
+        FlatProgram& bake = icon_bake_;
         constexpr int kSide = kIconCells * kIconCellPixels;
         gl_.GenTextures(1, &icons_);
         gl_.ActiveTexture(GL_TEXTURE1);
@@ -436,6 +441,8 @@ private:
     FlatProgram interface_sprites_;
     // The interface's large plain blocks, which cover most of its pixels under a window.
     FlatProgram interface_blocks_;
+    // Used once, by BakeIcons, and destroyed there.
+    FlatProgram icon_bake_;
     GLuint atlas_ = 0;
     GLuint icons_ = 0;
     SpriteBatch world_batch_;
