@@ -11,6 +11,8 @@ namespace {
 
 // Below this a triangle has no direction to face and is left out.
 constexpr float kMinDoubleArea = 1e-9f;
+// How near a corner must be to a box's surface to count as on it.
+constexpr float kOnSurface = 1e-5f;
 
 }  // namespace
 
@@ -45,6 +47,7 @@ void MeshBuilder::Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 inside, Color color)
 
 MeshBuilder& MeshBuilder::Box(Vec3 center, Vec3 size, Color color, Quat rotation) {
     const Vec3 h = size * 0.5f;
+    const std::size_t first = mesh_.indices.size() / 3;
     Vec3 v[8];
     for (int i = 0; i < 8; ++i) {
         const Vec3 local{i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z};
@@ -57,6 +60,7 @@ MeshBuilder& MeshBuilder::Box(Vec3 center, Vec3 size, Color color, Quat rotation
     Quad(v[1], v[3], v[7], v[5], center, color);  // +x
     Quad(v[0], v[1], v[5], v[4], center, color);  // -y
     Quad(v[2], v[3], v[7], v[6], center, color);  // +y
+    solids_.push_back({center, h, rotation, first, mesh_.indices.size() / 3});
     return *this;
 }
 
@@ -105,7 +109,60 @@ MeshBuilder& MeshBuilder::Ball(Vec3 center, Vec3 radii, Color color) {
     return *this;
 }
 
+// A triangle inside a box, or on its surface facing into it, is covered by the box from
+// every side it could be seen from. One on the surface facing out stays: it shows as much as
+// the box's own face does.
+bool MeshBuilder::Hidden(std::size_t triangle) const {
+    const Vec3 n = mesh_.normals[triangle * 3];
+    for (const Solid& solid : solids_) {
+        if (triangle >= solid.first && triangle < solid.end) continue;
+        const Quat back = solid.rotation.Inverse();
+        Vec3 local[3];
+        bool inside = true;
+        for (int i = 0; i < 3 && inside; ++i) {
+            local[i] = back * (mesh_.positions[triangle * 3 + i] - solid.center);
+            inside = std::abs(local[i].x) <= solid.half.x + kOnSurface &&
+                     std::abs(local[i].y) <= solid.half.y + kOnSurface &&
+                     std::abs(local[i].z) <= solid.half.z + kOnSurface;
+        }
+        if (!inside) continue;
+        const Vec3 ln = back * n;
+        bool facing_out = false;
+        for (int axis = 0; axis < 3 && !facing_out; ++axis) {
+            auto at = [axis](Vec3 v) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; };
+            const float half = at(solid.half), along = at(ln);
+            for (float side : {-1.0f, 1.0f}) {
+                bool on_face = side * along > 0.5f;
+                for (int i = 0; i < 3 && on_face; ++i)
+                    on_face = std::abs(at(local[i]) - side * half) <= kOnSurface;
+                facing_out = facing_out || on_face;
+            }
+        }
+        if (!facing_out) return true;
+    }
+    return false;
+}
+
 MeshPtr MeshBuilder::Finish() {
+    // Every triangle has its own three vertices, in order: keeping one keeps its three.
+    std::size_t kept = 0;
+    const std::size_t triangles = mesh_.indices.size() / 3;
+    for (std::size_t t = 0; t < triangles; ++t) {
+        if (Hidden(t)) continue;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::size_t from = t * 3 + i, to = kept * 3 + i;
+            mesh_.positions[to] = mesh_.positions[from];
+            mesh_.normals[to] = mesh_.normals[from];
+            mesh_.colors[to] = mesh_.colors[from];
+            mesh_.indices[to] = static_cast<uint16_t>(to);
+        }
+        ++kept;
+    }
+    mesh_.positions.resize(kept * 3);
+    mesh_.normals.resize(kept * 3);
+    mesh_.colors.resize(kept * 3);
+    mesh_.indices.resize(kept * 3);
+    solids_.clear();
     auto made = std::make_shared<const Mesh>(std::move(mesh_));
     mesh_ = Mesh{};
     return made;

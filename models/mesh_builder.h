@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/math.h"
 #include "platform/mesh.h"
@@ -26,13 +28,24 @@ public:
     // One triangle facing away from `inside`.
     MeshBuilder& Triangle(Vec3 a, Vec3 b, Vec3 c, Vec3 inside, Color color);
 
-    // The mesh made so far; the builder is left empty.
+    // The mesh made so far, without the triangles that lie inside a box of it (they can never
+    // be seen: a software renderer would only transform and clip them); the builder is left
+    // empty.
     MeshPtr Finish();
 
 private:
+    // A box as it was added, and which of the mesh's triangles are its own.
+    struct Solid {
+        Vec3 center, half;
+        Quat rotation;
+        std::size_t first, end;
+    };
+
     void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 inside, Color color);
+    bool Hidden(std::size_t triangle) const;
 
     Mesh mesh_;
+    std::vector<Solid> solids_;
 };
 
 // The colour `c` with its red, green and blue scaled by `f` (alpha kept).

@@ -115,14 +115,36 @@ MeshPtr BuildTile(bool lit) {
 }
 
 MeshPtr BuildGround(const MapPalette& palette) {
+    // Only the faces that can be seen: the bands' tops and outer sides and the soil's sides.
+    // Faces between bands, under them or under the field would be rasterised for nothing,
+    // and the soil's top under the grass would cost a second pass over the whole field.
     MeshBuilder b("ground");
     const float band = 1.0f / kGroundBands;
+    const float grass_low = -0.3f, soil_low = -1.0f;
+    auto face = [&](Vec3 a, Vec3 c, Vec3 d, Vec3 e, Vec3 inside, Color color) {
+        b.Triangle(a, c, d, inside, color);
+        b.Triangle(a, d, e, inside, color);
+    };
     for (int i = 0; i < kGroundBands; ++i) {
-        const float z = -0.5f + band * (static_cast<float>(i) + 0.5f);
+        const float z0 = -0.5f + band * static_cast<float>(i), z1 = z0 + band;
         const Color c = i % 2 == 0 ? palette.grass : Shade(palette.grass, 0.9f);
-        b.Box({0, -0.15f, z}, {1, 0.3f, band}, c);
+        const Vec3 inside{0, grass_low / 2, (z0 + z1) / 2};
+        face({-0.5f, 0, z0}, {0.5f, 0, z0}, {0.5f, 0, z1}, {-0.5f, 0, z1}, inside, c);
+        for (float x : {-0.5f, 0.5f})
+            face({x, grass_low, z0}, {x, 0, z0}, {x, 0, z1}, {x, grass_low, z1}, inside, c);
+        if (i == 0 || i == kGroundBands - 1) {
+            const float z = i == 0 ? z0 : z1;
+            face({-0.5f, grass_low, z}, {-0.5f, 0, z}, {0.5f, 0, z}, {0.5f, grass_low, z}, inside,
+                 c);
+        }
     }
-    b.Box({0, -0.65f, 0}, {1, 0.7f, 1}, palette.soil);
+    const Vec3 inside{0, (grass_low + soil_low) / 2, 0};
+    for (float x : {-0.5f, 0.5f})
+        face({x, soil_low, -0.5f}, {x, grass_low, -0.5f}, {x, grass_low, 0.5f}, {x, soil_low, 0.5f},
+             inside, palette.soil);
+    for (float z : {-0.5f, 0.5f})
+        face({-0.5f, soil_low, z}, {-0.5f, grass_low, z}, {0.5f, grass_low, z}, {0.5f, soil_low, z},
+             inside, palette.soil);
     return b.Finish();
 }
 

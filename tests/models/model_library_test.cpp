@@ -203,6 +203,44 @@ TEST(MeshBuilder, SolidsHaveTheirFacesAndNoEmptyTriangles) {
              b.Box({}, {1, 0, 1}, {});
          },
          4},
+        // What lies inside another box, or on its surface facing into it, is left out.
+        {"box in a box",
+         [](MeshBuilder& b) {
+             b.Box({}, {2, 2, 2}, {});
+             b.Box({0.2f, 0, 0}, {0.5f, 0.5f, 0.5f}, {}, Quat::Euler({30, 40, 0}));
+         },
+         12},
+        {"cone in a box",
+         [](MeshBuilder& b) {
+             b.Column({}, 0.5f, 0, 0.5f, 4, {});
+             b.Box({}, {2, 2, 2}, {});
+         },
+         12},
+        {"two boxes side by side",
+         [](MeshBuilder& b) {
+             b.Box({-0.5f, 0, 0}, {1, 1, 1}, {});
+             b.Box({0.5f, 0, 0}, {1, 1, 1}, {});
+         },
+         20},
+        {"a box standing on a box",
+         [](MeshBuilder& b) {
+             b.Box({}, {2, 2, 2}, {});
+             b.Box({0, 1.25f, 0}, {0.5f, 0.5f, 0.5f}, {});
+         },
+         22},
+        // Sticking out, or on a surface facing out, it shows; only its bottom, inside, goes.
+        {"a box through a box's top",
+         [](MeshBuilder& b) {
+             b.Box({}, {2, 2, 2}, {});
+             b.Box({0, 1, 0}, {0.5f, 0.5f, 0.5f}, {});
+         },
+         22},
+        {"a box flush inside a box's side",
+         [](MeshBuilder& b) {
+             b.Box({}, {2, 2, 2}, {});
+             b.Box({0.75f, 0, 0}, {0.5f, 0.5f, 0.5f}, {});
+         },
+         14},
     };
     for (const Case& c : cases) {
         MeshBuilder b(c.name);
