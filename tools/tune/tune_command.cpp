@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -155,7 +156,7 @@ std::vector<std::string> CampaignArgs(uint64_t seed, int fps, const fs::path& co
             "campaign",      "--quiet",
             "--retries",     std::to_string(player.retries),
             "--ads",         player.ads,
-            "--player",      player.name,
+            "--player",      player.model,
             "--report",      report.string()};
 }
 
@@ -213,6 +214,17 @@ int TuneCommand::Run(const std::string& program, uint64_t seed, int fps,
     if (!ReadText(content / "stats.json", text) || !ReadStats(text, base_stats, error)) {
         say((content / "stats.json").string() + ": " + (error.empty() ? "cannot read it" : error));
         return kBadInput;
+    }
+    if (target.stats) {
+        // The target's own shape: the search starts from it whatever the content holds, so
+        // that a rerun from the shipped tables finds the same ones.
+        const StatShape& shape = *target.stats;
+        auto row = [](double damage, double hp) {
+            return StatRow{static_cast<int32_t>(std::llround(damage)),
+                           static_cast<int32_t>(std::llround(hp))};
+        };
+        base_stats = ShapedStats(row(shape.animal_damage, shape.animal_hp),
+                                 row(shape.human_damage, shape.human_hp), shape.growth);
     }
     if (!ReadText(content / "levels.json", text) || !ReadLevels(text, shipped, error)) {
         say((content / "levels.json").string() + ": " + (error.empty() ? "cannot read it" : error));

@@ -144,6 +144,7 @@ std::string TuneReportJson(const TuneResult& result) {
                                       {"penalty", Round3(verdict.penalty)}});
         }
         players.push_back(TuneJson{{"player", player.setup.name},
+                                   {"model", player.setup.model},
                                    {"ads", player.setup.ads},
                                    {"retries", player.setup.retries},
                                    {"levels", levels}});

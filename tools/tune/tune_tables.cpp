@@ -162,6 +162,19 @@ std::string LevelsJson(const LevelTable& levels) {
     return text + "  ]\n}\n";
 }
 
+StatTables ShapedStats(StatRow animal_e1, StatRow human_e1, const std::vector<double>& growth) {
+    StatTables stats;
+    double scale = 1;
+    for (size_t t = 0; t <= growth.size(); ++t) {
+        stats.animal_levels.push_back(
+            {Rounded(animal_e1.damage * scale), Rounded(animal_e1.hp * scale)});
+        stats.human_levels.push_back(
+            {Rounded(human_e1.damage * scale), Rounded(human_e1.hp * scale)});
+        if (t < growth.size()) scale *= growth[t];
+    }
+    return stats;
+}
+
 StatTables GrowStats(const StatTables& base, double animal, double human) {
     return {Grown(base.animal_levels, animal), Grown(base.human_levels, human)};
 }

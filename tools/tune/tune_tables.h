@@ -39,6 +39,10 @@ std::string LevelsJson(const LevelTable& levels);
 // significant figures as a designer writes them; 1 leaves the kind's rows as they are.
 StatTables GrowStats(const StatTables& base, double animal, double human);
 
+// The rows of a stat shape: each kind's e1 row times the growth factors up to the tier, each
+// kept to two significant figures (from the exact product, so rounding does not compound).
+StatTables ShapedStats(StatRow animal_e1, StatRow human_e1, const std::vector<double>& growth);
+
 // The levels (as players number them) at which a new enemy tier comes in, the level strip's
 // schedule: level n's strongest enemy is of tier value (entries <= n) - 1.
 inline const std::vector<int32_t>& LevelNewEnemy() {
