@@ -293,8 +293,10 @@ int TuneCommand::Run(const std::string& program, uint64_t seed, int fps,
             for (int32_t k = 0; k < target.levels; ++k) {
                 bool wanted = false;
                 for (const TargetBand& band : target.bands) wanted |= band.Covers(k + 1);
-                const std::vector<LineUp> ladder =
+                std::vector<LineUp> ladder =
                     wanted ? LineUpLadder(k) : std::vector<LineUp>{levels.enemies[k]};
+                if (wanted && k > 0 && k + 1 > LevelNewEnemy().back())
+                    ladder = WithoutRepeat(std::move(ladder), levels.enemies[k - 1]);
                 const fs::path level_dir = root / ("level-" + std::to_string(k + 1));
                 std::vector<ChildRun> runs;
                 for (size_t i = 0; i < ladder.size(); ++i) {

@@ -203,6 +203,23 @@ std::vector<LineUp> LineUpLadder(int32_t level_index) {
     return ladder;
 }
 
+bool SameLineUp(const LineUp& a, const LineUp& b) {
+    auto sorted = [](LineUp line_up) {
+        std::sort(line_up.begin(), line_up.end(), [](const EnemyEntry& x, const EnemyEntry& y) {
+            return std::pair(x.animal_type, x.evolution) < std::pair(y.animal_type, y.evolution);
+        });
+        return line_up;
+    };
+    return sorted(a) == sorted(b);
+}
+
+std::vector<LineUp> WithoutRepeat(std::vector<LineUp> ladder, const LineUp& before) {
+    std::vector<LineUp> kept;
+    for (LineUp& line_up : ladder)
+        if (!SameLineUp(line_up, before)) kept.push_back(std::move(line_up));
+    return kept.empty() ? ladder : kept;
+}
+
 std::string CheckLineUps(const LevelTable& levels) {
     for (size_t i = 0; i < levels.enemies.size(); ++i) {
         const LineUp& line_up = levels.enemies[i];

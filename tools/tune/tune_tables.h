@@ -60,6 +60,12 @@ constexpr int32_t kMostEnemies = 15;
 // (within the board-space limit) and a tail of lower tiers, kinds mixed by the level's index.
 std::vector<LineUp> LineUpLadder(int32_t level_index);
 
+// From the level where every tier is in, the top tier no longer changes from one level to
+// the next; so that the last levels are not one fight over and over, a level's ladder leaves
+// out the line-up of the level before (the same kinds and tiers in any order).
+bool SameLineUp(const LineUp& a, const LineUp& b);
+std::vector<LineUp> WithoutRepeat(std::vector<LineUp> ladder, const LineUp& before);
+
 // Empty when every level keeps to the schedule and the board-space limit, else what is wrong.
 std::string CheckLineUps(const LevelTable& levels);
 

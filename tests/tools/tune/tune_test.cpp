@@ -203,6 +203,20 @@ TEST(TuneTables, TheShippedTablesReadAndWriteBackUnchanged) {
     EXPECT_EQ(CheckLineUps(levels), "");
 }
 
+TEST(TuneTables, OnceEveryTierIsInALadderLeavesOutTheLevelBeforesLineUp) {
+    const LineUp before{{0, 10}, {1, 7}, {0, 3}};
+    const LineUp shuffled{{0, 3}, {0, 10}, {1, 7}};
+    const LineUp other_kind{{1, 10}, {1, 7}, {0, 3}};
+    EXPECT_TRUE(SameLineUp(before, shuffled));
+    EXPECT_FALSE(SameLineUp(before, other_kind));
+    EXPECT_FALSE(SameLineUp(before, LineUp{{0, 10}, {1, 7}}));
+    const std::vector<LineUp> kept = WithoutRepeat({shuffled, other_kind}, before);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0], other_kind);
+    // A ladder of nothing but the repeat keeps it: a level needs a line-up.
+    EXPECT_EQ(WithoutRepeat({shuffled}, before).size(), 1u);
+}
+
 TEST(TuneTables, AStatShapeGivesEachTierItsE1RowTimesTheGrowthSoFar) {
     const std::vector<double> growth{2, 2, 2, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5};
     const StatTables stats = ShapedStats({10, 100}, {14, 60}, growth);
