@@ -8,7 +8,11 @@
 // engineers' builds and loaded: load average about 30), release build pinned to one core,
 // three runs alternating with main at 9422dcb: all 50 levels 5.0 us a frame (3,320 to 3,350
 // times real time, 0.46 to 0.47 CPU seconds; main 5.8 us, 2,830 to 2,860 times); stopped at
-// level 14, 3.2 us a frame (5,260 to 5,300 times; main 4,550 to 4,660). The later battles
+// level 14, 3.2 us a frame (5,260 to 5,300 times; main 4,550 to 4,660). Later the same day,
+// with the sides' own pairs never made and the bonus bar placed in one walk, three runs
+// alternating with main at da7c6c2 (load average about 42): all 50 levels 4.2 us a frame
+// (3,970 to 4,010 times, 0.39 CPU seconds; main 5.0 us, 3,310 to 3,320 times); stopped at
+// level 14, 2.8 us (5,940 to 5,980 times; main 5,220 to 5,230). The later battles
 // field more and stronger units, so the whole campaign costs more a frame. The benchmark
 // library's "built as DEBUG" warning is about that library's own build (Debian's package
 // compiles it without NDEBUG), not about this program's.

@@ -7,12 +7,14 @@
 // running fight of 15 units a side (the last levels bring 15 enemies), with every effect on:
 // the money texts of the hits, the victory's confetti and a merge burst playing over and
 // over, and a coin burst flying to the panel twice a second.
-// Measured on one core (taskset -c 9, Mesa's llvmpipe, --benchmark_min_time=3): the battle
-// 12.7 ms, 79 fps, 49 draw calls (before the lean programs: 14.3 ms, 70 fps, 52); the
-// catalogue 37 fps, 57 calls (25 fps); the new-unit screen 67 fps, 38 calls (39 fps). Of the
-// battle's frame, timed by a glFinish after each pass: the solid meshes 5.9 ms (1 of it their
-// vertices, the rest filling the field), the interface 2 ms, the shade and particles 1.3 ms,
-// the bars and texts over units 0.9 ms, the clear 0.5 ms. The goal is not met on one core.
+// Measured on one core (taskset -c 12, Mesa's llvmpipe, --benchmark_min_time=3), paired with
+// the tree before the flat programs per kind: the battle 10.4 ms, 96 fps, 54 draw calls (75
+// fps, 49 calls before); the catalogue 58 fps, 102 calls (37 fps, 57); the new-unit screen 88
+// fps, 43 calls (65 fps, 38). Of the battle's frame, timed by a glFinish after each pass: the
+// solid meshes about 6 ms (1.3 of it their vertices and the calls, 2.5 the field's own fill,
+// most of the rest the units' small triangles), the shade and particles 1.2 ms, the interface
+// 1.2 ms (2 before), the bars and texts over units 0.8 ms (1), the clear 0.5 ms, the banner
+// 0.1 ms (0.3). The goal is not met on one core.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -1,5 +1,6 @@
 #include "board/tutorial.h"
 
+#include "board/grid_selection.h"
 #include "board/level_control.h"
 #include "data/player_profile.h"
 #include "platform/key_value_store.h"
@@ -114,6 +115,14 @@ std::size_t Tutorial::AllyCount() const {
     return control ? control->allies.size() : 0;
 }
 
+// The first level's move may go onto one cell only (LevelControl::FirstLevelRefuses). A unit
+// moved there before the lesson leaves no move to make: an arrow then could never be followed
+// and would hold the battle for good.
+bool Tutorial::MoveCellFree() const {
+    const LevelControl* control = level ? level.get() : LevelControl::instance.get();
+    return control == nullptr || control->board.Free(GridSelection::kFirstLevelMoveCell);
+}
+
 void Tutorial::HideFourButtons() {
     for (const Ref<SceneObject>* button :
          {&btn_buy_human, &btn_not_huy_human, &btn_buy_animal, &btn_not_buy_animal})
@@ -152,7 +161,8 @@ Routine Tutorial::ShowArrowLater(bool move_arrow) {
     co_await WaitSeconds{kArrowDelay};
     PlayerProfile player = profile();
     if (move_arrow) {
-        if (player.level_unlock() == 0 && AllyCount() == 2) Show(arrow_move_animal, true);
+        if (player.level_unlock() == 0 && AllyCount() == 2 && MoveCellFree())
+            Show(arrow_move_animal, true);
     } else if (player.level_unlock() == 1 && player.animal_level() == 1 && AllyCount() == 3) {
         Show(arrow_merge, true);
     }

@@ -60,6 +60,7 @@ public:
 private:
     PlayerProfile profile() const;
     std::size_t AllyCount() const;
+    bool MoveCellFree() const;
     void HideFourButtons();
     // From the lesson's start until its move or merge is made, only the lesson's own button
     // and board action are offered.

@@ -95,6 +95,29 @@ bool MayTouch(const btCollisionObject& object0, const btCollisionObject& object1
     return &body0->collider->object() != &body1->collider->object();
 }
 
+// The broad phase keeps a pair only for two bodies that could be reported (MayTouch), so that
+// the pairs of a unit with the ground, the cells it stands on and its own side's bodies are
+// never made, kept, walked or dropped. A layer or mask that changes later finds its new pairs
+// through Physics::Impl::AddPairsOf.
+class PairFilter final : public btOverlapFilterCallback {
+public:
+    explicit PairFilter(const uint32_t (&layer_masks)[32]) : layer_masks_(layer_masks) {}
+
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0,
+                                 btBroadphaseProxy* proxy1) const override {
+        // The library's own test first: the static group and parked bodies.
+        if ((proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) == 0 ||
+            (proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask) == 0)
+            return false;
+        return MayTouch(*static_cast<const btCollisionObject*>(proxy0->m_clientObject),
+                        *static_cast<const btCollisionObject*>(proxy1->m_clientObject),
+                        layer_masks_);
+    }
+
+private:
+    const uint32_t (&layer_masks_)[32];
+};
+
 // Bullet's sphere pair test (btSphereSphereCollisionAlgorithm), step for step. It clears its
 // manifold at every test, so the one point it keeps follows from the two centres and radii
 // alone, with no history to carry: worked out here it gives the same point without the
@@ -290,6 +313,7 @@ public:
           collision_world_(&dispatcher_, &broadphase_, &configuration_),
           contacts_(collision_world_) {
         std::fill(std::begin(layer_masks_), std::end(layer_masks_), kAllLayers);
+        broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&pair_filter_);
         bodies_.reserve(64);
         free_.reserve(64);
         joined_.reserve(64);
@@ -393,10 +417,13 @@ public:
         // Indices: leaving removes from joined_.
         for (std::size_t i = joined_.size(); i-- > 0;) {
             PhysicsBody* body = joined_[i];
-            if (body->collider->destroying())
+            const int layer = body->layer;
+            if (body->collider->destroying()) {
                 Leave(*body);
-            else if (body->Sync())
-                collision_world_.MarkStale(*body);
+                continue;
+            }
+            if (body->Sync()) collision_world_.MarkStale(*body);
+            if (body->layer != layer) AddPairsOf(*body);
         }
     }
 
@@ -420,12 +447,33 @@ public:
                           callback.m_closestHitFraction * max_distance};
     }
 
+    // The pairs the broad phase did not make while the body's layer or a mask said no, and
+    // that it would make now: those of boxes that overlap already, which no sort brings
+    // together again. Pairs it has stay, with their contact history.
+    void AddPairsOf(PhysicsBody& body) {
+        btBroadphaseProxy* proxy = body.object.getBroadphaseHandle();
+        if (!body.joined() || !proxy) return;
+        btOverlappingPairCache& cache = *broadphase_.getOverlappingPairCache();
+        for (PhysicsBody* other : joined_) {
+            btBroadphaseProxy* other_proxy = other->object.getBroadphaseHandle();
+            if (other == &body || !other_proxy || !broadphase_.testAabbOverlap(proxy, other_proxy))
+                continue;
+            if (cache.findPair(proxy, other_proxy) == nullptr &&
+                pair_filter_.needBroadphaseCollision(proxy, other_proxy))
+                cache.addOverlappingPair(proxy, other_proxy);
+        }
+    }
+
     void SetLayerCollision(int a, int b, bool collide) {
         a &= 31;
         b &= 31;
         if (collide) {
+            const bool was = LayersCollide(a, b);
             layer_masks_[a] |= LayerMask(b);
             layer_masks_[b] |= LayerMask(a);
+            if (!was)
+                for (PhysicsBody* body : joined_)
+                    if (body->layer == a || body->layer == b) AddPairsOf(*body);
         } else {
             layer_masks_[a] &= ~LayerMask(b);
             layer_masks_[b] &= ~LayerMask(a);
@@ -466,6 +514,7 @@ private:
     uint32_t layer_masks_[32];
     btDefaultCollisionConfiguration configuration_;
     physics_world::LayeredDispatcher dispatcher_;
+    physics_world::PairFilter pair_filter_{layer_masks_};
     btAxisSweep3 broadphase_{btVector3(-kWorldHalf, -kWorldHalf, -kWorldHalf),
                              btVector3(kWorldHalf, kWorldHalf, kWorldHalf), kMaxHandles, nullptr,
                              true};

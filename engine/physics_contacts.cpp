@@ -17,6 +17,8 @@ Vec3 FromBt(const btVector3& v) {
 PhysicsContacts::PhysicsContacts(btCollisionWorld& world) : world_(world) {
     current_.reserve(64);
     previous_.reserve(64);
+    sorted_.reserve(64);
+    order_.reserve(64);
     ended_.reserve(64);
     points_.reserve(64 * Contact::kMaxPoints);
 }
@@ -31,8 +33,17 @@ void PhysicsContacts::Gather(const uint32_t (&layer_masks)[32],
     for (int i = 0; i < count; ++i)
         AddManifold(*dispatcher.getManifoldByIndexInternal(i), layer_masks);
     for (const SphereTouch& touch : spheres) AddSpheres(touch, layer_masks);
-    std::sort(current_.begin(), current_.end(),
-              [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    // Sorted through (key, index) records and then moved once each: a pair is too big to move
+    // cheaply at every step of the sort (in WebAssembly each move is a call of memcpy). The
+    // sort compares the keys alone, as before, so it leaves the pairs in the order it did.
+    order_.clear();
+    for (std::size_t i = 0; i < current_.size(); ++i)
+        order_.push_back({current_[i].key, static_cast<uint32_t>(i)});
+    std::sort(order_.begin(), order_.end(),
+              [](const Order& x, const Order& y) { return x.key < y.key; });
+    sorted_.clear();
+    for (const Order& order : order_) sorted_.push_back(current_[order.index]);
+    current_.swap(sorted_);
 }
 
 bool PhysicsContacts::Reported(const btCollisionObject& object0, const btCollisionObject& object1,

@@ -75,6 +75,13 @@ private:
     std::vector<Pair> current_;
     std::vector<Pair> previous_;
     std::vector<Pair> ended_;
+    // Gather's sort: the keys with their places in current_, and the pairs in key order.
+    struct Order {
+        uint64_t key;
+        uint32_t index;
+    };
+    std::vector<Order> order_;
+    std::vector<Pair> sorted_;
     // The points of current_'s pairs, kept apart so that sorting moves small records.
     std::vector<ContactPoint> points_;
     // What a listener is told; listeners do not keep it past the call.

@@ -55,12 +55,19 @@ RectTransform::Placed RectTransform::Place() const {
     const SceneObject* parent_object = object().parent();
     const RectTransform* parent =
         parent_object ? parent_object->GetComponent<RectTransform>() : nullptr;
+    if (!parent) return PlaceUnder(nullptr);
+    const Placed up = parent->Place();
+    return PlaceUnder(&up);
+}
+
+RectTransform::Placed RectTransform::PlaceUnder(const Placed* above) const {
+    const bool has_parent = above != nullptr;
     Placed placed;
     Rect& r = placed.layout;
-    if (!parent) {
+    if (!has_parent) {
         r = {offset_min(), offset_max()};
     } else {
-        const Placed up = parent->Place();
+        const Placed& up = *above;
         const Rect& p = up.layout;
         Vec2 span = p.size();
         Vec2 a_min{p.min.x + span.x * anchor_min.x, p.min.y + span.y * anchor_min.y};
@@ -72,7 +79,7 @@ RectTransform::Placed RectTransform::Place() const {
     Vec3 s = object().transform().local_scale();
     // own(q) = p + (q - p) * s
     Mapping own{{s.x, s.y}, {p.x - p.x * s.x, p.y - p.y * s.y}};
-    if (!parent) {
+    if (!has_parent) {
         placed.to_canvas = own;
     } else {
         const Mapping up = placed.to_canvas;
@@ -83,7 +90,26 @@ RectTransform::Placed RectTransform::Place() const {
 }
 
 Rect RectTransform::CanvasRect() const {
-    const Placed placed = Place();
+    return ToCanvas(Place());
+}
+
+void RectTransform::ChildCanvasRects(std::span<const RectTransform* const> children,
+                                     std::span<Rect> out) const {
+    const Placed up = Place();
+    for (std::size_t i = 0; i < children.size() && i < out.size(); ++i) {
+        const RectTransform* child = children[i];
+        if (child == nullptr) {
+            out[i] = {};
+            continue;
+        }
+        const SceneObject* parent = child->object().parent();
+        const bool below = parent != nullptr && parent->GetComponent<RectTransform>() == this &&
+                           child->object().GetComponent<Canvas>() == nullptr;
+        out[i] = below ? ToCanvas(child->PlaceUnder(&up)) : child->CanvasRect();
+    }
+}
+
+Rect RectTransform::ToCanvas(const Placed& placed) {
     const Rect& r = placed.layout;
     const Mapping& m = placed.to_canvas;
     Vec2 a = m.Apply(r.min);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "platform/component.h"
 #include "platform/math.h"
 
@@ -46,6 +48,12 @@ public:
     Rect CanvasRect() const;
     // The same in screen pixels (bottom-left origin), through the canvas's scale factor.
     Rect ScreenRect() const;
+    // The canvas rectangles of several children of this rectangle, its chain walked once: for
+    // each, bit for bit what its CanvasRect gives (a null one gives an empty rectangle; one
+    // not below this rectangle, or a canvas itself, is walked on its own). For a frame step
+    // that tests a handful of siblings every frame.
+    void ChildCanvasRects(std::span<const RectTransform* const> children,
+                          std::span<Rect> out) const;
 
 private:
     // Canvas point = local point * scale + offset, per axis.
@@ -62,6 +70,9 @@ private:
     };
     // Both in one walk up the chain.
     Placed Place() const;
+    // The same below a parent already placed (null: no parent rectangle).
+    Placed PlaceUnder(const Placed* up) const;
+    static Rect ToCanvas(const Placed& placed);
 };
 
 }  // namespace mf

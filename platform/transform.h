@@ -71,9 +71,18 @@ private:
 
     // Bit for bit, so that writing back the value a transform holds (or -0 over 0) is seen
     // for what it is.
+    // Word by word: WebAssembly has no inline memcmp, and a call of it costs more than the test.
     template <class T>
     static bool Same(const T& a, const T& b) {
-        return std::memcmp(&a, &b, sizeof(T)) == 0;
+        static_assert(sizeof(T) % sizeof(uint32_t) == 0);
+        constexpr std::size_t kWords = sizeof(T) / sizeof(uint32_t);
+        uint32_t x[kWords];
+        uint32_t y[kWords];
+        std::memcpy(x, &a, sizeof(T));
+        std::memcpy(y, &b, sizeof(T));
+        for (std::size_t i = 0; i < kWords; ++i)
+            if (x[i] != y[i]) return false;
+        return true;
     }
     const WorldValues& world_values() const {
         if (!world_valid_) Derive();

@@ -68,6 +68,11 @@ CameraView CameraView::Of(const Camera& camera) {
     CameraView view;
     view.camera = &camera;
     view.view_projection = camera.ProjectionMatrix() * camera.ViewMatrix();
+    // z_ndc' = (z_ndc + 1) / 2, written on clip space: z' = (z + w) / 2.
+    view.draw_matrix = view.view_projection;
+    for (int column = 0; column < 4; ++column)
+        view.draw_matrix.at(2, column) =
+            (view.view_projection.at(2, column) + view.view_projection.at(3, column)) * 0.5f;
     const Transform& t = camera.transform();
     const Quat rotation = t.rotation();
     view.position = t.position();
@@ -85,7 +90,6 @@ bool MeshPass::Create(const Gl& gl, bool gles, std::string& error) {
     u_.normal_matrix = program_.Uniform(gl, "u_normal_matrix");
     u_.tint = program_.Uniform(gl, "u_tint");
     u_.emissive = program_.Uniform(gl, "u_emissive");
-    u_.light_count = program_.Uniform(gl, "u_light_count");
     u_.to_light = program_.Uniform(gl, "u_to_light");
     u_.light_color = program_.Uniform(gl, "u_light_color");
     u_.sky = program_.Uniform(gl, "u_sky");
@@ -141,8 +145,8 @@ void MeshPass::AddShade(const Item& item, float ground_height, SpriteBatch& shad
     if (fade <= 0) return;
     const float radius = half * (1.05f + 0.3f * (1 - fade));
     const Vec3 center{foot.x, ground_height + kShadeLift, foot.z};
-    shade.Disc(center, {radius, 0, 0}, {0, 0, radius}, 1.4f,
-               {0.05f, 0.07f, 0.02f, 0.5f * fade * std::min(1.0f, item.tint.a)});
+    shade.RoundDisc(center, {radius, 0, 0}, {0, 0, radius}, 1.4f,
+                    {0.05f, 0.07f, 0.02f, 0.5f * fade * std::min(1.0f, item.tint.a)});
 }
 
 void MeshPass::SetLights(const Gl& gl, const World& world) {
@@ -169,7 +173,6 @@ void MeshPass::SetLights(const Gl& gl, const World& world) {
     // Light from the sky above, less bounced back from the grass below.
     const float sky[3] = {ambient.x, ambient.y, ambient.z};
     const float ground[3] = {ambient.x * 0.55f, ambient.y * 0.6f, ambient.z * 0.45f};
-    gl.Uniform1i(u_.light_count, count);
     gl.Uniform3fv(u_.to_light, kMaxLights, to_light);
     gl.Uniform3fv(u_.light_color, kMaxLights, color);
     gl.Uniform3fv(u_.sky, 1, sky);
@@ -179,7 +182,7 @@ void MeshPass::SetLights(const Gl& gl, const World& world) {
 void MeshPass::DrawOpaque(const Gl& gl, const World& world, const CameraView& view,
                           RenderStats& stats) {
     gl.UseProgram(program_.id());
-    gl.UniformMatrix4fv(u_.view_projection, 1, GL_FALSE, view.view_projection.m);
+    gl.UniformMatrix4fv(u_.view_projection, 1, GL_FALSE, view.draw_matrix.m);
     SetLights(gl, world);
     DrawItems(gl, opaque_, stats);
 }
@@ -187,7 +190,7 @@ void MeshPass::DrawOpaque(const Gl& gl, const World& world, const CameraView& vi
 void MeshPass::DrawTransparent(const Gl& gl, const CameraView& view, RenderStats& stats) {
     if (transparent_.empty()) return;
     gl.UseProgram(program_.id());
-    gl.UniformMatrix4fv(u_.view_projection, 1, GL_FALSE, view.view_projection.m);
+    gl.UniformMatrix4fv(u_.view_projection, 1, GL_FALSE, view.draw_matrix.m);
     DrawItems(gl, transparent_, stats);
 }
 
@@ -225,7 +228,6 @@ void MeshPass::DrawAlone(const Gl& gl, const GpuMesh& gpu, const Mat4& projectio
     const float color[kMaxLights * 3] = {0.75f, 0.72f, 0.66f};
     const float sky[3] = {0.5f, 0.52f, 0.58f};
     const float ground[3] = {0.26f, 0.26f, 0.28f};
-    gl.Uniform1i(u_.light_count, 1);
     gl.Uniform3fv(u_.to_light, kMaxLights, to_light);
     gl.Uniform3fv(u_.light_color, kMaxLights, color);
     gl.Uniform3fv(u_.sky, 1, sky);

@@ -17,6 +17,10 @@ struct RenderStats;
 struct CameraView {
     const Camera* camera = nullptr;
     Mat4 view_projection;
+    // What the world's passes draw with: view_projection with its depth put into the far half
+    // of the depth range, so that the interface's model views, in the near half, need no
+    // clear of the depth the world left (a clear costs a software renderer a full pass).
+    Mat4 draw_matrix;
     Vec3 position{};
     Vec3 forward{0, 0, 1};
     Vec3 right{1, 0, 0};
@@ -71,7 +75,7 @@ private:
     std::vector<Item> transparent_;
     struct {
         GLint view_projection, model, normal_matrix, tint, emissive;
-        GLint light_count, to_light, light_color, sky, ground;
+        GLint to_light, light_color, sky, ground;
     } u_{};
 };
 

@@ -11,17 +11,23 @@
 
 namespace mf {
 
-MixerAudio::MixerAudio(std::string sounds_folder)
+MixerAudio::MixerAudio(std::string sounds_folder, bool open_now)
     : folder_(std::move(sounds_folder)), channel_sources_(kChannels) {
     loaded_.reserve(64);
+    if (open_now) Open();
+}
+
+bool MixerAudio::Open() {
+    if (open_ || tried_) return open_;
+    tried_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log::Warning("no audio device ({}): the game runs silent", SDL_GetError());
-        return;
+        return false;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log::Warning("no audio device ({}): the game runs silent", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return false;
     }
     Mix_AllocateChannels(kChannels);
     // The music is OGG: Debian's SDL_mixer decodes it with libvorbisfile, the browser's with
@@ -29,6 +35,12 @@ MixerAudio::MixerAudio(std::string sounds_folder)
     if ((Mix_Init(MIX_INIT_OGG) & MIX_INIT_OGG) == 0)
         log::Warning("no OGG decoder ({}): the game plays without music", Mix_GetError());
     open_ = true;
+    // The loop the game asked for while there was no device starts now.
+    if (!record_.music().clip.empty()) {
+        StartMusic(std::string(record_.music().clip));
+        DuckMusic(false);
+    }
+    return true;
 }
 
 MixerAudio::~MixerAudio() {
@@ -63,20 +75,22 @@ void MixerAudio::SetMusic(const AudioClip* loop, float volume) {
         return;
     }
     // The record says whether this is a new loop or the one that plays on.
-    if (record_.music().starts != starts || music_ == nullptr) {
-        StopMusic();
-        if (failed_music_ == loop->name) return;
-        const std::string path = folder_ + "/" + loop->name + ".ogg";
-        music_ = Mix_LoadMUS(path.c_str());
-        if (music_ == nullptr || Mix_PlayMusic(music_, -1) != 0) {
-            log::Warning("cannot play the music {}: {}", path, Mix_GetError());
-            StopMusic();
-            failed_music_ = loop->name;
-            return;
-        }
-        if (record_.music().held_for_ad) Mix_PauseMusic();
-    }
+    if (record_.music().starts != starts || music_ == nullptr) StartMusic(loop->name);
     DuckMusic(false);
+}
+
+void MixerAudio::StartMusic(const std::string& name) {
+    StopMusic();
+    if (failed_music_ == name) return;
+    const std::string path = folder_ + "/" + name + ".ogg";
+    music_ = Mix_LoadMUS(path.c_str());
+    if (music_ == nullptr || Mix_PlayMusic(music_, -1) != 0) {
+        log::Warning("cannot play the music {}: {}", path, Mix_GetError());
+        StopMusic();
+        failed_music_ = name;
+        return;
+    }
+    if (record_.music().held_for_ad) Mix_PauseMusic();
 }
 
 void MixerAudio::HoldMusicForAd(bool held) {

@@ -29,10 +29,17 @@ class MixerAudio final : public AudioOutput {
 public:
     static constexpr int kChannels = 32;
 
-    explicit MixerAudio(std::string sounds_folder);
+    // `open_now` false: the device waits for Open(). The page opens it on the player's first
+    // touch, since a browser gives a page no sound before one, and opening it is one of the
+    // longest stalls of the start.
+    explicit MixerAudio(std::string sounds_folder, bool open_now = true);
     ~MixerAudio() override;
     MixerAudio(const MixerAudio&) = delete;
     MixerAudio& operator=(const MixerAudio&) = delete;
+
+    // Opens the device, once: the music the game has asked for meanwhile starts. False when
+    // no device opens (said once in the log); the record is kept either way.
+    bool Open();
 
     void PlayOneShot(const AudioSource& source, const AudioClip& clip) override;
     void SetMusic(const AudioClip* loop, float volume) override;
@@ -68,6 +75,7 @@ private:
     Mix_Chunk* Chunk(std::string_view name);
     static int MixerVolume(const AudioSource& source);
     static int MixerVolume(float volume);
+    void StartMusic(const std::string& name);
     void StopMusic();
     // The music's volume for now: its own, ducked while any effect sounds; `glide` moves it
     // there by at most kDuckStep, a frame's step.
@@ -76,6 +84,7 @@ private:
 
     std::string folder_;
     bool open_ = false;
+    bool tried_ = false;  // Open() has run
     RecordedAudio record_;
     // A few dozen clips at most: a search by name beats a map and allocates nothing.
     std::vector<Loaded> loaded_;

@@ -94,13 +94,15 @@ ModelShot FrameModel(const GpuMesh& gpu, const ModelView& view, double seconds, 
     return shot;
 }
 
-// Model views share one depth clear a frame, each in a slice of the depth range of its own.
+// Model views lie in the near half of the depth range, over the world's (see
+// CameraView::draw_matrix), each in a slice of it of its own; past this many in a frame the
+// depth is cleared and they start again.
 constexpr int kDepthSlices = 128;
 
 // The projection's depth squeezed into slice `slice` of kDepthSlices, the first farthest.
 void IntoDepthSlice(Mat4& projection, int slice) {
-    const float width = 2.0f / kDepthSlices;
-    const float middle = 1 - (static_cast<float>(slice) + 0.5f) * width;
+    const float width = 1.0f / kDepthSlices;
+    const float middle = -(static_cast<float>(slice) + 0.5f) * width;
     // z_ndc' = z_ndc * width / 2 + middle, written on clip space: z' = z * a + w * b.
     for (int column = 0; column < 4; ++column)
         projection.at(2, column) =
@@ -116,16 +118,21 @@ public:
         if (!font_) return false;
         text_ = std::make_unique<TextPainter>(*font_);
         if (!meshes_.Create(gl_, options.gles, error)) return false;
-        if (!BuildFlat(world_sprites_, "sprite", kSpriteVertexShader, kSpriteFragmentShader,
-                       error) ||
-            !BuildFlat(world_discs_, "disc", kSpriteVertexShader, kDiscFragmentShader, error) ||
-            !BuildFlat(interface_sprites_, "interface", kInterfaceVertexShader,
-                       kInterfaceFragmentShader, error) ||
-            !BuildFlat(interface_blocks_, "block", kInterfaceVertexShader, kBlockFragmentShader,
-                       error))
+        if (!BuildFlat(world_discs_, "disc", kSpriteVertexShader, kDiscFragmentShader, error))
             return false;
-        gl_.UseProgram(interface_sprites_.program.id());
-        gl_.Uniform1i(interface_sprites_.program.Uniform(gl_, "u_icons"), 1);
+        const char* const flat_fragments[kSpritePrograms] = {
+            kGlyphFragmentShader, kPlainFragmentShader, kBlockFragmentShader, kIconFragmentShader,
+            kInterfaceFragmentShader};
+        const char* const flat_names[kSpritePrograms] = {"glyph", "plain block", "block", "icon",
+                                                         "interface"};
+        for (int kind = 0; kind < kSpritePrograms; ++kind) {
+            FlatProgram& flat = flat_[kind];
+            if (!BuildFlat(flat, flat_names[kind], kInterfaceVertexShader, flat_fragments[kind],
+                           error))
+                return false;
+            gl_.UseProgram(flat.program.id());
+            gl_.Uniform1i(flat.program.Uniform(gl_, "u_icons"), 1);
+        }
         gl_.UseProgram(0);
         UploadAtlas();
         world_stream_.Create(gl_);
@@ -145,10 +152,8 @@ public:
         screen_stream_.Destroy(gl_);
         if (atlas_ != 0) gl_.DeleteTextures(1, &atlas_);
         if (icons_ != 0) gl_.DeleteTextures(1, &icons_);
-        world_sprites_.program.Destroy(gl_);
         world_discs_.program.Destroy(gl_);
-        interface_sprites_.program.Destroy(gl_);
-        interface_blocks_.program.Destroy(gl_);
+        for (FlatProgram& flat : flat_) flat.program.Destroy(gl_);
         meshes_.Destroy(gl_);
     }
 
@@ -281,11 +286,11 @@ private:
         bottom_ = bottom;
         seconds_ = world.time().real_time();
         model_slice_ = 0;
-        // What stands over units lies under the whole interface, in the lean program.
+        // What stands over units lies under the whole interface.
         gl_.Disable(GL_DEPTH_TEST);
         gl_.Disable(GL_CULL_FACE);
         gl_.Enable(GL_BLEND);
-        DrawSprites(world_sprites_, overlay_stream_, overlay_batch_, PixelMatrix(width_, height_));
+        DrawFlat(overlay_stream_, overlay_batch_, width_, height_);
         interface_.Add(world, *text_, interface_batch_, this);
         // With no strip the host's layer shares the interface's last draw.
         const bool own_pass = bottom > 0;
@@ -295,27 +300,37 @@ private:
             gl_.Viewport(0, 0, width, height);
             screen_batch_.Clear();
             AddScreenLayer(*screen_layer_, screen_batch_);
-            DrawSprites(interface_sprites_, screen_stream_, screen_batch_,
-                        PixelMatrix(width, height));
+            DrawFlat(screen_stream_, screen_batch_, width, height);
         }
         gl_.Disable(GL_BLEND);
         gl_.BindVertexArray(0);
     }
 
-    // What the interface has gathered so far, drawn flat over everything before it.
+    // What the interface has gathered, drawn flat over everything before it.
     void FlushInterface(SpriteBatch& batch) {
+        FlatState();
+        DrawFlat(interface_stream_, batch, width_, height_);
+        batch.Clear();
+        models_.clear();
+    }
+
+    void FlatState() {
         gl_.Disable(GL_DEPTH_TEST);
         gl_.Disable(GL_CULL_FACE);
         gl_.Enable(GL_BLEND);
-        DrawSprites(interface_sprites_, interface_stream_, batch, PixelMatrix(width_, height_));
-        batch.Clear();
     }
 
-    // A model view at its place among the interface's elements: what lies under it is drawn
-    // first, then the model into its rectangle alone (its own depth, its own camera), and
-    // what follows it lies over it. Rectangles are in the game's area, above any strip.
+    // A model view's place among the interface's elements, kept in the batch: it is drawn
+    // when the batch is, after what lies under it and before what lies over it.
     void Model(const ModelView& view, const Rect& rect, SpriteBatch& batch) override {
         if (!view.mesh) return;
+        batch.ModelPlace(rect, models_.size());
+        models_.push_back({&view, rect});
+    }
+
+    // The model into its rectangle alone (its own depth, its own camera). Rectangles are in
+    // the game's area, above any strip.
+    void DrawModel(const ModelView& view, const Rect& rect) {
         const int x0 = static_cast<int>(std::lround(rect.min.x));
         const int y0 = static_cast<int>(std::lround(rect.min.y));
         const int x1 = static_cast<int>(std::lround(rect.max.x));
@@ -326,16 +341,15 @@ private:
         if (sx1 <= sx0 || sy1 <= sy0) return;
         const GpuMesh& gpu = meshes_.Upload(gl_, view.mesh);
         if (gpu.index_count == 0) return;
-        FlushInterface(batch);
         gl_.Enable(GL_SCISSOR_TEST);
         gl_.Scissor(sx0, sy0 + bottom_, sx1 - sx0, sy1 - sy0);
         gl_.Viewport(x0, y0 + bottom_, x1 - x0, y1 - y0);
         gl_.DepthMask(GL_TRUE);
-        // The depth is cleared once for all of the frame's models (the world's is no longer
-        // needed), and each model takes a slice of it nearer than the ones before: a later
-        // view lies over an earlier one, and no rectangle needs a clear of its own (on a
-        // software rasteriser a partial clear costs as much as a whole one).
-        if (model_slice_ % kDepthSlices == 0) {
+        // Each model takes a slice of the depth range's near half, nearer than the ones
+        // before: it lies over the world, a later view over an earlier one, and no rectangle
+        // needs a clear of its own (on a software rasteriser a partial clear costs as much as
+        // a whole one). Only a frame of more models than slices clears, to start again.
+        if (model_slice_ > 0 && model_slice_ % kDepthSlices == 0) {
             gl_.Disable(GL_SCISSOR_TEST);
             gl_.Clear(GL_DEPTH_BUFFER_BIT);
             gl_.Enable(GL_SCISSOR_TEST);
@@ -383,44 +397,62 @@ private:
         gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl_.DepthMask(GL_FALSE);
         gl_.Disable(GL_CULL_FACE);
-        DrawSprites(world_discs_, world_stream_, world_batch_, view.view_projection);
+        DrawSprites(world_discs_, world_stream_, world_batch_, view.draw_matrix);
         gl_.Enable(GL_CULL_FACE);
         meshes_.DrawTransparent(gl_, view, stats_);
         gl_.DepthMask(GL_TRUE);
     }
 
-    void DrawSprites(const FlatProgram& flat, SpriteStream& stream, const SpriteBatch& batch,
-                     const Mat4& matrix) {
-        if (batch.empty()) return;
-        gl_.UseProgram(flat.program.id());
-        gl_.UniformMatrix4fv(flat.u_matrix, 1, GL_FALSE, matrix.m);
+    // The textures every flat program may read, and the blending they all take.
+    void BindFlatTextures() {
         gl_.ActiveTexture(GL_TEXTURE1);
         gl_.BindTexture(GL_TEXTURE_2D, icons_);
         gl_.ActiveTexture(GL_TEXTURE0);
         gl_.BindTexture(GL_TEXTURE_2D, atlas_);
         gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        if (!stream.Upload(gl_, batch)) return;
+    }
+
+    // The whole batch in one program.
+    void DrawSprites(const FlatProgram& flat, SpriteStream& stream, const SpriteBatch& batch,
+                     const Mat4& matrix) {
+        if (batch.empty()) return;
+        gl_.UseProgram(flat.program.id());
+        gl_.UniformMatrix4fv(flat.u_matrix, 1, GL_FALSE, matrix.m);
+        BindFlatTextures();
+        if (!stream.Draw(gl_, batch)) return;
         stats_.triangles += static_cast<int>(batch.vertex_count() / 3);
-        // The interface's large blocks in the lean block program, the rest between them in
-        // the full one, in drawing order.
-        const bool split = &flat == &interface_sprites_ && !batch.large_runs().empty();
-        std::size_t at = 0;
-        auto part = [&](const FlatProgram& program, std::size_t end) {
-            if (end <= at) return;
-            gl_.UseProgram(program.program.id());
-            stream.DrawPart(gl_, at, end - at);
-            ++stats_.draw_calls;
-            at = end;
-        };
-        if (split) {
-            gl_.UseProgram(interface_blocks_.program.id());
-            gl_.UniformMatrix4fv(interface_blocks_.u_matrix, 1, GL_FALSE, matrix.m);
-            for (const SpriteBatch::Run& run : batch.large_runs()) {
-                part(flat, run.first);
-                part(interface_blocks_, run.first + run.count);
+        ++stats_.draw_calls;
+    }
+
+    // A batch of the interface or of what stands over units, `width` x `height` pixels: in
+    // runs of one kind, each in the program of its kind, in an order that draws the same
+    // picture as the batch's own.
+    void DrawFlat(SpriteStream& stream, const SpriteBatch& batch, int width, int height) {
+        if (batch.pieces().empty()) return;
+        order_.Build(batch, {static_cast<float>(width), static_cast<float>(height)});
+        stream.Upload(gl_, order_.vertices());
+        BindFlatTextures();
+        const Mat4 matrix = PixelMatrix(width, height);
+        bool matrix_set[kSpritePrograms] = {};
+        for (const SpriteOrder::Run& run : order_.runs()) {
+            if (run.kind == SpriteKind::kModel) {
+                const PendingModel& model = models_[run.model];
+                DrawModel(*model.view, model.rect);
+                FlatState();
+                stream.Bind(gl_);
+                continue;
             }
+            const int kind = static_cast<int>(run.kind);
+            const FlatProgram& flat = flat_[kind];
+            gl_.UseProgram(flat.program.id());
+            if (!matrix_set[kind]) {
+                gl_.UniformMatrix4fv(flat.u_matrix, 1, GL_FALSE, matrix.m);
+                matrix_set[kind] = true;
+            }
+            stream.DrawPart(gl_, run.first, run.count);
+            ++stats_.draw_calls;
         }
-        part(flat, batch.vertex_count());
+        stats_.triangles += static_cast<int>(batch.vertex_count() / 3);
     }
 
     RendererOptions options_;
@@ -429,17 +461,21 @@ private:
     std::unique_ptr<FontAtlas> font_;
     std::unique_ptr<TextPainter> text_;
     MeshPass meshes_;
-    // The world's discs (shade, particles) take a program of discs alone, what stands over
-    // units the lean one, the interface's shapes the full one.
-    FlatProgram world_sprites_;
+    // The world's discs (shade, particles) take a program of discs alone; the interface and
+    // what stands over units one program per kind of piece (see SpriteKind).
     FlatProgram world_discs_;
-    FlatProgram interface_sprites_;
-    // The interface's large plain blocks, which cover most of its pixels under a window.
-    FlatProgram interface_blocks_;
+    FlatProgram flat_[kSpritePrograms];
+    SpriteOrder order_;
+    // The model views of the interface batch, by the number their places carry.
+    struct PendingModel {
+        const ModelView* view;
+        Rect rect;
+    };
+    std::vector<PendingModel> models_;
     GLuint atlas_ = 0;
     GLuint icons_ = 0;
     SpriteBatch world_batch_;
-    // What stands over units (plain bars and texts) in the lean program, then the interface.
+    // What stands over units (plain bars and texts), then the interface.
     SpriteBatch overlay_batch_;
     SpriteBatch interface_batch_;
     SpriteStream world_stream_;

@@ -12,8 +12,8 @@ constexpr const char* kDesktopHeader = "#version 330 core\n";
 constexpr const char* kGlesHeader = "#version 300 es\nprecision highp float;\n";
 
 // GLSL every fragment shader may call, put after the version line: the distance out of a
-// rounded box, and a styled block's measures, so that the interface's full program and its lean
-// program for large blocks draw a block to the same pixels. `d` is the distance out of the
+// rounded box, and a styled block's measures, so that the interface's full program and its block
+// program draw a block to the same pixels. `d` is the distance out of the
 // block, `face` out of its face (inside the frame and above the lip), `down` runs 0 to 1 from
 // the face's top to its bottom, `band` is the lip still showing (pressed, the top comes down by
 // the lip and the band under the face goes). A shader that calls neither compiles them away.
@@ -112,7 +112,6 @@ uniform mat4 u_model;
 uniform mat3 u_normal_matrix;
 uniform vec4 u_tint;
 uniform vec3 u_emissive;
-uniform int u_light_count;
 uniform vec3 u_to_light[3];
 uniform vec3 u_light_color[3];
 uniform vec3 u_sky;
@@ -121,8 +120,9 @@ out vec4 v_color;
 void main() {
     vec3 n = normalize(u_normal_matrix * a_normal);
     vec3 light = mix(u_ground, u_sky, n.y * 0.5 + 0.5);
+    // Every light in straight code: an unused one has no colour and adds nothing, and a
+    // software renderer's vertex program runs no loop.
     for (int i = 0; i < 3; ++i) {
-        if (i >= u_light_count) break;
         float wrapped = (dot(n, u_to_light[i]) + 0.2) / 1.2;
         light += u_light_color[i] * max(wrapped, 0.0);
     }
@@ -140,10 +140,7 @@ void main() {
 }
 )";
 
-// What stands over units (bars and texts), and discs that fade to their rim: a lean program,
-// as these cover many pixels among the units. Glyphs (mode 0), rounded rectangles (mode 1: shape =
-// half size and radius) and discs (mode 2: shape = half size and how sharp the rim is). The atlas
-// is sampled in uniform control flow, where its mipmaps are defined, and used only by glyphs.
+// The flat things of the world (discs: contact shade, particles, confetti), in world space.
 const char* const kSpriteVertexShader = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
@@ -164,27 +161,6 @@ void main() {
 }
 )";
 
-const char* const kSpriteFragmentShader = R"(
-uniform sampler2D u_atlas;
-in vec2 v_uv;
-in vec2 v_local;
-in vec4 v_shape;
-in vec4 v_color;
-layout(location = 0) out vec4 o_color;
-void main() {
-    float coverage = texture(u_atlas, v_uv).r;
-    if (v_shape.w > 1.5) {
-        float r = length(v_local / v_shape.xy);
-        coverage = clamp((1.0 - r) * v_shape.z, 0.0, 1.0);
-    } else if (v_shape.w > 0.5) {
-        vec2 q = abs(v_local) - v_shape.xy + v_shape.z;
-        float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - v_shape.z;
-        coverage = clamp(0.5 - d, 0.0, 1.0);
-    }
-    o_color = vec4(v_color.rgb, v_color.a * coverage);
-}
-)";
-
 // The world's batch holds discs alone (contact shade, particles, confetti): read no atlas
 // for them. A software renderer pays every lookup of a shader for every pixel it covers,
 // whichever branch the pixel takes. Takes the sprite vertex shader.
@@ -199,7 +175,7 @@ void main() {
 }
 )";
 
-// The interface's large blocks (dimmers behind windows, the windows' panels): the interface
+// The interface's styled blocks (frames, lips, shades, the pressed look): the interface
 // program's block path alone, to the same pixels, with no atlas or icon lookups. Takes the
 // interface vertex shader.
 const char* const kBlockFragmentShader = R"(
@@ -220,6 +196,68 @@ void main() {
     if (v_style.z > 0.5) color.rgb *= 0.8;
     if (framed) color = mix(v_outline, color, clamp(0.5 - face, 0.0, 1.0));
     o_color = vec4(color.rgb, color.a * coverage);
+}
+)";
+
+// The flat programs of one kind each (see SpriteKind), which draw their pieces to the same
+// pixels as the full interface program below, with only their part of its work: a software
+// renderer pays every lookup and every branch of a shader for every pixel it covers. They take
+// the interface vertex shader; the linker drops what they do not read.
+const char* const kGlyphFragmentShader = R"(
+uniform sampler2D u_atlas;
+in vec2 v_uv;
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() {
+    o_color = vec4(v_color.rgb, v_color.a * texture(u_atlas, v_uv).r);
+}
+)";
+
+const char* const kPlainFragmentShader = R"(
+in vec2 v_local;
+in vec4 v_shape;
+in vec4 v_color;
+layout(location = 0) out vec4 o_color;
+void main() {
+    float d = Box(v_local, v_shape.xy, v_shape.z);
+    o_color = vec4(v_color.rgb, v_color.a * clamp(0.5 - d, 0.0, 1.0));
+}
+)";
+
+const char* const kIconFragmentShader = R"(
+uniform sampler2D u_icons;
+in vec2 v_local;
+in vec4 v_shape;
+in vec4 v_color;
+in vec4 v_shade;
+in vec4 v_outline;
+in vec4 v_style;
+in vec2 v_icon;
+layout(location = 0) out vec4 o_color;
+float Decode(float v) {
+    return (0.5 - v) * 0.5;
+}
+void main() {
+    int icon = int(v_style.w + 0.5);
+    float s = max(min(v_shape.x, v_shape.y), 1e-3);
+    vec3 field = textureLod(u_icons, v_icon, 0.0).rgb;
+    float width = v_style.x;
+    float d = Decode(field.r) * s;
+    float face = d + width;
+    float down = clamp(0.5 - v_local.y / (2.0 * s), 0.0, 1.0);
+    float mark = 1e4;
+    bool framed = width > 0.0;
+    if (icon == 2) {
+        face = Decode(field.g) * s;
+        mark = Decode(field.b) * s;
+        framed = true;
+    }
+    vec4 color = v_color;
+    if (v_shade.a > 0.0) color = mix(v_color, v_shade, down);
+    if (v_style.z > 0.5) color.rgb *= 0.8;
+    if (framed) color = mix(v_outline, color, clamp(0.5 - face, 0.0, 1.0));
+    color = mix(color, v_outline, clamp(0.5 - mark, 0.0, 1.0));
+    o_color = vec4(color.rgb, color.a * clamp(0.5 - d, 0.0, 1.0));
 }
 )";
 

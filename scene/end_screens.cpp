@@ -85,6 +85,31 @@ std::function<void()> Call(WinPopup& screen, void (WinPopup::*operation)()) {
     };
 }
 
+// What the player sees of the pointer: a pin over the bar, its head above the zones, and a
+// short stub under it, each reaching into the zone's edge and no further, so that the label
+// of the zone the pointer is on stays legible.
+void BuildPointerPins(SceneObject& pointer, float bar_height, Color color) {
+    const Color outline = ThemeOf(pointer).colours.icon_outline;
+    constexpr float kStem = 16;
+    constexpr float kIntoBar = 12;
+    constexpr float kTopStem = 34;
+    constexpr float kBottomStem = 30;
+    constexpr float kHead = 38;
+    auto piece = [&](const char* name, float y, Vec2 size, Image::Shape shape) {
+        Image& look = *Plate(pointer, name, {0, y}, size, color).GetComponent<Image>();
+        look.shape = shape;
+        look.corner_radius = kStem / 2;
+        look.outline = outline;
+        look.outline_width = 3;
+    };
+    const float edge = bar_height / 2;
+    piece("pin_top", edge + kTopStem / 2 - kIntoBar, {kStem, kTopStem}, Image::Shape::Block);
+    piece("pin_head", edge + kTopStem - kIntoBar + kHead / 2 - 6, {kHead, kHead},
+          Image::Shape::Circle);
+    piece("pin_bottom", -(edge + kBottomStem / 2 - kIntoBar), {kStem, kBottomStem},
+          Image::Shape::Block);
+}
+
 // The bar with its zones, the sweeping pointer and the button that pays it.
 void BuildBonus(SceneObject& main, WinPopup& screen) {
     const Theme& theme = ThemeOf(main);
@@ -100,8 +125,9 @@ void BuildBonus(SceneObject& main, WinPopup& screen) {
     SceneObject& bar = Element(group, "bonus_bar", {0, 120}, {bar_width, bar_height});
     BonusRW& bonus = bar.AddComponent<BonusRW>();
     screen.bonusrw = bonus;
-    SceneObject& pointer =
-        Plate(bar, "arrow_bonus", {0, 0}, {20, bar_height + 50}, colours.bonus_pointer);
+    // The pointer's rectangle is its trigger; what shows of it stands clear of the labels.
+    SceneObject& pointer = Element(bar, "arrow_bonus", {0, 0}, {20, bar_height + 50});
+    BuildPointerPins(pointer, bar_height, colours.bonus_pointer);
     ArrowBonus& arrow = pointer.AddComponent<ArrowBonus>();
     BonusSweep& sweep = pointer.AddComponent<BonusSweep>();
     const float zone_width = bar_width / std::size(kZoneValues);

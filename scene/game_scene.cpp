@@ -104,10 +104,14 @@ void BuildField(World& world, const Layout& layout) {
                                      .ambient_color = {0.75f, 0.82f, 1, 1},
                                      .ambient_intensity = 0.4f});
     // The ground and the cells are only ever hit by the pointer's rays; units and arrows
-    // touching them every step would be tested and told for nothing.
+    // touching them every step would be tested and told for nothing. So would two bodies of
+    // one side (units, their arrows, the gift): only a touch of the other side's is heeded.
     if (Physics* physics = world.services().Find<Physics>()) {
-        physics->SetLayerCollision(LayerNames::kDefault, LayerNames::kGround, false);
-        physics->SetLayerCollision(LayerNames::kDefault, LayerNames::kGrid, false);
+        for (int side : {LayerNames::kDefault, LayerNames::kEnemy}) {
+            physics->SetLayerCollision(side, LayerNames::kGround, false);
+            physics->SetLayerCollision(side, LayerNames::kGrid, false);
+            physics->SetLayerCollision(side, side, false);
+        }
     }
 }
 

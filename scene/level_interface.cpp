@@ -409,6 +409,11 @@ void BuildToast(SceneObject& canvas, const Layout& layout, LevelControl& level) 
     SceneObject& panel =
         UiImage(toast, "main", {{0.5f, 0.5f}, {}, Place(layout, "noti_popup").size, {}},
                 theme.colours.toast);
+    // A pill: a notice, not a panel.
+    Image& plate = *panel.GetComponent<Image>();
+    plate.corner_radius = Place(layout, "noti_popup").size.y / 2;
+    plate.outline = theme.colours.icon_outline;
+    plate.outline_width = 3;
     noti.main = *panel.GetComponent<RectTransform>();
     Text& text = UiText(panel, "txtNoti", {{0.5f, 0.5f}, {}, Place(layout, "noti_popup").size, {}},
                         "", theme.font_sizes.toast);

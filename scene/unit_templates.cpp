@@ -5,6 +5,7 @@
 #include "combat/enemy.h"
 #include "models/model_library.h"
 #include "platform/animator.h"
+#include "platform/layer_names.h"
 #include "platform/mesh_renderer.h"
 #include "platform/particle_effect.h"
 #include "platform/physics.h"
@@ -83,6 +84,7 @@ void AddBow(Combatant& unit, SceneObject& root, float body_scale, const MeshPtr&
     for (int i = 0; i < kArrowsPerShooter; ++i) {
         SceneObject& arrow = world.CreateObject("arrow_" + std::to_string(i), &root);
         // Deeper than the shaft, so that an arrow coming down at a unit's feet meets its body.
+        arrow.set_layer(root.layer());
         arrow.AddComponent<BoxCollider>(BoxColliderDef{.center = {}, .size = {0.3f, 0.6f, 0.8f}});
         arrow.AddComponent<MeshRenderer>(arrow_model);
         unit.throw_objects.emplace_back(arrow.AddComponent<Arrow>());
@@ -94,6 +96,8 @@ UnitParts BuildUnit(SceneObject& root, bool player_side, animal_type kind, const
                     float body_scale, float bar_height) {
     World& world = root.world();
     root.set_tag(player_side ? "ally" : "enemy");
+    // Its arrows take the root's layer (AddBow).
+    if (!player_side) root.set_layer(LayerNames::kEnemy);
     SceneObject& body = world.CreateObject("body", &root);
     body.transform().set_local_scale({body_scale, body_scale, body_scale});
     // Enemies face the player's side.

@@ -29,15 +29,29 @@ void ArrowBonus::OnFrame() {
     const RectTransform* self = object().GetComponent<RectTransform>();
     if (self == nullptr) return;
     if (touching_.size() != zones.size()) touching_.assign(zones.size(), false);
-    const Rect area = self->CanvasRect();
+    // The pointer and the zones lie side by side on the bar: the bar's chain is walked once
+    // for all of them.
+    rects_.assign(1, self);
+    for (const Ref<BoxRW>& zone : zones)
+        rects_.push_back(zone ? zone->object().GetComponent<RectTransform>() : nullptr);
+    canvas_rects_.resize(rects_.size());
+    const SceneObject* bar = object().parent();
+    const RectTransform* bar_rect = bar ? bar->GetComponent<RectTransform>() : nullptr;
+    if (bar_rect != nullptr) {
+        bar_rect->ChildCanvasRects(rects_, canvas_rects_);
+    } else {
+        for (std::size_t i = 0; i < rects_.size(); ++i)
+            canvas_rects_[i] = rects_[i] ? rects_[i]->CanvasRect() : Rect{};
+    }
+    const Rect area = canvas_rects_[0];
     // While the screen pops open from nothing every rectangle is a point: nothing touches.
     const Vec2 size = area.size();
     if (!(size.x > 0) || !(size.y > 0)) return;
     for (std::size_t i = 0; i < zones.size(); ++i) {
         const BoxRW* zone = zones[i].get();
-        const RectTransform* rect = zone ? zone->object().GetComponent<RectTransform>() : nullptr;
+        const RectTransform* rect = rects_[i + 1];
         const bool touches = rect != nullptr && zone->object().active_in_hierarchy() &&
-                             Overlap(area, rect->CanvasRect());
+                             Overlap(area, canvas_rects_[i + 1]);
         const bool began = touches && !touching_[i];
         touching_[i] = touches;
         // The call may change the bar's texts, never the zone list.

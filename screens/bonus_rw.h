@@ -35,6 +35,9 @@ protected:
 private:
     // Whether each zone was touched at the last test, so that only a new touch counts.
     std::vector<bool> touching_;
+    // The pointer's rectangle and the zones', kept so that a frame allocates nothing.
+    std::vector<const RectTransform*> rects_;
+    std::vector<Rect> canvas_rects_;
 };
 
 // Moves the pointer back and forth across the bar: the bar's animation, a scene setting.

@@ -1,5 +1,6 @@
 #include "screens/panel_money.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -55,7 +56,8 @@ void PanelMoney::Init() {
     if (currency != mf::currency::coin) return;
     int32_t coins = PlayerProfile(world().services().Get<KeyValueStore>()).coin();
     if (Text* text = txtCoin.get()) WriteDigits(*text, coins);
-    if (Text* text = txtCoinFake.get()) text->set_text(Utils::GetNumberAroundString(coins));
+    counted_ = coins;
+    ShowAbbreviated(coins);
 }
 
 void PanelMoney::CountCoin(int64_t totalValue) {
@@ -111,7 +113,55 @@ int64_t PanelMoney::ShownValue() const {
 
 void PanelMoney::Show(int64_t value) {
     if (Text* text = txtCoin.get()) WriteDigits(*text, value);
+    counted_ = value;
+    if (holding_) return;
+    const int64_t frame = world().time().frame();
+    if (frame != count_frame_) {
+        before_count_ = abbreviated_;
+        count_frame_ = frame;
+    }
+    ShowAbbreviated(value);
+}
+
+void PanelMoney::ShowAbbreviated(int64_t value) {
+    abbreviated_ = value;
     if (Text* text = txtCoinFake.get()) text->set_text(Utils::GetNumberAroundString(value));
+}
+
+// Only the text the player reads waits: the count runs as it always does, so nothing else in
+// the game sees a change of pace.
+void PanelMoney::HoldForCoins(std::size_t coins) {
+    if (!holding_) {
+        // A count started in this frame, just before the burst, is not shown yet.
+        if (count_frame_ == world().time().frame()) ShowAbbreviated(before_count_);
+        holding_ = true;
+        held_from_ = abbreviated_;
+        coins_home_ = 0;
+    }
+    coins_expected_ = coins_home_ + coins;
+    // The last coin's latest landing, and a little more.
+    const float due = kFlyDelay + kStagger * static_cast<float>(coins) + kScatterSeconds +
+                      std::max(minDuration, maxDuration) + 0.5f;
+    hold_until_ = world().time().real_time() + due;
+}
+
+void PanelMoney::CoinHome() {
+    if (!holding_) return;
+    ++coins_home_;
+    if (coins_home_ >= coins_expected_) {
+        holding_ = false;
+        ShowAbbreviated(counted_);
+        return;
+    }
+    const double share = static_cast<double>(coins_home_) / static_cast<double>(coins_expected_);
+    const double gap = static_cast<double>(counted_) - static_cast<double>(held_from_);
+    ShowAbbreviated(held_from_ + static_cast<int64_t>(gap * share));
+}
+
+void PanelMoney::OnFrame() {
+    if (!holding_ || world().time().real_time() < hold_until_) return;
+    holding_ = false;
+    ShowAbbreviated(counted_);
 }
 
 void PanelMoney::Effect(Vec3 posCollect) {
@@ -189,6 +239,7 @@ void PanelMoney::Animated(Vec3 collectedPos) {
 
 void PanelMoney::AnimatedFrom(Vec3 collectedPos, Vec2 canvas_point) {
     SpawnEffect(collectedPos);
+    if (!effectQueueCoin.empty()) HoldForCoins(effectQueueCoin.size());
     for (const Ref<SceneObject>& coin : effectQueueCoin)
         if (SceneObject* copy = coin.get())
             if (auto* rect = copy->GetComponent<RectTransform>())
@@ -284,6 +335,7 @@ void PanelMoney::ArcToIcon(const Ref<SceneObject>& coin, float seconds) {
 }
 
 void PanelMoney::Landed(const Ref<SceneObject>& coin) {
+    CoinHome();
     if (SceneObject* done = coin.get()) {
         done->SetActive(false);
         // Only interface copies make the icon swell: a scene copy lands nowhere on screen.

@@ -19,7 +19,9 @@ class SceneObject;
 
 // The coin panel: the balance in full and abbreviated. A change counts from the shown value
 // to the new one in at most about a hundred quick steps; earned coins burst out around where
-// they were earned and fly into the panel's coin icon. It never writes the balance.
+// they were earned and fly into the panel's coin icon. It never writes the balance. While a
+// burst is on its way, the number the player reads waits for it and then moves on with each
+// coin that lands; the count itself keeps its own pace in the plain digits.
 class PanelMoney : public Component {
 public:
     mf::currency currency = mf::currency::coin;
@@ -48,9 +50,12 @@ public:
 
     // The count step for a difference between shown and target values.
     static int64_t CountStep(float diff);
+    // Whether the number shown waits for a burst's coins to land.
+    bool coins_on_way() const { return holding_; }
 
 protected:
     void OnCreate() override;
+    void OnFrame() override;
 
 private:
     struct PooledCoin {
@@ -64,6 +69,9 @@ private:
 
     Routine InitNextFrame();
     void Show(int64_t value);
+    void ShowAbbreviated(int64_t value);
+    void HoldForCoins(std::size_t coins);
+    void CoinHome();
     int64_t ShownValue() const;
     SceneObject* TakeFreeCoin();
     void Release(const Ref<SceneObject>& coin);
@@ -81,6 +89,21 @@ private:
 
     // Copies are reused once hidden; bursts that overlap make more.
     std::vector<PooledCoin> pool_;
+
+    // The abbreviated number as shown, and as it was before a count's step last wrote it, in
+    // which frame (a caller counts first and bursts next, in one call).
+    int64_t abbreviated_ = 0;
+    int64_t before_count_ = 0;
+    int64_t count_frame_ = -1;
+    // The latest value the count reached.
+    int64_t counted_ = 0;
+    // A burst under way: the number shown moves from `held_from_` to the count's value in as
+    // many steps as coins land. The real time it gives up waiting, should no coin come home.
+    bool holding_ = false;
+    int64_t held_from_ = 0;
+    std::size_t coins_expected_ = 0;
+    std::size_t coins_home_ = 0;
+    double hold_until_ = 0;
 };
 
 }  // namespace mf

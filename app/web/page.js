@@ -29,14 +29,19 @@
     event.preventDefault();
   });
 
-  var ready;
-  Module.mfStarted = new Promise(function (resolve) {
-    ready = resolve;
-  });
-  // main's status once the game is set up (and a scenario played): 0 when all went well.
+  // main's status once the game is set up (and a scenario played): 0 when all went well. The
+  // page's shell makes the promise, so that it is there before this script has loaded.
+  var ready = Module.mfStartedResolve;
+  if (!Module.mfStarted) {
+    Module.mfStarted = new Promise(function (resolve) {
+      ready = resolve;
+    });
+  }
   Module.mfReady = function (status) {
     document.body.setAttribute('data-mf-status', String(status));
     ready(status);
+    // Without a first frame to wait for, the page's after-start work starts now.
+    if (status !== 0 && Module.mfAfterStart) Module.mfAfterStart();
   };
 
   // The game's state as the runner's dump gives it, and one runner command played now ('' when
@@ -106,6 +111,24 @@
   Module.mfIdle = function () {
     return !saving && !again;
   };
+
+  // Sound starts on the first touch, click or key: the audio context is made inside it (so
+  // every browser lets it run), then the game opens its device on it. Before the game has
+  // started, the next touch tries again.
+  var gestures = ['pointerdown', 'touchstart', 'keydown'];
+  function sound() {
+    var sdl = (Module.SDL2 = Module.SDL2 || {});
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!sdl.audioContext && Context) sdl.audioContext = new Context();
+    if (sdl.audioContext && sdl.audioContext.state !== 'running') sdl.audioContext.resume();
+    if (!Module._mf_web_open_audio || !Module._mf_web_open_audio()) return;
+    gestures.forEach(function (name) {
+      window.removeEventListener(name, sound, true);
+    });
+  }
+  gestures.forEach(function (name) {
+    window.addEventListener(name, sound, true);
+  });
 
   function hidden() {
     if (Module._mf_web_page_hidden) Module._mf_web_page_hidden();

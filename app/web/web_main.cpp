@@ -5,6 +5,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -37,8 +38,17 @@ EM_JS(void, mf_web_mirror_profile, (), {
 EM_JS(void, mf_web_ready, (int status), {
     Module.mfReady(status);
 });
+// The splash goes once the game has drawn, and the after-start work (the offline worker) may
+// begin.
 EM_JS(void, mf_web_first_frame, (), {
     Module.mfFirstFrameAt = performance.now();
+    var splash = document.getElementById('loading');
+    // Faded, not taken out: no layout of the page in the middle of the game's start.
+    if (splash) splash.style.opacity = '0';
+    if (Module.mfAfterStart) setTimeout(Module.mfAfterStart, 0);
+});
+EM_JS(void, mf_web_mark, (const char* name), {
+    if (performance.mark) performance.mark(UTF8ToString(name));
 });
 EM_JS(int, mf_web_canvas_width, (), {
     return Math.max(1, Math.round(Module.canvas.getBoundingClientRect().width));
@@ -51,6 +61,8 @@ EM_JS(int, mf_web_canvas_height, (), {
 // Everything the page keeps between its animation frames. main returns to the browser once
 // the loop is set up, so this lives on the heap for the page's lifetime.
 struct Page {
+    mf::WindowOptions options;
+    std::string data_folder;
     mf::SceneContent content;
     mf::SceneRegistry scenes;
     mf::ProfileStore::Opened profile;
@@ -84,12 +96,33 @@ void Frame() {
     }
 }
 
-int Start(const mf::WindowOptions& options) {
+// The start, in steps of their own between which the page may draw and take input (the
+// browser counts every long task against the page): the content, the profile (neither needs
+// the GL context, which the browser may still be bringing up), the window with its renderer,
+// then the first scene. Each returns main's status, 0 to go on.
+int LoadContent() {
     std::string error;
-    if (!mf::SceneContent::Load(options.content_dir, page->content, error)) {
+    if (!mf::SceneContent::Load(page->options.content_dir, page->content, error)) {
         std::fprintf(stderr, "mergefield: %s\n", error.c_str());
         return 2;
     }
+    return 0;
+}
+
+int OpenProfile() {
+    // A second tab of the game finds the profile held by the first, as a second process
+    // finds the file locked: it plays on without saving, and says so.
+    const mf::WindowOptions& options = page->options;
+    page->data_folder = options.data_dir.empty() ? kProfileFolder : options.data_dir;
+    page->profile = mf_web_profile_lock_held()
+                        ? mf::ProfileStore::Open(page->data_folder)
+                        : mf::ProfileStore::Refused(page->data_folder, "database is locked");
+    return 0;
+}
+
+int CreateHost() {
+    const mf::WindowOptions& options = page->options;
+    std::string error;
     mf::RegisterScenes(page->scenes,
                        options.splash ? mf::StartScene::Splash : mf::StartScene::Game);
     mf::WindowHostOptions host_options = mf::HostOptionsFor(options);
@@ -97,20 +130,21 @@ int Start(const mf::WindowOptions& options) {
     host_options.window.height = mf_web_canvas_height();
     host_options.renderer.gles = true;
     host_options.renderer.font_path = kFont;
+    // The audio device waits for the player's first touch (page.js): no browser lets a page
+    // sound before one, and opening it is one of the start's longest stalls.
+    host_options.open_audio = false;
     page->host = mf::WindowHost::Create(page->scenes, host_options, error);
     if (!page->host) {
         std::fprintf(stderr, "mergefield: %s\n", error.c_str());
         return 3;
     }
-    // A second tab of the game finds the profile held by the first, as a second process
-    // finds the file locked: it plays on without saving, and says so.
-    const std::string data_folder = options.data_dir.empty() ? kProfileFolder : options.data_dir;
-    page->profile = mf_web_profile_lock_held()
-                        ? mf::ProfileStore::Open(data_folder)
-                        : mf::ProfileStore::Refused(data_folder, "database is locked");
-    mf::UseProfile(*page->host, page->profile, data_folder, page->content);
+    mf::UseProfile(*page->host, page->profile, page->data_folder, page->content);
     page->mirrored_saves = page->profile.store->saved_count();
+    return 0;
+}
 
+int BootGame() {
+    const mf::WindowOptions& options = page->options;
     int status = 0;
     if (!options.script.empty()) {
         // The whole script plays inside this call, as fast as it goes; the page shows its
@@ -130,6 +164,34 @@ int Start(const mf::WindowOptions& options) {
     return status;
 }
 
+struct StartStepEntry {
+    const char* name;  // the user timing mark at its end, for the browser's profiles
+    int (*run)();
+};
+constexpr StartStepEntry kStartSteps[] = {{"mf-content", LoadContent},
+                                          {"mf-profile", OpenProfile},
+                                          {"mf-window", CreateHost},
+                                          {"mf-scene", BootGame}};
+constexpr std::size_t kStartStepCount = sizeof(kStartSteps) / sizeof(kStartSteps[0]);
+
+void StartStep(void* step_index) {
+    const auto step = reinterpret_cast<std::uintptr_t>(step_index);
+    const int status = kStartSteps[step].run();
+    mf_web_mark(kStartSteps[step].name);
+    const bool last = step + 1 == kStartStepCount;
+    if (status != 0 && !last) {
+        mf_web_ready(status);
+        return;
+    }
+    if (!last) {
+        emscripten_async_call(StartStep, reinterpret_cast<void*>(step + 1), 0);
+        return;
+    }
+    // The script's status is main's; play goes on either way.
+    mf_web_ready(status);
+    emscripten_set_main_loop(Frame, 0, false);
+}
+
 }  // namespace
 
 // The page calls this when it is hidden (a switch of tab or app, or the tab closing): the
@@ -138,6 +200,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mf_web_page_hidden() {
     if (!page || !page->host) return;
     mf::SaveAtQuit(*page->profile.store, page->profile.persistent, std::cerr);
     MirrorNewSaves();
+}
+
+// The player's first touch, click or key (page.js), which lets the page sound: the audio
+// device opens, on the browser's audio context that the touch started.
+extern "C" EMSCRIPTEN_KEEPALIVE int mf_web_open_audio() {
+    if (!page || !page->host) return 0;
+    page->host->mixer().Open();
+    return 1;
 }
 
 // How the page's last copy of the profile to the browser's storage went: a failed one is told
@@ -201,9 +271,7 @@ int main(int argc, char** argv) {
     }
     if (options.content_dir.empty()) options.content_dir = kContentFolder;
     page = new Page();
-    const int status = Start(options);
-    mf_web_ready(status);
-    if (!page->host) return status;
-    emscripten_set_main_loop(Frame, 0, false);
-    return status;
+    page->options = options;
+    StartStep(nullptr);
+    return 0;
 }

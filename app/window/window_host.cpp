@@ -51,7 +51,7 @@ std::unique_ptr<WindowHost> WindowHost::Create(const SceneRegistry& scenes,
 WindowHost::WindowHost(const SceneRegistry& scenes, const WindowHostOptions& options,
                        std::unique_ptr<GlWindow> window)
     : window_(std::move(window)),
-      audio_(options.sounds_folder),
+      audio_(options.sounds_folder, options.open_audio),
       runtime_(scenes, {input_, audio_, vibrator_}, options.seed),
       fixed_clock_(runtime_.world().time()),
       use_fixed_clock_(options.fixed_clock),

@@ -44,6 +44,8 @@ struct WindowHostOptions {
     uint64_t seed = 1;
     // Where <clip>.ogg files are: content/sounds.
     std::string sounds_folder;
+    // False: the audio device opens only when mixer().Open() is called (the page's first touch).
+    bool open_audio = true;
     // A fixed clock (a script's dates are the sim's); the device's clock otherwise.
     bool fixed_clock = false;
     RendererOptions renderer;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,6 +85,37 @@ TEST_F(InterfaceHits, ChildrenFollowTheirParentsAnchorsAndScale) {
     EXPECT_FLOAT_EQ(r.max.y, 1060);
     events.RaycastAll({700, 1130}, hits);
     EXPECT_TRUE(hits.empty());
+}
+
+// Siblings placed from their parent's one walk land, bit for bit, where each one's own walk
+// puts it: under a scaled, off-centre parent, stretched or pivoted, and for a rectangle that
+// is not the parent's child (walked on its own) or missing.
+TEST_F(InterfaceHits, ChildRectanglesFromOneWalkMatchEachOnesOwn) {
+    SceneObject& canvas = test::MakeCanvas(world, "Canvas");
+    SceneObject& panel = test::MakeImage(canvas, "panel", {530, 910}, {420, 380});
+    panel.transform().set_local_scale({0.37f, 0.81f, 1});
+    SceneObject& bar = test::MakeImage(panel, "bar", {13, -7}, {300, 60});
+    bar.transform().set_local_scale({1.3f, 0.6f, 1});
+    std::vector<const RectTransform*> rects;
+    for (int i = 0; i < 4; ++i) {
+        SceneObject& child =
+            test::MakeImage(bar, "zone_" + std::to_string(i), {-120.3f + 71.1f * i, 3}, {55, 60});
+        child.transform().set_local_scale({1, 0.3f + 0.2f * i, 1});
+        rects.push_back(child.GetComponent<RectTransform>());
+    }
+    RectTransform& stretched = *bar.child(1).GetComponent<RectTransform>();
+    stretched.anchor_min = {0.1f, 0};
+    stretched.anchor_max = {0.9f, 1};
+    stretched.pivot = {0.2f, 0.7f};
+    rects.push_back(panel.GetComponent<RectTransform>());  // not the bar's child
+    rects.push_back(nullptr);
+    std::vector<Rect> out(rects.size());
+    bar.GetComponent<RectTransform>()->ChildCanvasRects(rects, out);
+    for (std::size_t i = 0; i + 1 < rects.size(); ++i) {
+        const Rect own = rects[i]->CanvasRect();
+        EXPECT_EQ(std::memcmp(&own, &out[i], sizeof(Rect)), 0) << i;
+    }
+    EXPECT_EQ(out.back().size().x, 0);
 }
 
 // The hit test reads lists the world keeps; the drawing order must still follow the tree as

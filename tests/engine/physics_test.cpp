@@ -472,6 +472,36 @@ TEST_F(PhysicsTest, LayerCollisionSettingsKeepLayersApart) {
     EXPECT_EQ(host_.physics().contact_count(), 1);
 }
 
+// Bodies that joined apart (layers that did not collide) and never move meet as soon as a
+// layer or a mask lets them.
+TEST_F(PhysicsTest, RestingBodiesMeetWhenALayerOrMaskChangeLetsThem) {
+    host_.physics().SetLayerCollision(3, 4, false);
+    host_.physics().SetLayerCollision(6, 6, false);
+    SceneObject& a = world().CreateObject("a");
+    a.set_layer(3);
+    a.AddComponent<SphereCollider>(SphereColliderDef{.radius = 0.5f});
+    SceneObject& b = world().CreateObject("b");
+    b.set_layer(4);
+    b.transform().set_position({0.5f, 0, 0});
+    b.AddComponent<SphereCollider>(SphereColliderDef{.radius = 0.5f});
+    SceneObject& c = world().CreateObject("c");
+    c.set_layer(6);
+    c.transform().set_position({0, 5, 0});
+    c.AddComponent<SphereCollider>(SphereColliderDef{.radius = 0.5f});
+    SceneObject& d = world().CreateObject("d");
+    d.set_layer(6);
+    d.transform().set_position({0.5f, 5, 0});
+    d.AddComponent<SphereCollider>(SphereColliderDef{.radius = 0.5f});
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 0);
+    b.set_layer(5);
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 1);
+    host_.physics().SetLayerCollision(6, 6, true);
+    StepFixed();
+    EXPECT_EQ(host_.physics().contact_count(), 2);
+}
+
 struct RayCase {
     const char* name;
     uint32_t mask;

@@ -896,12 +896,13 @@ TEST_F(GameFrame, ASteadyFrameUploadsNothingAndCountsItsWork) {
     int meshes = 0, triangles = 0;
     for (const MeshRenderer* m : world().ActiveComponents<MeshRenderer>())
         if (m->mesh) ++meshes, triangles += static_cast<int>(m->mesh->triangle_count());
-    // One call per mesh, one for shade and particles, one for the bars and texts over units,
-    // one for everything flat on top; and per model in the interface (the strip's enemies)
-    // one call for it and one more for the flat things before it.
+    // One call per mesh, one for shade and particles, one per model in the interface (the
+    // strip's enemies); the bars and texts over units and the interface's hundred or so
+    // pieces in runs of one kind each, a few per layer of overlapping pieces.
+    constexpr int kFlatRuns = 20;
     EXPECT_GT(first.model_views, 0);
     EXPECT_GE(first.draw_calls, meshes + first.model_views);
-    EXPECT_LE(first.draw_calls, meshes + 3 + 2 * first.model_views);
+    EXPECT_LE(first.draw_calls, meshes + 1 + first.model_views + kFlatRuns);
     EXPECT_GT(first.triangles, triangles);
     EXPECT_GT(first.cpu_milliseconds, 0);
 
@@ -914,10 +915,10 @@ TEST_F(GameFrame, ASteadyFrameUploadsNothingAndCountsItsWork) {
     EXPECT_EQ(second.draw_calls, first.draw_calls);
 }
 
-// Icons, frames and shades ride in the call that draws the interface: opening every screen
-// at once adds triangles, and draw calls only for the units the screens show as models (one
-// for each model and at most one for the flat things before it) and for each screen's large
-// blocks, its dimmer and panel (one in the lean block program, one to carry on after them).
+// Icons, frames and shades ride in the runs that draw the interface: opening every screen at
+// once adds triangles, and draw calls only for the units the screens show as models (one for
+// each) and for the layers each screen lays over the last (its dimmer, panel, rows, and what
+// lies on them: a run per kind of piece in each).
 TEST_F(GameFrame, EveryScreenOpenAtOnceAddsDrawCallsOnlyForItsModels) {
     Boot();
     Frame(world());
@@ -936,7 +937,7 @@ TEST_F(GameFrame, EveryScreenOpenAtOnceAddsDrawCallsOnlyForItsModels) {
     const int models = open.model_views - closed.model_views;
     EXPECT_GT(models, 0);
     EXPECT_GE(open.draw_calls, closed.draw_calls + models);
-    EXPECT_LE(open.draw_calls, closed.draw_calls + 2 * models + 2 * opened);
+    EXPECT_LE(open.draw_calls, closed.draw_calls + models + 20 * opened);
     EXPECT_GT(open.triangles, closed.triangles + 1000);
 }
 
@@ -957,31 +958,143 @@ TEST_F(GameFrame, UnitsAndCellsStandOutFromTheField) {
     }
 }
 
-// The lean block program takes the large blocks without an icon alone, in runs of the batch's
-// vertices that keep the drawing order; touching ones share a run.
-TEST(SpriteBatchRuns, LargePlainBlocksAloneMakeRunsAndNeighboursShareOne) {
+// Each kind of piece takes a program of its own, so a batch is drawn in runs of one kind, in
+// an order that changes no pixel: a piece moves ahead of pieces of other kinds only where it
+// overlaps none of them.
+struct OrderCase {
+    const char* name;
+    // Pieces in the batch's order: a kind and the rectangle it covers.
+    std::vector<std::pair<SpriteKind, Rect>> pieces;
+    // The runs drawn: kinds, and the batch's piece numbers in drawing order.
+    std::vector<SpriteKind> run_kinds;
+    std::vector<int> drawn;
+};
+
+void AddPiece(SpriteBatch& batch, SpriteKind kind, const Rect& rect) {
+    const Color white{1, 1, 1, 1};
+    SpriteStyle style;
+    switch (kind) {
+        case SpriteKind::kGlyph:
+            batch.Glyph({rect.min.x, -rect.max.y, rect.max.x, -rect.min.y, 0, 0, 1, 1}, 0, white);
+            return;
+        case SpriteKind::kPlain:
+            return batch.Block(rect, 2, white);
+        case SpriteKind::kStyled:
+            style.outline_width = 2;
+            break;
+        case SpriteKind::kIcon:
+            style.icon = 3;
+            break;
+        case SpriteKind::kModel:
+            return batch.ModelPlace(rect, 7);
+        case SpriteKind::kOther:
+            return batch.Disc({rect.center().x, rect.center().y, 0}, {rect.size().x / 2, 0, 0},
+                              {0, rect.size().y / 2, 0}, 1, white);
+    }
+    batch.Styled(rect, rect, style, white);
+}
+
+TEST(SpriteOrder, RunsOfOneKindKeepEveryOverlapInItsOrder) {
+    using K = SpriteKind;
+    const Rect left{{10, 10}, {100, 60}}, right{{300, 10}, {400, 60}};
+    const Rect left_in{{20, 20}, {40, 40}}, right_in{{320, 20}, {340, 40}};
+    const Rect whole{{0, 0}, {500, 500}}, far{{300, 400}, {320, 420}};
+    const std::vector<OrderCase> cases = {
+        {"one kind stays one run",
+         {{K::kGlyph, left_in}, {K::kGlyph, right_in}},
+         {K::kGlyph},
+         {0, 1}},
+        {"two buttons with captions: the blocks, then the captions",
+         {{K::kStyled, left}, {K::kGlyph, left_in}, {K::kStyled, right}, {K::kGlyph, right_in}},
+         {K::kStyled, K::kGlyph},
+         {0, 2, 1, 3}},
+        {"a dimmer over a caption stays over it, a caption on it over both",
+         {{K::kGlyph, left_in}, {K::kPlain, whole}, {K::kGlyph, far}},
+         {K::kGlyph, K::kPlain, K::kGlyph},
+         {0, 1, 2}},
+        {"an icon apart goes ahead of an icon on a block, which goes over the block",
+         {{K::kPlain, left}, {K::kIcon, left_in}, {K::kIcon, right_in}},
+         {K::kPlain, K::kIcon},
+         {0, 2, 1}},
+        {"the last kind of a layer and the first of the next share a run",
+         {{K::kPlain, left}, {K::kGlyph, right}, {K::kGlyph, left_in}, {K::kPlain, right_in}},
+         {K::kGlyph, K::kPlain, K::kGlyph},
+         {1, 0, 3, 2}},
+        {"a model on a panel goes over it and its caption over the model",
+         {{K::kPlain, left}, {K::kModel, left_in}, {K::kGlyph, left_in}, {K::kGlyph, right}},
+         {K::kGlyph, K::kPlain, K::kModel, K::kGlyph},
+         {3, 0, 2}},
+        {"discs take the full program, in their place",
+         {{K::kOther, left}, {K::kGlyph, left_in}, {K::kOther, far}},
+         {K::kOther, K::kGlyph},
+         {0, 2, 1}},
+    };
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpriteBatch batch;
+        for (const auto& [kind, rect] : c.pieces) AddPiece(batch, kind, rect);
+        ASSERT_EQ(batch.pieces().size(), c.pieces.size());
+        SpriteOrder order;
+        order.Build(batch, {540, 960});
+        std::vector<SpriteKind> kinds;
+        std::size_t next = 0;
+        for (const SpriteOrder::Run& run : order.runs()) {
+            EXPECT_EQ(run.first, next);
+            next += run.count;
+            kinds.push_back(run.kind);
+            if (run.kind == K::kModel) {
+                EXPECT_EQ(run.model, 7u);
+            }
+        }
+        EXPECT_EQ(next, batch.vertex_count());
+        EXPECT_EQ(kinds, c.run_kinds);
+        // Which piece each drawn vertex came from, told by its first vertex's place.
+        std::vector<int> drawn;
+        for (std::size_t at = 0; at < order.vertices().size();) {
+            for (std::size_t p = 0; p < batch.pieces().size(); ++p) {
+                const SpriteBatch::Piece& piece = batch.pieces()[p];
+                if (piece.count == 0) continue;
+                const SpriteVertex& v = batch.vertices()[piece.first];
+                const SpriteVertex& w = order.vertices()[at];
+                if (v.x == w.x && v.y == w.y && v.mode == w.mode && v.icon == w.icon &&
+                    v.outline_width == w.outline_width) {
+                    drawn.push_back(static_cast<int>(p));
+                    at += piece.count;
+                    break;
+                }
+                ASSERT_LT(p + 1, batch.pieces().size()) << "a vertex of no piece at " << at;
+            }
+        }
+        EXPECT_EQ(drawn, c.drawn);
+    }
+}
+
+TEST(SpriteOrder, EachAddIsOnePieceOfItsKindOverTheVerticesItAdded) {
     SpriteBatch batch;
-    const Rect big{{0, 0}, {300, 300}}, small{{0, 0}, {50, 50}};
-    const Color color{1, 1, 1, 1};
-    SpriteStyle icon;
-    icon.icon = 3;
-    SpriteStyle framed;
-    framed.radius = 20;
-    framed.outline_width = 3;
-    framed.lip = 6;
-    batch.Block(big, 4, color);                            // vertices 0..5: a run
-    batch.Styled(big, big, framed, color);                 // 6..11: joins it
-    batch.Block(small, 4, color);                          // 12..17: too small
-    batch.Styled(big, big, icon, color);                   // 18..23: an icon
-    batch.BlockPart(big, {{0, 0}, {300, 100}}, 4, color);  // 24..29: the part drawn is small
-    batch.Block(big, 0, color);                            // 30..35: a run of its own
-    ASSERT_EQ(batch.large_runs().size(), 2u);
-    EXPECT_EQ(batch.large_runs()[0].first, 0u);
-    EXPECT_EQ(batch.large_runs()[0].count, 12u);
-    EXPECT_EQ(batch.large_runs()[1].first, 30u);
-    EXPECT_EQ(batch.large_runs()[1].count, 6u);
+    const Rect rect{{10, 20}, {110, 70}};
+    SpriteStyle pressed;
+    pressed.pressed = true;
+    SpriteStyle shaded;
+    shaded.shade = {0, 0, 0, 1};
+    batch.Block(rect, 4, {1, 1, 1, 1});
+    batch.Styled(rect, rect, pressed, {1, 1, 1, 1});
+    batch.Styled(rect, rect, shaded, {1, 1, 1, 1});
+    batch.BlockRadial(rect, 0.3f, 4, {1, 1, 1, 1});
+    const std::vector<SpriteKind> kinds = {SpriteKind::kPlain, SpriteKind::kStyled,
+                                           SpriteKind::kStyled, SpriteKind::kPlain};
+    ASSERT_EQ(batch.pieces().size(), kinds.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const SpriteBatch::Piece& piece = batch.pieces()[i];
+        EXPECT_EQ(piece.kind, kinds[i]) << i;
+        EXPECT_EQ(piece.first, next);
+        next += piece.count;
+    }
+    EXPECT_EQ(next, batch.vertex_count());
+    EXPECT_EQ(batch.pieces()[0].bounds.min.x, 10);
+    EXPECT_EQ(batch.pieces()[0].bounds.max.y, 70);
     batch.Clear();
-    EXPECT_TRUE(batch.large_runs().empty());
+    EXPECT_TRUE(batch.pieces().empty());
 }
 
 }  // namespace

@@ -127,6 +127,54 @@ TEST_F(CoinPanel, ABurstFliesEveryCopyIntoTheIconAndHidesIt) {
     EXPECT_EQ(host.world().object_count(), objects);
 }
 
+// Callers pay and then burst, in one call: the number the player reads waits for the coins
+// and moves on with each one that lands, to the total with the last; the plain digits, where
+// every count starts from, count at their own pace all the while.
+TEST_F(CoinPanel, TheNumberShownMovesOnAsEachCoinOfTheBurstLands) {
+    host.StepFrame();
+    panel->CountCoin(1150);
+    panel->Effect({0, 0, 0});
+    EXPECT_EQ(fake(), "1000") << "the count's first step waits for the coins";
+    EXPECT_TRUE(panel->coins_on_way());
+    std::vector<Ref<SceneObject>> copies(panel->effectQueueCoin.begin(),
+                                         panel->effectQueueCoin.end());
+    ASSERT_EQ(copies.size(), 4u);
+    auto home = [&] {
+        return std::count_if(copies.begin(), copies.end(), [](const Ref<SceneObject>& c) {
+            return !c->active_self() && c->transform().position().y > 9.99f;
+        });
+    };
+    std::vector<std::string> digits{full()};
+    std::vector<std::pair<long, std::string>> shown;
+    for (int i = 0; i < 200 && home() < 4; ++i) {
+        host.StepFrame();
+        if (digits.back() != full()) digits.push_back(full());
+        if (home() == 0) {
+            EXPECT_EQ(fake(), "1000") << "frame " << i;
+        }
+        if (shown.empty() || shown.back().second != fake()) shown.emplace_back(home(), fake());
+    }
+    EXPECT_EQ(digits, (std::vector<std::string>{"1100", "1150"}));
+    EXPECT_EQ(shown, (std::vector<std::pair<long, std::string>>{
+                         {0, "1000"}, {1, "1037"}, {2, "1075"}, {3, "1112"}, {4, "1150"}}));
+    EXPECT_FALSE(panel->coins_on_way());
+}
+
+// A burst whose copies are gone before they fly never lands: the number still reaches the
+// total.
+TEST_F(CoinPanel, TheNumberShownDoesNotWaitForeverOnABurstThatNeverLands) {
+    host.StepFrame();
+    panel->CountCoin(1150);
+    panel->Effect({0, 0, 0});
+    for (const Ref<SceneObject>& copy : panel->effectQueueCoin) copy->Destroy();
+    host.StepSeconds(1);
+    EXPECT_EQ(full(), "1150");
+    EXPECT_EQ(fake(), "1000");
+    host.StepSeconds(2);
+    EXPECT_FALSE(panel->coins_on_way());
+    EXPECT_EQ(fake(), "1150");
+}
+
 // On the interface the copies leave from where the source element shows, spring out around
 // it, bow upward on the way and land on the icon, which swells and settles.
 class InterfaceCoinPanel : public ::testing::Test {

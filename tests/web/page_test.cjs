@@ -270,27 +270,25 @@ test('a second tab of the game is refused the profile, and the first keeps savin
 test('the sound starts on the first touch, as browsers ask', async () => {
   const browser = await launch();
   try {
-    const { page, status } = await open(browser, '?seed=1');
+    const { page, status, lines } = await open(browser, '?seed=1');
     assert.equal(status, 0);
-    // Headless Chromium lets audio start unasked; a phone's browser holds it until a touch,
-    // which is the state set here.
-    const before = await page.evaluate(async () => {
-      const context = Module.SDL2 && Module.SDL2.audioContext;
-      if (!context) return 'no audio context';
-      await context.suspend();
-      return context.state;
-    });
-    assert.equal(before, 'suspended');
+    // A phone's browser gives a page no sound before a touch, so the game opens its audio
+    // device on the first one, on an audio context made inside the touch: running at once.
+    const before = await page.evaluate(() => Boolean(Module.SDL2 && Module.SDL2.audioContext));
+    assert.equal(before, false, 'an audio context before any touch');
     await page.touchscreen.tap(phone.width / 2, phone.height / 2);
-    await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running',
-      { timeout: 5000, polling: 50 });
+    await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audio !== undefined &&
+      Module.SDL2.audioContext.state === 'running', { timeout: 5000, polling: 50 });
+    const complaints = lines.filter((line) => /audio device|music/.test(line) && !line.startsWith('{'));
+    assert.deepEqual(complaints, [], 'the device or the loop did not open');
   } finally {
     await browser.close();
   }
 });
 
 // The loop is OGG, decoded by the stb_vorbis that the page's SDL_mixer carries: a mixer that
-// cannot read it says so in the console and the game plays on silent.
+// cannot read it says so in the console and the game plays on silent. It starts with the device,
+// on the first touch.
 test('the music loop loads and plays in the page', async () => {
   const browser = await launch();
   try {
@@ -298,6 +296,11 @@ test('the music loop loads and plays in the page', async () => {
     assert.equal(status, 0);
     const state = await until(page, 'the music', (s) => s.audio.music.why !== 'not_started', 20);
     assert.deepEqual([state.audio.music.why, state.audio.music.clip], ['on', 'music']);
+    await page.touchscreen.tap(phone.width / 2, phone.height / 2);
+    await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audio !== undefined,
+      { timeout: 5000, polling: 50 });
+    // The mixer's first buffers of the loop, decoded and mixed.
+    await new Promise((r) => setTimeout(r, 500));
     const complaints = lines.filter((line) => !line.startsWith('{') && /music|OGG|audio device/.test(line));
     assert.deepEqual(complaints, [], 'the mixer could not play the loop');
   } finally {

@@ -185,6 +185,46 @@ TEST(MixerAudio, TheMusicDucksWhileAnEffectSounds) {
     EXPECT_EQ(audio.MusicVolume(), 64);
 }
 
+// A device opened later (the page's, on the first touch): what the game asked for before
+// then is in the record and not heard, and the loop starts with the device, at its volume, or
+// paused when an ad holds it. Opening again keeps the one device.
+TEST(MixerAudio, ADeviceOpenedLaterStartsTheLoopAskedForMeanwhile) {
+    struct Case {
+        const char* what;
+        bool under_ad;
+        bool playing;
+    };
+    for (const Case& c : {Case{"no ad", false, true}, Case{"under an ad", true, false}}) {
+        MixerAudio audio(Sounds(), /*open_now=*/false);
+        EXPECT_FALSE(audio.audible()) << c.what;
+        Player player(audio);
+        player.source.PlayOneShot(kWin);
+        EXPECT_EQ(audio.ChannelOf(player.source), -1) << c.what;
+        audio.HoldMusicForAd(c.under_ad);
+        audio.SetMusic(&kMusic, 0.5f);
+        EXPECT_FALSE(audio.MusicLoaded()) << c.what;
+        EXPECT_EQ(audio.record().music().clip, "music") << c.what;
+
+        ASSERT_TRUE(audio.Open()) << c.what << ": the dummy audio driver should open";
+        EXPECT_TRUE(audio.audible()) << c.what;
+        EXPECT_TRUE(audio.MusicLoaded()) << c.what;
+        EXPECT_EQ(audio.MusicPlaying(), c.playing) << c.what;
+        EXPECT_EQ(audio.MusicVolume(), 64) << c.what;
+        EXPECT_TRUE(audio.Open()) << c.what;
+        EXPECT_EQ(audio.record().music().starts, 1) << c.what << ": one start of the loop";
+    }
+}
+
+// No asked loop: the device opens silent, and the next loop asked for plays.
+TEST(MixerAudio, ADeviceOpenedLaterWithoutALoopStaysSilentUntilAsked) {
+    MixerAudio audio(Sounds(), /*open_now=*/false);
+    ASSERT_TRUE(audio.Open());
+    EXPECT_FALSE(audio.MusicLoaded());
+    audio.SetMusic(&kMusic, 0.25f);
+    EXPECT_TRUE(audio.MusicPlaying());
+    EXPECT_EQ(audio.MusicVolume(), 32);
+}
+
 TEST(MixerAudio, AMissingLoopIsSilentAndSaidOnce) {
     MixerAudio audio(Sounds());
     ASSERT_TRUE(audio.audible());
