@@ -168,7 +168,8 @@ std::string TuneReportJson(const TuneResult& result) {
         {"child_runs", result.child_runs},
         {"wall_seconds", Round3(result.wall_seconds)},
         {"players", players},
-        {"search", search}};
+        {"search", search},
+        {"repairs", result.repairs}};
     return report.dump(2) + "\n";
 }
 

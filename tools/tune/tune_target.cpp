@@ -112,10 +112,10 @@ bool ParseTarget(const std::string& text, TuneTarget& target, std::string& error
         const TargetJson& band = root["bands"][i];
         const std::string at = "bands[" + std::to_string(i) + "]";
         if (!band.is_object()) return Fail(error, at, "needs an object");
-        if (!KnownKeys(
-                band,
-                {"from", "to", "player", "tries", "lost_share", "battle_seconds", "coins_held"}, at,
-                error))
+        if (!KnownKeys(band,
+                       {"from", "to", "player", "tries", "lost_share", "battle_seconds",
+                        "coins_held", "tries_at_most"},
+                       at, error))
             return false;
         TargetBand read_band;
         if (!band.contains("from") || !WholeNumber(band["from"], 1, read.levels, read_band.from))
@@ -140,10 +140,17 @@ bool ParseTarget(const std::string& text, TuneTarget& target, std::string& error
             !ReadRange(band, "battle_seconds", 0, 86400, read_band.battle_seconds, at, error) ||
             !ReadRange(band, "coins_held", 0, 2147483647.0, read_band.coins_held, at, error))
             return false;
+        if (band.contains("tries_at_most")) {
+            int32_t most = 0;
+            if (!WholeNumber(band["tries_at_most"], 1, 1000, most))
+                return Fail(error, at + ".tries_at_most", "needs a whole number from 1 to 1000");
+            read_band.tries_at_most = most;
+        }
         if (!read_band.tries && !read_band.lost_share && !read_band.battle_seconds &&
-            !read_band.coins_held)
+            !read_band.coins_held && !read_band.tries_at_most)
             return Fail(error, at,
-                        "wants nothing: give tries, lost_share, battle_seconds or coins_held");
+                        "wants nothing: give tries, lost_share, battle_seconds, coins_held or "
+                        "tries_at_most");
         read.bands.push_back(read_band);
     }
 

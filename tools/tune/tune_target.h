@@ -29,6 +29,9 @@ struct TargetBand {
     std::optional<TuneRange> battle_seconds;
     // Each seed's coins held after the level.
     std::optional<TuneRange> coins_held;
+    // The most tries a seed may need here, and win, in the whole campaigns: what --repairs
+    // weakens a level for (the search aims at `tries`, which may be narrower).
+    std::optional<int32_t> tries_at_most;
     bool Covers(int32_t shown) const { return shown >= from && shown <= to; }
 };
 

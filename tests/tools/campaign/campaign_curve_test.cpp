@@ -21,9 +21,8 @@ TEST(CampaignProcess, TheShippedTablesMeetTheSensibleCurveOnTwoSeeds) {
     test::TempFolder folder;
     const std::string report = folder.path() + "/curve.json";
     ASSERT_EQ(test::WaitForExit(test::StartProcess(
-                  {MF_SIM_PATH, "campaign", "--memory", "--quiet", "--player", "sensible",
-                   "--ads", "skip", "--retries", "3", "--runs", "2", "--jobs", "2", "--report",
-                   report})),
+                  {MF_SIM_PATH, "campaign", "--memory", "--quiet", "--player", "sensible", "--ads",
+                   "skip", "--retries", "3", "--runs", "2", "--jobs", "2", "--report", report})),
               0);
     std::ifstream in(report);
     std::stringstream text;

@@ -103,7 +103,8 @@ TEST(TuneTarget, OneBotCanBeTunedUnderTwoLabels) {
     ASSERT_TRUE(ParseTarget(R"({"levels": 2, "players": {"sensible": {"ads": "skip"},
         "sensible-watch": {"player": "sensible", "ads": "watch"},
         "casual": {"ads": "watch", "retries": 10}},
-        "bands": [{"from": 1, "player": "sensible-watch", "tries": [1, 3]}]})",
+        "bands": [{"from": 1, "player": "sensible-watch", "tries": [1, 3]},
+                  {"from": 2, "player": "sensible", "tries_at_most": 3}]})",
                             target, error))
         << error;
     ASSERT_EQ(target.players.size(), 3u);
@@ -113,6 +114,9 @@ TEST(TuneTarget, OneBotCanBeTunedUnderTwoLabels) {
     EXPECT_EQ(target.players[2].name, "sensible-watch");
     EXPECT_EQ(target.players[2].model, "sensible");
     EXPECT_EQ(target.players[2].ads, "watch");
+    EXPECT_FALSE(target.bands[0].tries_at_most);
+    ASSERT_TRUE(target.bands[1].tries_at_most);
+    EXPECT_EQ(*target.bands[1].tries_at_most, 3);
 }
 
 TEST(TuneTarget, AMalformedFileIsRefusedWithWhereAndWhy) {
@@ -131,6 +135,8 @@ TEST(TuneTarget, AMalformedFileIsRefusedWithWhereAndWhy) {
          "players.sensible.ads"},
         {R"({"levels": 3, "players": {"sensible": {"retries": 0}}, "bands": []})",
          "players.sensible.retries"},
+        {R"({"levels": 3, "players": {"sensible": {}}, "bands": [{"from": 1, "player": "sensible", "tries_at_most": 0}]})",
+         "bands[0].tries_at_most"},
         // A label that is no bot needs the bot it stands for.
         {R"({"levels": 3, "players": {"watcher": {"ads": "watch"}}, "bands": []})",
          "players.watcher.player"},
