@@ -7,7 +7,16 @@ set(MF_WEB_PREFIX "$ENV{HOME}/.cache/mergefield-web/prefix" CACHE PATH
 if(DEFINED ENV{MF_WEB_CACHE})
   set(MF_WEB_PREFIX "$ENV{MF_WEB_CACHE}/prefix" CACHE PATH "" FORCE)
 endif()
-if(NOT EXISTS "${MF_WEB_PREFIX}/lib/libSDL2.a" OR NOT EXISTS "${MF_WEB_PREFIX}/lib/lto/libBulletCollision.a")
+# Link-time optimisation makes every program's link compile the whole game again (about 30 s a
+# program against under 2 s), which the test programs cannot afford: the page players get is
+# built with it (the web-lto preset: scripts/web, scripts/web-bench), the tests without (web).
+option(MF_WEB_LTO "link-time optimisation across the game and Bullet" OFF)
+if(MF_WEB_LTO)
+  set(mf_web_bullet_lib "${MF_WEB_PREFIX}/lib/lto")
+else()
+  set(mf_web_bullet_lib "${MF_WEB_PREFIX}/lib")
+endif()
+if(NOT EXISTS "${MF_WEB_PREFIX}/lib/libSDL2.a" OR NOT EXISTS "${mf_web_bullet_lib}/libBulletCollision.a")
   message(FATAL_ERROR "no browser libraries in ${MF_WEB_PREFIX}: run scripts/setup-web first")
 endif()
 set(links "${MF_WEB_PREFIX}/include-links")
@@ -16,9 +25,12 @@ set(links "${MF_WEB_PREFIX}/include-links")
 # clang 14 warns that the experimental names go away in LLVM 15; this libc++ has no others.
 # For the frame's speed (docs/web.md, "Benchmark"): WebAssembly's own exceptions, where
 # emscripten's JavaScript ones route every call inside a try region through JavaScript; bulk
-# memory, so that a copy or a fill is one instruction and not a call; and link-time
-# optimisation across the game and Bullet (built as bitcode by scripts/setup-web).
-set(mf_web_codegen -fwasm-exceptions -mbulk-memory -flto)
+# memory, so that a copy or a fill is one instruction and not a call; and, with MF_WEB_LTO,
+# link-time optimisation across the game and Bullet (built as bitcode by scripts/setup-web).
+set(mf_web_codegen -fwasm-exceptions -mbulk-memory)
+if(MF_WEB_LTO)
+  list(APPEND mf_web_codegen -flto)
+endif()
 add_compile_options(-isystem ${CMAKE_SOURCE_DIR}/app/web/shim ${mf_web_codegen}
   -Wno-deprecated-experimental-coroutine)
 add_link_options(${mf_web_codegen} -sALLOW_MEMORY_GROWTH=1)
@@ -46,8 +58,8 @@ set_target_properties(SQLite::SQLite3 PROPERTIES
 
 add_library(bullet_collision INTERFACE)
 target_include_directories(bullet_collision SYSTEM INTERFACE "${MF_WEB_PREFIX}/include/bullet")
-target_link_libraries(bullet_collision INTERFACE "${MF_WEB_PREFIX}/lib/lto/libBulletCollision.a"
-  "${MF_WEB_PREFIX}/lib/lto/libLinearMath.a")
+target_link_libraries(bullet_collision INTERFACE "${mf_web_bullet_lib}/libBulletCollision.a"
+  "${mf_web_bullet_lib}/libLinearMath.a")
 
 # Debian's libstb is a shared library of the compiled functions; here they are compiled in.
 add_library(mf_web_stb STATIC ${CMAKE_SOURCE_DIR}/app/web/stb_functions.cpp)

@@ -114,22 +114,26 @@ public:
     bool Create(GlProcLoader loader, const RendererOptions& options, std::string& error) {
         options_ = options;
         if (!gl_.Load(loader, error)) return false;
-        font_ = FontAtlas::Load(options.font_path, kFontPixels, error);
-        if (!font_) return false;
-        text_ = std::make_unique<TextPainter>(*font_);
-        if (!meshes_.Create(gl_, options.gles, error)) return false;
-        if (!BuildFlat(world_discs_, "disc", kSpriteVertexShader, kDiscFragmentShader, error))
-            return false;
+        // Every flat program is handed to the driver first and asked about last: the driver
+        // (in a browser, its GPU process) compiles them while the font bakes and the meshes'
+        // program builds, and the start waits for it once.
         const char* const flat_fragments[kSpritePrograms] = {
             kGlyphFragmentShader, kPlainFragmentShader, kBlockFragmentShader, kIconFragmentShader,
             kInterfaceFragmentShader};
         const char* const flat_names[kSpritePrograms] = {"glyph", "plain block", "block", "icon",
                                                          "interface"};
+        world_discs_.program.Start(gl_, options.gles, kSpriteVertexShader, kDiscFragmentShader);
+        for (int kind = 0; kind < kSpritePrograms; ++kind)
+            flat_[kind].program.Start(gl_, options.gles, kInterfaceVertexShader,
+                                      flat_fragments[kind]);
+        font_ = FontAtlas::Load(options.font_path, kFontPixels, error);
+        if (!font_) return false;
+        text_ = std::make_unique<TextPainter>(*font_);
+        if (!meshes_.Create(gl_, options.gles, error)) return false;
+        if (!FinishFlat(world_discs_, "disc", error)) return false;
         for (int kind = 0; kind < kSpritePrograms; ++kind) {
             FlatProgram& flat = flat_[kind];
-            if (!BuildFlat(flat, flat_names[kind], kInterfaceVertexShader, flat_fragments[kind],
-                           error))
-                return false;
+            if (!FinishFlat(flat, flat_names[kind], error)) return false;
             gl_.UseProgram(flat.program.id());
             gl_.Uniform1i(flat.program.Uniform(gl_, "u_icons"), 1);
         }
@@ -187,7 +191,12 @@ private:
 
     bool BuildFlat(FlatProgram& flat, const char* name, const char* vertex, const char* fragment,
                    std::string& error) {
-        if (!flat.program.Build(gl_, options_.gles, name, vertex, fragment, error)) return false;
+        flat.program.Start(gl_, options_.gles, vertex, fragment);
+        return FinishFlat(flat, name, error);
+    }
+
+    bool FinishFlat(FlatProgram& flat, const char* name, std::string& error) {
+        if (!flat.program.Finish(gl_, name, error)) return false;
         flat.u_matrix = flat.program.Uniform(gl_, "u_matrix");
         gl_.UseProgram(flat.program.id());
         gl_.Uniform1i(flat.program.Uniform(gl_, "u_atlas"), 0);

@@ -37,62 +37,76 @@ void StyledBlock(vec2 p, vec4 shape, vec4 style, out float d, out float face, ou
 }
 )";
 
-GLuint Compile(const Gl& gl, GLenum stage, bool gles, const char* source, std::string& log) {
+GLuint Compile(const Gl& gl, GLenum stage, bool gles, const char* source) {
     const GLuint shader = gl.CreateShader(stage);
     const char* parts[] = {gles ? kGlesHeader : kDesktopHeader,
                            stage == GL_FRAGMENT_SHADER ? kShapeFunctions : "", source};
     gl.ShaderSource(shader, 3, parts, nullptr);
     gl.CompileShader(shader);
+    return shader;
+}
+
+// The compiler's log of a shader that did not compile; empty when it compiled.
+std::string CompileFailure(const Gl& gl, GLuint shader) {
     GLint ok = GL_FALSE;
     gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE) return shader;
+    if (ok == GL_TRUE) return {};
     GLint length = 0;
     gl.GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+    std::vector<char> text(static_cast<std::size_t>(length > 1 ? length : 2), '\0');
     gl.GetShaderInfoLog(shader, static_cast<GLsizei>(text.size()), nullptr, text.data());
-    log = text.data();
-    gl.DeleteShader(shader);
-    return 0;
+    // A driver that says nothing still failed.
+    return text[0] != '\0' ? text.data() : "no log";
 }
 
 }  // namespace
 
 bool ShaderProgram::Build(const Gl& gl, bool gles, const char* name, const char* vertex,
                           const char* fragment, std::string& error) {
-    std::string log;
-    const GLuint vs = Compile(gl, GL_VERTEX_SHADER, gles, vertex, log);
-    if (vs == 0) {
-        error = std::string("the ") + name + " vertex shader does not compile: " + log;
-        return false;
-    }
-    const GLuint fs = Compile(gl, GL_FRAGMENT_SHADER, gles, fragment, log);
-    if (fs == 0) {
-        gl.DeleteShader(vs);
-        error = std::string("the ") + name + " fragment shader does not compile: " + log;
-        return false;
-    }
+    Start(gl, gles, vertex, fragment);
+    return Finish(gl, name, error);
+}
+
+void ShaderProgram::Start(const Gl& gl, bool gles, const char* vertex, const char* fragment) {
+    vertex_ = Compile(gl, GL_VERTEX_SHADER, gles, vertex);
+    fragment_ = Compile(gl, GL_FRAGMENT_SHADER, gles, fragment);
     id_ = gl.CreateProgram();
-    gl.AttachShader(id_, vs);
-    gl.AttachShader(id_, fs);
+    gl.AttachShader(id_, vertex_);
+    gl.AttachShader(id_, fragment_);
     gl.LinkProgram(id_);
-    // Linked programs keep their code; the shader objects are no longer needed.
-    gl.DeleteShader(vs);
-    gl.DeleteShader(fs);
+}
+
+bool ShaderProgram::Finish(const Gl& gl, const char* name, std::string& error) {
     GLint ok = GL_FALSE;
     gl.GetProgramiv(id_, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        // A shader that did not compile says why; a link failure otherwise.
+        if (std::string log = CompileFailure(gl, vertex_); !log.empty()) {
+            error = std::string("the ") + name + " vertex shader does not compile: " + log;
+        } else if (log = CompileFailure(gl, fragment_); !log.empty()) {
+            error = std::string("the ") + name + " fragment shader does not compile: " + log;
+        } else {
+            GLint length = 0;
+            gl.GetProgramiv(id_, GL_INFO_LOG_LENGTH, &length);
+            std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+            gl.GetProgramInfoLog(id_, static_cast<GLsizei>(text.size()), nullptr, text.data());
+            error = std::string("the ") + name + " shaders do not link: " + text.data();
+        }
+    }
+    // Linked programs keep their code; the shader objects are no longer needed.
+    gl.DeleteShader(vertex_);
+    gl.DeleteShader(fragment_);
+    vertex_ = fragment_ = 0;
     if (ok == GL_TRUE) return true;
-    GLint length = 0;
-    gl.GetProgramiv(id_, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    gl.GetProgramInfoLog(id_, static_cast<GLsizei>(text.size()), nullptr, text.data());
-    error = std::string("the ") + name + " shaders do not link: " + text.data();
     Destroy(gl);
     return false;
 }
 
 void ShaderProgram::Destroy(const Gl& gl) {
+    if (vertex_ != 0) gl.DeleteShader(vertex_);
+    if (fragment_ != 0) gl.DeleteShader(fragment_);
     if (id_ != 0) gl.DeleteProgram(id_);
-    id_ = 0;
+    id_ = vertex_ = fragment_ = 0;
 }
 
 GLint ShaderProgram::Uniform(const Gl& gl, const char* name) const {

@@ -17,6 +17,12 @@ public:
     // False, with the compiler's or linker's log, when the driver refuses it.
     bool Build(const Gl& gl, bool gles, const char* name, const char* vertex, const char* fragment,
                std::string& error);
+    // Build in two halves: Start hands both sources to the driver and links them without
+    // asking how it went, so that the driver (a browser's GPU process) compiles while the
+    // caller goes on; Finish asks, waiting for the driver when it has not finished. Programs
+    // started together and finished together wait once, not once a program.
+    void Start(const Gl& gl, bool gles, const char* vertex, const char* fragment);
+    bool Finish(const Gl& gl, const char* name, std::string& error);
     void Destroy(const Gl& gl);
 
     GLuint id() const { return id_; }
@@ -25,6 +31,9 @@ public:
 
 private:
     GLuint id_ = 0;
+    // The shaders of a started program, kept until Finish for their logs.
+    GLuint vertex_ = 0;
+    GLuint fragment_ = 0;
 };
 
 // The shaders' sources, without a version line; fragment shaders get the shared shape

@@ -22,11 +22,17 @@ const metrics = {
 
 function runOnce(work, i) {
   const out = path.join(work, `run${i}.json`);
-  // The renderer the page tests use: software WebGL (headless Chromium has no GPU here).
+  // The renderer the page tests use: software WebGL (headless Chromium has no GPU here); the
+  // browser's unseen omnibox popup off, as in bench/web/first_frame.js, beside the features
+  // Lighthouse's launcher turns off itself (one --disable-features replaces the other).
   // Lighthouse's own log stays quiet; what a run could not measure is in its report.
   execFileSync(process.execPath, [cli, url, '--quiet', '--output=json', `--output-path=${out}`,
     '--only-categories=performance', '--form-factor=mobile',
-    '--chrome-flags=--headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader'],
+    '--chrome-flags=--headless=new --no-sandbox --use-angle=swiftshader --enable-unsafe-swiftshader ' +
+    '--disable-features=PreloadTopChromeWebUI,WebUIOmniboxPopup,WebUIOmniboxFullPopup,' +
+    'WebUIOmniboxAimPopup,Translate,OptimizationHints,MediaRouter,DialMediaRouteProvider,' +
+    'CalculateNativeWinOcclusion,InterestFeedContentSuggestions,' +
+    'CertificateTransparencyComponentUpdater,AutofillServerCommunication,PrivacySandboxSettings4'],
   { env: { ...process.env, CHROME_PATH: chromium }, stdio: 'ignore' });
   const report = JSON.parse(fs.readFileSync(out, 'utf8'));
   if (report.runtimeError) throw new Error(report.runtimeError.message);

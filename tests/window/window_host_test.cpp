@@ -6,12 +6,14 @@
 #include <sstream>
 #include <vector>
 
+#include "app/window/gl_window.h"
 #include "engine/memory_store.h"
 #include "framework/scene_data.h"
 #include "platform/canvas.h"
 #include "platform/physics.h"
 #include "platform/rect_transform.h"
 #include "platform/text.h"
+#include "render/shader_program.h"
 #include "services/ads_adapter.h"
 #include "tests/window/window_game.h"
 #include "tools/scenario/step_hash.h"
@@ -368,6 +370,52 @@ TEST(WindowHost, ABattleDrawnEveryFrameHashesAsTheHeadlessHostSteps) {
     EXPECT_GT(hash.steps(), 100);
     EXPECT_EQ(hash.steps(), headless_steps);
     EXPECT_EQ(hash.value(), headless_hash);
+}
+
+// Programs are handed to the driver together and asked about afterwards (Start, then Finish):
+// a broken one still says which of its shaders failed, or that they do not link, in the
+// window's real GL context; the others started beside it build.
+TEST(WindowHost, StartedProgramsFinishWithTheirOwnVerdicts) {
+    WindowGame game;
+    ASSERT_TRUE(game.ok());
+    Gl gl;
+    std::string error;
+    ASSERT_TRUE(gl.Load(GlWindow::ProcAddress, error)) << error;
+    const char* vertex =
+        "layout(location = 0) in vec2 a_p;\nout vec2 v_p;\n"
+        "void main() { v_p = a_p; gl_Position = vec4(a_p, 0.0, 1.0); }\n";
+    const char* fragment =
+        "in vec2 v_p;\nout vec4 o_color;\n"
+        "void main() { o_color = vec4(v_p, 0.0, 1.0); }\n";
+    // The fragment shader reads the vertex shader's output as another type.
+    const char* unmatched =
+        "in vec3 v_p;\nout vec4 o_color;\n"
+        "void main() { o_color = vec4(v_p, 1.0); }\n";
+    const char* broken = "void main() { this is not GLSL }\n";
+    struct Case {
+        const char* vertex;
+        const char* fragment;
+        const char* verdict;  // in the error; nullptr when it builds
+    };
+    const Case cases[] = {{vertex, fragment, nullptr},
+                          {broken, fragment, "the case vertex shader does not compile: "},
+                          {vertex, broken, "the case fragment shader does not compile: "},
+                          {vertex, unmatched, "the case shaders do not link: "},
+                          {vertex, fragment, nullptr}};
+    ShaderProgram programs[std::size(cases)];
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        programs[i].Start(gl, false, cases[i].vertex, cases[i].fragment);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        error.clear();
+        const bool built = programs[i].Finish(gl, "case", error);
+        EXPECT_EQ(built, cases[i].verdict == nullptr) << error;
+        EXPECT_EQ(programs[i].id() != 0, built);
+        if (cases[i].verdict) {
+            EXPECT_EQ(error.rfind(cases[i].verdict, 0), 0u) << error;
+        }
+        programs[i].Destroy(gl);
+    }
 }
 
 }  // namespace
