@@ -53,7 +53,7 @@ TEST(GameScenario, AFreshProfileDumpsTheFirstLevel) {
     EXPECT_EQ(level["index"], 0);
     EXPECT_EQ(level["caption"], "LEVEL 1/50");
     EXPECT_EQ(level["winstatus"], "none");
-    EXPECT_EQ(level["allies"], Json::parse(R"([{"kind":"animal","tier":"e1","grid":2,"hp":100,
+    EXPECT_EQ(level["allies"], Json::parse(R"([{"kind":"animal","tier":"e1","grid":2,"hp":6000,
                                                 "pos":[0.0,-5.6],"state":"idle"}])"));
     EXPECT_FALSE(level["enemies"].empty());
     EXPECT_EQ(dumps[0]["profile"]["current_team"],

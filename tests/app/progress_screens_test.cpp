@@ -113,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   true,
                   "new_animal_e2",
-                  "22",
-                  "220",
+                  "1300",
+                  "13K",
                   2,
                   1},
         MergeCase{"FirstHumanE4",
@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                   3,
                   true,
                   "new_human_e4",
-                  "150",
-                  "640",
+                  "8K",  // 8,900 shown cut to thousands
+                  "38K",
                   1,
                   4},
         MergeCase{"AnimalTierAlreadyReached",
@@ -180,21 +180,21 @@ TEST(Catalogue, LocksTheTiersNotYetReachedOnEachPage) {
     Json dump = game.Dump();
     ASSERT_EQ(dump["ui"]["popups"], Json{"DictionaryPopup"});
     EXPECT_EQ(Locks(dump, "animal"), LockedFrom(3));
-    EXPECT_EQ(dump["ui"]["texts"]["animal_damage_e3"], "48");
-    EXPECT_EQ(dump["ui"]["texts"]["animal_hp_e2"], "220");
+    EXPECT_EQ(dump["ui"]["texts"]["animal_damage_e3"], "2900");
+    EXPECT_EQ(dump["ui"]["texts"]["animal_hp_e2"], "13K");
     EXPECT_FALSE(Visible(dump, "human")) << "the scene starts on the animal tab";
 
     game.Play("click tab_human\n");
     dump = game.Dump();
     EXPECT_FALSE(Visible(dump, "animal"));
     EXPECT_EQ(Locks(dump, "human"), LockedFrom(1));
-    EXPECT_EQ(dump["ui"]["texts"]["human_damage_e1"], "14");
+    EXPECT_EQ(dump["ui"]["texts"]["human_damage_e1"], "840");
 
     game.Play("click tab_enemy\n");
     dump = game.Dump();
     EXPECT_TRUE(Visible(dump, "enemy"));
     EXPECT_FALSE(Visible(dump, "human"));
-    EXPECT_EQ(dump["ui"]["texts"]["enemy_damage_e2"], "31") << "the archers' numbers";
+    EXPECT_EQ(dump["ui"]["texts"]["enemy_damage_e2"], "1800") << "the archers' numbers";
     EXPECT_TRUE(Visible(dump, "img_active_animal"));
     EXPECT_TRUE(Visible(dump, "img_active_human"));
     EXPECT_FALSE(Visible(dump, "img_active_enemy"));
@@ -285,8 +285,9 @@ TEST(EnemyStrip, EachIconShowsTheEnemyOfItsTier) {
     ASSERT_EQ(icons.size(), 2u);
     EXPECT_EQ(icons.at("Canvas/enemy_progress/rect_pre_enemy/pre_enemy_1/model").first,
               "enemy animal 2");
+    // Level 6 brings e3 in with a human.
     EXPECT_EQ(icons.at("Canvas/enemy_progress/rect_next_enemy/next_enemy_2/model").first,
-              "enemy animal 3");
+              "enemy human 3");
     const Json dump = game.Dump();
     EXPECT_TRUE(Visible(dump, "pre_enemy_1"));
     EXPECT_TRUE(Visible(dump, "next_enemy_2"));

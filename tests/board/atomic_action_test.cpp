@@ -245,7 +245,7 @@ TEST(BattleCoins, AreDurableWithTheFrameThatEarnedThem) {
         last = coins;
     }
     ASSERT_EQ(game.level().winstatus, winstatus::win);
-    EXPECT_EQ(last, 100 + 4 * 161);
+    EXPECT_EQ(last, 100 + 2 * 9800);  // two strikes of an e5 animal on level 6's e3 human
     // One commit for each frame that changed anything at all, no more.
     EXPECT_LE(transactions, frames);
     EXPECT_GE(transactions, paying_frames);

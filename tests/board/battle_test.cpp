@@ -59,18 +59,18 @@ protected:
     }
 };
 
-// Level index 5: an e3 animal (480 hit points) and an e2 animal (220). One e5 animal deals 230
-// a strike, so it needs four strikes in all, each paying 0.7 x 230 = 161 coins.
+// Level index 5: an e3 human (17,000 hit points). One e5 animal deals 14,000 a strike, so it
+// needs two strikes, each paying 0.7 x 14,000 = 9,800 coins.
 TEST_F(Battle, AStrongAnimalWinsAndEveryHitPays) {
     StartAt(5, {Animal(4, 2)}, 100);
     level().StartBattle();
     ASSERT_TRUE(UntilDecided());
     EXPECT_EQ(level().winstatus, winstatus::win);
-    EXPECT_EQ(level().coin, 4 * 161);
+    EXPECT_EQ(level().coin, 2 * 9800);
     host().StepFrames(1);  // the frame's commit
-    EXPECT_EQ(profile().coin(), 100 + 4 * 161);
+    EXPECT_EQ(profile().coin(), 100 + 2 * 9800);
     EXPECT_TRUE(level().enemies.empty());
-    ASSERT_EQ(level().enemies_dead.size(), 2u);
+    ASSERT_EQ(level().enemies_dead.size(), 1u);
     ASSERT_EQ(level().allies.size(), 1u);
     EXPECT_TRUE(level().allies[0]->win);
     EXPECT_FALSE(level().allies[0]->dead);
@@ -131,12 +131,15 @@ TEST_F(Battle, TheFirstOfTwoLastDeathsInAFrameDecides) {
     level().StartBattle();
     host().StepFrames(1);
     Ally& ally = *level().allies[0];
-    Enemy& enemy = *level().enemies[0];
-    enemy.TakeDamage(enemy.curhp, false);
+    // Level 1 fields two enemies: the first falls alone, the second with the ally.
+    std::vector<Enemy*> enemies;
+    for (const Ref<Enemy>& enemy : level().enemies) enemies.push_back(enemy.get());
+    ASSERT_FALSE(enemies.empty());
+    for (Enemy* enemy : enemies) enemy->TakeDamage(enemy->curhp, false);
     ally.TakeDamage(ally.curhp, false);
     EXPECT_EQ(level().winstatus, winstatus::win);
     EXPECT_EQ(level().allies_dead.size(), 1u);
-    EXPECT_EQ(level().enemies_dead.size(), 1u);
+    EXPECT_EQ(level().enemies_dead.size(), enemies.size());
     host().StepSeconds(3);
     EXPECT_EQ(CountPlayed("win", 0.8f), 1);
     EXPECT_EQ(CountPlayed("lose", 0.7f), 0);
@@ -260,8 +263,9 @@ TEST_F(Battle, TheOutcomeIsHandedOnAfterTwoAndAHalfRealSeconds) {
     level().StartBattle();
     host().StepFrames(1);
     world().time().set_time_scale(0.5f);
-    Enemy& enemy = *level().enemies[0];
-    enemy.TakeDamage(enemy.curhp, false);
+    std::vector<Enemy*> enemies;
+    for (const Ref<Enemy>& enemy : level().enemies) enemies.push_back(enemy.get());
+    for (Enemy* enemy : enemies) enemy->TakeDamage(enemy->curhp, false);
     host().StepFrames(148);  // 2.47 real seconds at 60 frames a second
     EXPECT_EQ(CountPlayed("win", 0.8f), 0);
     host().StepFrames(4);

@@ -263,12 +263,18 @@ protected:
     GameContent content_;
 };
 
-TEST_F(ShippedContent, AMergedUnitIsWorthMoreThanTheTwoItCameFrom) {
+// Merging never weakens: each tier outdoes the one below. Up to e7, where the bonus units
+// come in and most merging is done, a merged unit also outdoes the two it came from; above
+// it the tiers grow slowly, so that the hit rewards (damage x both tier counters) stay
+// within what a balance holds and a board built under the price rule can face an e11.
+TEST_F(ShippedContent, AMergedUnitIsStrongerAndUpToE7WorthMoreThanTheTwoItCameFrom) {
+    constexpr std::size_t kE7 = 6;
     for (const auto* rows : {&content_.stats.animal_levels, &content_.stats.human_levels}) {
         for (std::size_t i = 0; i + 1 < rows->size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_GT((*rows)[i + 1].hp, 2 * (*rows)[i].hp);
-            EXPECT_GT((*rows)[i + 1].damage, 2 * (*rows)[i].damage);
+            const int64_t doubled = i + 1 <= kE7 ? 2 : 1;
+            EXPECT_GT((*rows)[i + 1].hp, doubled * (*rows)[i].hp);
+            EXPECT_GT((*rows)[i + 1].damage, doubled * (*rows)[i].damage);
             // The hit reward multiplies damage by both tier counters (at most 11 each).
             EXPECT_LE(int64_t{(*rows)[i + 1].damage} * 11 * 11,
                       std::numeric_limits<int32_t>::max());
@@ -276,10 +282,10 @@ TEST_F(ShippedContent, AMergedUnitIsWorthMoreThanTheTwoItCameFrom) {
     }
 }
 
-TEST_F(ShippedContent, DifficultyNeverDropsAndTiersArriveOnSchedule) {
+TEST_F(ShippedContent, TiersArriveOnScheduleWithinTheBoardAndTheLastLevelsKeepChanging) {
     // Level numbers at which a new enemy tier shows on the level's progress strip.
     const int new_enemy_levels[] = {1, 2, 6, 10, 12, 14, 16, 18, 20, 22, 23};
-    double previous = 0;
+    std::vector<std::pair<int, int>> before;
     for (std::size_t i = 0; i < content_.level_data.levels.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "level " << i + 1);
         int n = static_cast<int>(i) + 1;
@@ -287,20 +293,25 @@ TEST_F(ShippedContent, DifficultyNeverDropsAndTiersArriveOnSchedule) {
             static_cast<int>(std::count_if(std::begin(new_enemy_levels), std::end(new_enemy_levels),
                                            [n](int l) { return l <= n; })) -
             1;
-        double hp = 0;
-        double damage = 0;
         int top = 0;
+        std::vector<std::pair<int, int>> line_up;
         for (const enemy_data& enemy : content_.level_data.levels[i].enemies) {
-            auto stats = content_.stats.getData(enemy.animal_type, enemy.evolution);
-            ASSERT_TRUE(stats.has_value());
-            hp += stats->hp;
-            damage += stats->damage;
+            ASSERT_TRUE(content_.stats.getData(enemy.animal_type, enemy.evolution).has_value());
             top = std::max(top, static_cast<int>(enemy.evolution));
+            line_up.emplace_back(static_cast<int>(enemy.animal_type),
+                                 static_cast<int>(enemy.evolution));
         }
         EXPECT_EQ(top, newest) << "the newest tier of the strip should be on the field";
-        // A side's strength grows with its total hit points times its total damage.
-        EXPECT_GE(hp * damage, previous * 0.98);
-        previous = std::max(previous, hp * damage);
+        // A 15-cell board holds about 11 units of the top tier and a tail of lower ones.
+        EXPECT_LE(std::count_if(line_up.begin(), line_up.end(),
+                                [top](const auto& e) { return e.second == top; }),
+                  11);
+        EXPECT_LE(line_up.size(), 15u);
+        std::sort(line_up.begin(), line_up.end());
+        if (n > 23) {
+            EXPECT_NE(line_up, before) << "the same fight as the level before";
+        }
+        before = line_up;
     }
 }
 

@@ -293,7 +293,13 @@ bool CampaignBot::PlayLevel(LevelRecord& record, std::string& error) {
             break;
         }
     }
-    record.coins_held = PlayerProfile(store_).coin();
+    const PlayerProfile profile(store_);
+    record.coins_held = profile.coin();
+    auto raw_price = [](int32_t tier, int32_t count) {
+        return (int64_t{1} << std::clamp(tier, 0, 62)) + int64_t{16} * count * count;
+    };
+    record.top_price = std::max(raw_price(profile.animal_level(), profile.animal_spawn_count()),
+                                raw_price(profile.human_level(), profile.human_spawn_count()));
     record_ = nullptr;
     return true;
 }
@@ -691,7 +697,9 @@ CampaignBot::Outcome CampaignBot::Battle(LevelRecord& record, std::string& error
     for (int64_t i = 0; i <= limit; ++i) {
         const winstatus status = game_view::LevelOutcome(world);
         if (status != winstatus::none) {
-            record.battle_seconds += world.time().time() - started;
+            const double seconds = world.time().time() - started;
+            record.battle_seconds += seconds;
+            record.longest_battle_seconds = std::max(record.longest_battle_seconds, seconds);
             return status == winstatus::win ? Outcome::Won : Outcome::Lost;
         }
         // One reinforcement a battle, paid by a video, once the fight is under way; a casual

@@ -15,6 +15,8 @@ struct LevelRecord {
     bool won = false;
     // Battle time of every try, from the start button to the decision, in game seconds.
     double battle_seconds = 0;
+    // The longest of those battles.
+    double longest_battle_seconds = 0;
     // Coins the level paid over all its tries: hits, bonuses and rewards.
     int64_t coins_earned = 0;
     // The stored balance when the bot left the level.
@@ -26,6 +28,10 @@ struct LevelRecord {
     int32_t enemy_top_tier = 0;
     // Units bought over all tries, with coins or videos.
     int32_t units_bought = 0;
+    // The dearer kind's basic price when the bot left the level, from the price rule's
+    // inputs in 64 bits (2^tier + 16 x spawns^2, before rounding): a price past the most a
+    // balance holds would show here rather than wrap.
+    int64_t top_price = 0;
     // Rewarded videos the bot watched to the end over all tries (free units, the bonus, the
     // reinforcement, gifts and the daily double).
     int32_t videos = 0;

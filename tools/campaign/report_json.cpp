@@ -25,12 +25,14 @@ Json LevelObject(const LevelRecord& r) {
                 {"tries", r.tries},
                 {"won", r.won},
                 {"battle_seconds", Round3(r.battle_seconds)},
+                {"longest_battle_seconds", Round3(r.longest_battle_seconds)},
                 {"coins_earned", r.coins_earned},
                 {"coins_held", r.coins_held},
                 {"top_animal_tier", r.top_animal_tier},
                 {"top_human_tier", r.top_human_tier},
                 {"enemy_top_tier", r.enemy_top_tier},
                 {"units_bought", r.units_bought},
+                {"top_price", r.top_price},
                 {"videos", r.videos},
                 {"lacked", r.lacked},
                 {"passed_over", r.passed_over}};
@@ -165,6 +167,19 @@ private:
     }
 
     // Keys a report written before the bot could go on lacks: false when absent.
+    // Keys added to the report later: a report written before them still reads.
+    bool OptionalNumber(const Json& object, const std::string& key, double& out) {
+        out = 0;
+        if (!object.contains(key)) return true;
+        return Number(object, key, out);
+    }
+    template <typename T>
+    bool OptionalInt(const Json& object, const std::string& key, T& out) {
+        out = 0;
+        if (!object.contains(key)) return true;
+        return Int(object, key, out);
+    }
+
     bool OptionalBool(const Json& object, const std::string& key, bool& out) {
         out = false;
         if (!object.contains(key)) return true;
@@ -214,7 +229,9 @@ private:
                   Int(item, "top_animal_tier", r.top_animal_tier) &&
                   Int(item, "top_human_tier", r.top_human_tier) &&
                   Int(item, "enemy_top_tier", r.enemy_top_tier) &&
-                  Int(item, "units_bought", r.units_bought) && Int(item, "videos", r.videos) &&
+                  OptionalNumber(item, "longest_battle_seconds", r.longest_battle_seconds) &&
+                  Int(item, "units_bought", r.units_bought) &&
+                  OptionalInt(item, "top_price", r.top_price) && Int(item, "videos", r.videos) &&
                   String(item, "lacked", r.lacked) &&
                   OptionalBool(item, "passed_over", r.passed_over)))
                 return false;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -155,7 +156,7 @@ std::vector<std::string> CampaignArgs(uint64_t seed, int fps, const fs::path& co
             "campaign",      "--quiet",
             "--retries",     std::to_string(player.retries),
             "--ads",         player.ads,
-            "--player",      player.name,
+            "--player",      player.model,
             "--report",      report.string()};
 }
 
@@ -188,6 +189,11 @@ TuneCommand::TuneCommand(CLI::App& app) {
     command_->add_option("--jobs", jobs_, "campaigns played at once")
         ->check(WholeNumberOption<int32_t>(1, 256))
         ->capture_default_str();
+    command_
+        ->add_option("--repairs", repairs_,
+                     "times the first level a whole campaign misses is played one rung weaker")
+        ->check(WholeNumberOption<int32_t>(0, 1000))
+        ->capture_default_str();
     command_->add_flag("--quiet", quiet_, "no progress lines and no table");
 }
 
@@ -213,6 +219,17 @@ int TuneCommand::Run(const std::string& program, uint64_t seed, int fps,
     if (!ReadText(content / "stats.json", text) || !ReadStats(text, base_stats, error)) {
         say((content / "stats.json").string() + ": " + (error.empty() ? "cannot read it" : error));
         return kBadInput;
+    }
+    if (target.stats) {
+        // The target's own shape: the search starts from it whatever the content holds, so
+        // that a rerun from the shipped tables finds the same ones.
+        const StatShape& shape = *target.stats;
+        auto row = [](double damage, double hp) {
+            return StatRow{static_cast<int32_t>(std::llround(damage)),
+                           static_cast<int32_t>(std::llround(hp))};
+        };
+        base_stats = ShapedStats(row(shape.animal_damage, shape.animal_hp),
+                                 row(shape.human_damage, shape.human_hp), shape.growth);
     }
     if (!ReadText(content / "levels.json", text) || !ReadLevels(text, shipped, error)) {
         say((content / "levels.json").string() + ": " + (error.empty() ? "cannot read it" : error));
@@ -281,8 +298,10 @@ int TuneCommand::Run(const std::string& program, uint64_t seed, int fps,
             for (int32_t k = 0; k < target.levels; ++k) {
                 bool wanted = false;
                 for (const TargetBand& band : target.bands) wanted |= band.Covers(k + 1);
-                const std::vector<LineUp> ladder =
+                std::vector<LineUp> ladder =
                     wanted ? LineUpLadder(k) : std::vector<LineUp>{levels.enemies[k]};
+                if (wanted && k > 0 && k + 1 > LevelNewEnemy().back())
+                    ladder = WithoutRepeat(std::move(ladder), levels.enemies[k - 1]);
                 const fs::path level_dir = root / ("level-" + std::to_string(k + 1));
                 std::vector<ChildRun> runs;
                 for (size_t i = 0; i < ladder.size(); ++i) {
@@ -366,29 +385,93 @@ int TuneCommand::Run(const std::string& program, uint64_t seed, int fps,
             }
         }
 
-    // The result is what whole campaigns on the best tables do, from fresh profiles.
-    const fs::path final_content = work / "final" / "content";
-    if (!MakeContent(final_content, content, best_stats, best_levels, error)) {
-        say(error);
-        return kCannotPlay;
-    }
+    // The result is what whole campaigns on the best tables do, from fresh profiles. The
+    // search's one-level runs start each level with the seed's random numbers afresh, so a
+    // line-up on the edge of a band can tip over in a whole campaign; with --repairs, the
+    // first level a whole campaign misses is played one rung
+    // weaker, and the whole campaigns again, up to that many times. A level misses where a
+    // seed never won it, or needed more tries than a band's `tries_at_most`.
     std::vector<ChildRun> runs;
-    for (const PlayerSetup& player : target.players)
-        for (uint64_t s : seeds) {
-            ChildRun run;
-            const std::string name = player.name + "-" + std::to_string(s);
-            run.report = work / "final" / (name + ".json");
-            run.errors = work / "final" / (name + ".err");
-            run.args = CampaignArgs(s, fps, final_content, player, run.report);
-            run.args.insert(run.args.end(),
-                            {"--memory", "--levels", std::to_string(target.levels)});
-            runs.push_back(std::move(run));
+    std::vector<std::string> repairs;
+    std::vector<bool> cannot_weaken(static_cast<size_t>(target.levels), false);
+    for (int32_t round = 0;; ++round) {
+        const fs::path final_dir = work / ("final-" + std::to_string(round));
+        const fs::path final_content = final_dir / "content";
+        if (!MakeContent(final_content, content, best_stats, best_levels, error)) {
+            say(error);
+            return kCannotPlay;
         }
-    if (!RunChildren(program, runs, jobs_, error)) {
-        say(error);
-        return kCannotPlay;
+        runs.clear();
+        for (const PlayerSetup& player : target.players)
+            for (uint64_t s : seeds) {
+                ChildRun run;
+                const std::string name = player.name + "-" + std::to_string(s);
+                run.report = final_dir / (name + ".json");
+                run.errors = final_dir / (name + ".err");
+                run.args = CampaignArgs(s, fps, final_content, player, run.report);
+                run.args.insert(run.args.end(),
+                                {"--memory", "--levels", std::to_string(target.levels)});
+                runs.push_back(std::move(run));
+            }
+        if (!RunChildren(program, runs, jobs_, error)) {
+            say(error);
+            return kCannotPlay;
+        }
+        child_runs += static_cast<int64_t>(runs.size());
+        if (round >= repairs_) break;
+        // The first level a seed did not win within its bands' tries.
+        int32_t missed = -1;
+        for (size_t p = 0; p < target.players.size(); ++p) {
+            std::vector<CampaignReport> reports;
+            for (size_t s = 0; s < seeds.size(); ++s)
+                reports.push_back(runs[p * seeds.size() + s].result);
+            for (const LevelSpreadFigures& row : SpreadOverSeeds(reports)) {
+                if (row.level < 0 || row.level >= target.levels ||
+                    cannot_weaken[static_cast<size_t>(row.level)])
+                    continue;
+                double most = std::numeric_limits<double>::infinity();
+                bool judged = false;
+                for (const TargetBand& band : target.bands)
+                    if (band.player == target.players[p].name && band.Covers(row.level + 1)) {
+                        judged = true;
+                        if (band.tries_at_most)
+                            most = std::min(most, static_cast<double>(*band.tries_at_most));
+                    }
+                if (!judged) continue;
+                if ((row.wins < row.runs || row.tries.max > most) &&
+                    (missed < 0 || row.level < missed))
+                    missed = row.level;
+            }
+        }
+        if (missed < 0) break;
+        const std::vector<LineUp> ladder = LineUpLadder(missed);
+        const LineUp& now = best_levels.enemies[static_cast<size_t>(missed)];
+        size_t at = ladder.size();
+        for (size_t i = 0; i < ladder.size(); ++i)
+            if (SameLineUp(ladder[i], now)) at = i;
+        // One rung down, past any that would repeat a neighbour once every tier is in.
+        auto repeats = [&](const LineUp& line_up) {
+            if (missed + 1 <= LevelNewEnemy().back()) return false;
+            const auto& levels = best_levels.enemies;
+            return (missed > 0 && SameLineUp(line_up, levels[static_cast<size_t>(missed) - 1])) ||
+                   (static_cast<size_t>(missed) + 1 < levels.size() &&
+                    SameLineUp(line_up, levels[static_cast<size_t>(missed) + 1]));
+        };
+        size_t weaker = at;
+        while (weaker > 0 && weaker <= ladder.size()) {
+            --weaker;
+            if (!repeats(ladder[weaker])) break;
+        }
+        if (at == ladder.size() || weaker >= at || repeats(ladder[weaker])) {
+            cannot_weaken[static_cast<size_t>(missed)] = true;
+            continue;
+        }
+        const std::string change = "level " + std::to_string(missed + 1) + ": " + Describe(now) +
+                                   " -> " + Describe(ladder[weaker]);
+        if (!quiet_) std::fprintf(stderr, "tune: repair %s\n", change.c_str());
+        repairs.push_back(change);
+        best_levels.enemies[static_cast<size_t>(missed)] = ladder[weaker];
     }
-    child_runs += static_cast<int64_t>(runs.size());
 
     TuneResult result;
     result.target_path = target_;
@@ -407,6 +490,7 @@ int TuneCommand::Run(const std::string& program, uint64_t seed, int fps,
     tuned.enemies.assign(best_levels.enemies.begin(), best_levels.enemies.begin() + target.levels);
     result.table_problem = CheckLineUps(tuned);
     result.search = best_steps;
+    result.repairs = repairs;
     result.child_runs = child_runs;
     result.wall_seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -30,6 +30,7 @@ private:
     std::string out_;
     int32_t seeds_ = 8;
     int32_t jobs_ = 1;
+    int32_t repairs_ = 0;
     bool quiet_ = false;
 };
 

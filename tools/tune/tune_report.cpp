@@ -144,6 +144,7 @@ std::string TuneReportJson(const TuneResult& result) {
                                       {"penalty", Round3(verdict.penalty)}});
         }
         players.push_back(TuneJson{{"player", player.setup.name},
+                                   {"model", player.setup.model},
                                    {"ads", player.setup.ads},
                                    {"retries", player.setup.retries},
                                    {"levels", levels}});
@@ -167,7 +168,8 @@ std::string TuneReportJson(const TuneResult& result) {
         {"child_runs", result.child_runs},
         {"wall_seconds", Round3(result.wall_seconds)},
         {"players", players},
-        {"search", search}};
+        {"search", search},
+        {"repairs", result.repairs}};
     return report.dump(2) + "\n";
 }
 

@@ -65,6 +65,8 @@ struct TuneResult {
     std::vector<TunedPlayer> players;
     // The winning stat candidate's choices, level by level.
     std::vector<SearchStep> search;
+    // The line-ups weakened after the search, in order, e.g. "level 37: 1a11 1h8 -> 1a11".
+    std::vector<std::string> repairs;
     int64_t child_runs = 0;
     double wall_seconds = 0;
     std::string table_problem;  // the schedule or board-space check of the tables written

@@ -162,6 +162,19 @@ std::string LevelsJson(const LevelTable& levels) {
     return text + "  ]\n}\n";
 }
 
+StatTables ShapedStats(StatRow animal_e1, StatRow human_e1, const std::vector<double>& growth) {
+    StatTables stats;
+    double scale = 1;
+    for (size_t t = 0; t <= growth.size(); ++t) {
+        stats.animal_levels.push_back(
+            {Rounded(animal_e1.damage * scale), Rounded(animal_e1.hp * scale)});
+        stats.human_levels.push_back(
+            {Rounded(human_e1.damage * scale), Rounded(human_e1.hp * scale)});
+        if (t < growth.size()) scale *= growth[t];
+    }
+    return stats;
+}
+
 StatTables GrowStats(const StatTables& base, double animal, double human) {
     return {Grown(base.animal_levels, animal), Grown(base.human_levels, human)};
 }
@@ -188,6 +201,23 @@ std::vector<LineUp> LineUpLadder(int32_t level_index) {
                 ladder.push_back(std::move(line_up));
         }
     return ladder;
+}
+
+bool SameLineUp(const LineUp& a, const LineUp& b) {
+    auto sorted = [](LineUp line_up) {
+        std::sort(line_up.begin(), line_up.end(), [](const EnemyEntry& x, const EnemyEntry& y) {
+            return std::pair(x.animal_type, x.evolution) < std::pair(y.animal_type, y.evolution);
+        });
+        return line_up;
+    };
+    return sorted(a) == sorted(b);
+}
+
+std::vector<LineUp> WithoutRepeat(std::vector<LineUp> ladder, const LineUp& before) {
+    std::vector<LineUp> kept;
+    for (LineUp& line_up : ladder)
+        if (!SameLineUp(line_up, before)) kept.push_back(std::move(line_up));
+    return kept.empty() ? ladder : kept;
 }
 
 std::string CheckLineUps(const LevelTable& levels) {

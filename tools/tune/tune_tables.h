@@ -39,6 +39,10 @@ std::string LevelsJson(const LevelTable& levels);
 // significant figures as a designer writes them; 1 leaves the kind's rows as they are.
 StatTables GrowStats(const StatTables& base, double animal, double human);
 
+// The rows of a stat shape: each kind's e1 row times the growth factors up to the tier, each
+// kept to two significant figures (from the exact product, so rounding does not compound).
+StatTables ShapedStats(StatRow animal_e1, StatRow human_e1, const std::vector<double>& growth);
+
 // The levels (as players number them) at which a new enemy tier comes in, the level strip's
 // schedule: level n's strongest enemy is of tier value (entries <= n) - 1.
 inline const std::vector<int32_t>& LevelNewEnemy() {
@@ -55,6 +59,12 @@ constexpr int32_t kMostEnemies = 15;
 // The line-ups the tuner tries at a level, weakest first: the scheduled top tier once or more
 // (within the board-space limit) and a tail of lower tiers, kinds mixed by the level's index.
 std::vector<LineUp> LineUpLadder(int32_t level_index);
+
+// From the level where every tier is in, the top tier no longer changes from one level to
+// the next; so that the last levels are not one fight over and over, a level's ladder leaves
+// out the line-up of the level before (the same kinds and tiers in any order).
+bool SameLineUp(const LineUp& a, const LineUp& b);
+std::vector<LineUp> WithoutRepeat(std::vector<LineUp> ladder, const LineUp& before);
 
 // Empty when every level keeps to the schedule and the board-space limit, else what is wrong.
 std::string CheckLineUps(const LevelTable& levels);

@@ -1,5 +1,6 @@
 #include "tools/tune/tune_target.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -68,7 +69,8 @@ bool ParseTarget(const std::string& text, TuneTarget& target, std::string& error
     TargetJson root = TargetJson::parse(text, nullptr, false);
     if (root.is_discarded()) return Fail(error, "the target", "not JSON");
     if (!root.is_object()) return Fail(error, "the target", "needs a JSON object");
-    if (!KnownKeys(root, {"levels", "players", "bands", "stat_growth"}, "the target", error))
+    if (!KnownKeys(root, {"levels", "players", "bands", "stat_growth", "stats"}, "the target",
+                   error))
         return false;
     TuneTarget read;
     if (!root.contains("levels") || !WholeNumber(root["levels"], 1, 10000, read.levels))
@@ -80,9 +82,20 @@ bool ParseTarget(const std::string& text, TuneTarget& target, std::string& error
     for (const auto& [name, setup] : root["players"].items()) {
         const std::string at = "players." + name;
         if (!setup.is_object()) return Fail(error, at, "needs an object");
-        if (!KnownKeys(setup, {"ads", "retries"}, at, error)) return false;
+        if (!KnownKeys(setup, {"player", "ads", "retries"}, at, error)) return false;
         PlayerSetup player;
         player.name = name;
+        player.model = name;
+        if (setup.contains("player")) {
+            if (!setup["player"].is_string())
+                return Fail(error, at + ".player", "needs \"sensible\" or \"casual\"");
+            player.model = setup["player"].get<std::string>();
+        }
+        if (player.model != "sensible" && player.model != "casual")
+            return Fail(
+                error, at + ".player",
+                "\"" + player.model +
+                    "\" is not a player model: give \"player\": \"sensible\" or \"casual\"");
         if (setup.contains("ads")) {
             if (!setup["ads"].is_string() || (setup["ads"] != "watch" && setup["ads"] != "skip"))
                 return Fail(error, at + ".ads", "needs \"watch\" or \"skip\"");
@@ -99,10 +112,10 @@ bool ParseTarget(const std::string& text, TuneTarget& target, std::string& error
         const TargetJson& band = root["bands"][i];
         const std::string at = "bands[" + std::to_string(i) + "]";
         if (!band.is_object()) return Fail(error, at, "needs an object");
-        if (!KnownKeys(
-                band,
-                {"from", "to", "player", "tries", "lost_share", "battle_seconds", "coins_held"}, at,
-                error))
+        if (!KnownKeys(band,
+                       {"from", "to", "player", "tries", "lost_share", "battle_seconds",
+                        "coins_held", "tries_at_most"},
+                       at, error))
             return false;
         TargetBand read_band;
         if (!band.contains("from") || !WholeNumber(band["from"], 1, read.levels, read_band.from))
@@ -127,10 +140,17 @@ bool ParseTarget(const std::string& text, TuneTarget& target, std::string& error
             !ReadRange(band, "battle_seconds", 0, 86400, read_band.battle_seconds, at, error) ||
             !ReadRange(band, "coins_held", 0, 2147483647.0, read_band.coins_held, at, error))
             return false;
+        if (band.contains("tries_at_most")) {
+            int32_t most = 0;
+            if (!WholeNumber(band["tries_at_most"], 1, 1000, most))
+                return Fail(error, at + ".tries_at_most", "needs a whole number from 1 to 1000");
+            read_band.tries_at_most = most;
+        }
         if (!read_band.tries && !read_band.lost_share && !read_band.battle_seconds &&
-            !read_band.coins_held)
+            !read_band.coins_held && !read_band.tries_at_most)
             return Fail(error, at,
-                        "wants nothing: give tries, lost_share, battle_seconds or coins_held");
+                        "wants nothing: give tries, lost_share, battle_seconds, coins_held or "
+                        "tries_at_most");
         read.bands.push_back(read_band);
     }
 
@@ -145,6 +165,47 @@ bool ParseTarget(const std::string& text, TuneTarget& target, std::string& error
                 return Fail(error, "stat_growth", "each multiplier lies within 0.5 and 2");
             read.stat_growth.push_back(multiplier);
         }
+    }
+    if (root.contains("stats")) {
+        const TargetJson& stats = root["stats"];
+        if (!stats.is_object()) return Fail(error, "stats", "needs an object");
+        if (!KnownKeys(stats, {"animal_e1", "human_e1", "growth"}, "stats", error)) return false;
+        StatShape shape;
+        const struct {
+            const char* key;
+            double* damage;
+            double* hp;
+        } rows[] = {{"animal_e1", &shape.animal_damage, &shape.animal_hp},
+                    {"human_e1", &shape.human_damage, &shape.human_hp}};
+        for (const auto& row : rows) {
+            const std::string at = std::string("stats.") + row.key;
+            if (!stats.contains(row.key) || !stats[row.key].is_object() ||
+                !KnownKeys(stats[row.key], {"damage", "hp"}, at, error))
+                return error.empty() ? Fail(error, at, "needs {\"damage\": D, \"hp\": H}") : false;
+            const TargetJson& value = stats[row.key];
+            if (!value.contains("damage") || !Number(value["damage"], *row.damage) ||
+                *row.damage < 1 || !value.contains("hp") || !Number(value["hp"], *row.hp) ||
+                *row.hp < 1)
+                return Fail(error, at, "needs a damage and hp of 1 or more");
+        }
+        if (!stats.contains("growth") || !stats["growth"].is_array() ||
+            stats["growth"].size() != 10)
+            return Fail(error, "stats.growth", "needs 10 factors, e1 to e2 first");
+        double top = 1;
+        for (const TargetJson& value : stats["growth"]) {
+            double factor = 0;
+            if (!Number(value, factor) || factor < 1 || factor > 10)
+                return Fail(error, "stats.growth", "each factor lies within 1 and 10");
+            shape.growth.push_back(factor);
+            top *= factor;
+        }
+        // A hit pays damage x both tier numbers (11 x 11 at most) as a 32-bit product.
+        const double most = 2147483647.0 / 121;
+        if (std::max(shape.animal_damage, shape.human_damage) * top > most ||
+            std::max(shape.animal_hp, shape.human_hp) * top > 2147483647.0)
+            return Fail(error, "stats",
+                        "the e11 rows pass the 32-bit range (damage x 121 or hit points)");
+        read.stats = shape;
     }
     target = std::move(read);
     return true;

@@ -29,14 +29,32 @@ struct TargetBand {
     std::optional<TuneRange> battle_seconds;
     // Each seed's coins held after the level.
     std::optional<TuneRange> coins_held;
+    // The most tries a seed may need here, and win, in the whole campaigns: what --repairs
+    // weakens a level for (the search aims at `tries`, which may be narrower).
+    std::optional<int32_t> tries_at_most;
     bool Covers(int32_t shown) const { return shown >= from && shown <= to; }
 };
 
-// How one player model plays its campaigns.
+// How one player model plays its campaigns. The name labels it in the bands and the report;
+// the model is the bot that plays (`campaign --player`), so that one bot can be tuned with
+// and without the videos.
 struct PlayerSetup {
     std::string name;
+    std::string model;
     std::string ads = "skip";
     int32_t retries = 3;
+};
+
+// The stat table written as its shape: each kind's e1 row and the growth from tier to tier
+// (row t + 1 is row t times growth[t], hit points and damage alike), so that a designer
+// states how fast the tiers grow rather than 44 numbers. Both sides share the table, so a
+// factor applied to every row leaves the battles as they are and scales the coins.
+struct StatShape {
+    double animal_damage = 0;
+    double animal_hp = 0;
+    double human_damage = 0;
+    double human_hp = 0;
+    std::vector<double> growth;  // 10 factors, e1 to e2 first
 };
 
 struct TuneTarget {
@@ -46,6 +64,8 @@ struct TuneTarget {
     std::vector<TargetBand> bands;
     // Multipliers tried on each kind's growth from tier to tier (1: the stat table as it is).
     std::vector<double> stat_growth{1.0};
+    // When given, the stat table the search starts from, in place of the content's own.
+    std::optional<StatShape> stats;
 };
 
 // False with a message that says where the file is wrong (the key and why).

@@ -205,8 +205,9 @@ TEST(CampaignProcess, SeveralRunsInSeveralProcessesReportTheirSpread) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() + "/profile.db"));
 }
 
-// Each run goes on past a level it lost, as one campaign would (seed 7 loses the first at
-// one try, seed 8 wins it), and the spread counts it as tried and not won.
+// Each run goes on past a level it lost, as one campaign would (at one try, every seed loses
+// the first level: its first fight is the lesson's lost one), and the spread counts it as
+// tried and not won.
 TEST(CampaignProcess, SeveralRunsGoOnAndTheSpreadCountsTheLevelsPassedOver) {
     TempFolder folder;
     const std::string report = folder.path() + "/runs.json";
@@ -222,9 +223,10 @@ TEST(CampaignProcess, SeveralRunsGoOnAndTheSpreadCountsTheLevelsPassedOver) {
         EXPECT_EQ(run["levels"].size(), 2u);
     }
     EXPECT_EQ(r["runs"][0]["passed_over"][0], 1);
+    EXPECT_EQ(r["runs"][1]["passed_over"][0], 1);
     ASSERT_EQ(r["spread"].size(), 2u);
-    EXPECT_EQ(r["spread"][0], Json::parse(R"({"level": 0, "shown": 1, "runs": 2, "wins": 1,
-        "min_tries": 1, "median_tries": 1, "max_tries": 1, "passed_over": 1})"));
+    EXPECT_EQ(r["spread"][0], Json::parse(R"({"level": 0, "shown": 1, "runs": 2, "wins": 0,
+        "min_tries": 1, "median_tries": 1, "max_tries": 1, "passed_over": 2})"));
     EXPECT_EQ(r["spread"][1]["runs"], 2);
 }
 
@@ -236,7 +238,8 @@ TEST(CampaignProcess, GoingOnAndStoppingAtALossTogetherAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(folder.path() + "/profile.db"));
 }
 
-// --stop-at-loss reaches each run: seed 7's run ends at the level it lost, seed 8's goes on.
+// --stop-at-loss reaches each run: at one try, each seed's run ends at the first level, lost;
+// at two, each wins it and plays the second.
 TEST(CampaignProcess, SeveralRunsStopAtALossWhenAsked) {
     TempFolder folder;
     const std::string report = folder.path() + "/runs.json";
@@ -246,11 +249,24 @@ TEST(CampaignProcess, SeveralRunsStopAtALossWhenAsked) {
     const Json r = ReadJson(report);
     ASSERT_TRUE(r.is_object());
     ASSERT_EQ(r["runs"].size(), 2u);
-    EXPECT_EQ(r["runs"][0]["go_on"], false);
-    EXPECT_EQ(r["runs"][0]["gave_up"], true);
-    EXPECT_EQ(r["runs"][0]["levels"].size(), 1u);
-    EXPECT_EQ(r["runs"][1]["levels"].size(), 2u);
-    EXPECT_EQ(r["spread"][1]["runs"], 1);
+    for (const Json& run : r["runs"]) {
+        EXPECT_EQ(run["go_on"], false);
+        EXPECT_EQ(run["gave_up"], true);
+        EXPECT_EQ(run["levels"].size(), 1u);
+    }
+    EXPECT_EQ(r["spread"].size(), 1u);
+
+    ASSERT_EQ(Play({"--seed", "7", "campaign", "--runs", "2", "--jobs", "2", "--levels", "2",
+                    "--retries", "2", "--stop-at-loss", "--report", report, "--quiet"}),
+              0);
+    const Json twice = ReadJson(report);
+    ASSERT_TRUE(twice.is_object());
+    for (const Json& run : twice["runs"]) {
+        EXPECT_EQ(run["gave_up"], false);
+        EXPECT_EQ(run["levels"].size(), 2u);
+    }
+    ASSERT_EQ(twice["spread"].size(), 2u);
+    EXPECT_EQ(twice["spread"][1]["runs"], 2);
 }
 
 // The sim through the shell, bounded: a refusal that regressed into a read of a pipe or a

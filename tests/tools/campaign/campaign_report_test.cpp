@@ -85,12 +85,14 @@ CampaignReport SmallReport() {
          .tries = 3,
          .won = false,
          .battle_seconds = 70.125,
+         .longest_battle_seconds = 30.5,
          .coins_earned = 55,
          .coins_held = 7,
          .top_animal_tier = 4,
          .top_human_tier = 1,
          .enemy_top_tier = 7,
          .units_bought = 2,
+         .top_price = 3000000000,  // past what a balance holds: the rule's own value
          .lacked = kOddText},
     };
     report.gave_up = true;
@@ -114,6 +116,8 @@ void ExpectSameLevels(const std::vector<LevelRecord>& a, const std::vector<Level
         EXPECT_EQ(a[i].top_human_tier, b[i].top_human_tier);
         EXPECT_EQ(a[i].enemy_top_tier, b[i].enemy_top_tier);
         EXPECT_EQ(a[i].units_bought, b[i].units_bought);
+        EXPECT_EQ(a[i].longest_battle_seconds, b[i].longest_battle_seconds);
+        EXPECT_EQ(a[i].top_price, b[i].top_price);
         EXPECT_EQ(a[i].videos, b[i].videos);
         EXPECT_EQ(a[i].lacked, b[i].lacked);
         EXPECT_EQ(a[i].passed_over, b[i].passed_over);
@@ -147,6 +151,22 @@ TEST(CampaignReportJson, ReadsBackWhatItWrote) {
     EXPECT_EQ(read.game_seconds, written.game_seconds);
     EXPECT_EQ(read.cpu_seconds, written.cpu_seconds);
     ExpectSameLevels(read.levels, written.levels);
+}
+
+TEST(CampaignReportJson, AReportWrittenBeforeTheLongestBattleAndPriceStillReads) {
+    Json json = Json::parse(ReportJson(SmallReport()));
+    for (Json& level : json["levels"]) {
+        level.erase("longest_battle_seconds");
+        level.erase("top_price");
+    }
+    CampaignReport read;
+    std::string error;
+    ASSERT_TRUE(ParseReport(json.dump(), read, error)) << error;
+    EXPECT_EQ(read.levels[2].top_price, 0);
+    EXPECT_EQ(read.levels[2].longest_battle_seconds, 0);
+    json["levels"][0]["top_price"] = "dear";
+    EXPECT_FALSE(ParseReport(json.dump(), read, error));
+    EXPECT_NE(error.find("levels[0].top_price"), std::string::npos) << error;
 }
 
 TEST(CampaignReportJson, TheLevelsPassedOverReadBackAndAreListed) {
@@ -186,6 +206,8 @@ TEST(CampaignReportJson, HoldsTheFiguresAToolReads) {
     EXPECT_EQ(json["levels"][2]["shown"], 3);
     EXPECT_EQ(json["levels"][2]["lacked"], kOddText);
     EXPECT_EQ(json["levels"][0]["battle_seconds"], 12.346);
+    EXPECT_EQ(json["levels"][2]["longest_battle_seconds"], 30.5);
+    EXPECT_EQ(json["levels"][2]["top_price"], 3000000000);
     EXPECT_EQ(json["totals"], Json::parse(R"({"tries": 6, "battle_seconds": 112.971,
         "coins_earned": 1235422, "units_bought": 15, "videos": 3})"));
 

@@ -61,10 +61,13 @@ fs::path CopyContent(const TempFolder& folder) {
 
 // Three levels, two seeds: level 1 left as the lesson plays it (no band, so its line-up is
 // kept), levels 2 and 3 harder than the shipped ones (which the bot wins at once), but never
-// a wall.
+// a wall; the stats from a shape, tiers 2.2 times apart from e1 rows of a hundredth of the
+// shipped coins' scale (so that the first levels pay little and losses come early).
 constexpr const char* kTarget = R"({
   "levels": 3,
   "players": {"sensible": {"ads": "skip", "retries": 3}},
+  "stats": {"animal_e1": {"damage": 10, "hp": 100}, "human_e1": {"damage": 14, "hp": 60},
+            "growth": [2.2, 2.2, 2.2, 2.2, 2.2, 2.2, 2.2, 2.2, 2.2, 2.2]},
   "bands": [
     {"from": 2, "to": 3, "player": "sensible", "tries": [1, 3], "lost_share": [0.2, 0.67],
      "battle_seconds": [3, 40]}
@@ -105,15 +108,15 @@ TEST(TuneProcess, ATinyTargetIsMetByTablesThatKeepTheScheduleAndTouchNothingElse
     }
     EXPECT_GE(levels[1]["lost_share"].get<double>(), 0.2);
 
-    // Only the two tables' values moved: the stats keep 11 rows a kind (the growth asked for
-    // is 1, so they are the shipped rows), the levels without a band are the shipped ones,
-    // and every tuned level keeps its scheduled tier within the board-space limit.
-    StatTables shipped_stats, tuned_stats;
+    // Only the two tables' values moved: the stats are the shape's 11 rows a kind (the growth
+    // multiplier asked for is 1), the levels without a band are the shipped ones, and every
+    // tuned level keeps its scheduled tier within the board-space limit.
+    StatTables tuned_stats;
     LevelTable shipped, tuned;
     std::string error;
-    ASSERT_TRUE(ReadStats(before[(content / "stats.json").string()], shipped_stats, error));
     ASSERT_TRUE(ReadStats(Read(out / "stats.json"), tuned_stats, error)) << error;
-    EXPECT_EQ(tuned_stats, shipped_stats);
+    EXPECT_EQ(tuned_stats, ShapedStats({10, 100}, {14, 60}, std::vector<double>(10, 2.2)));
+    EXPECT_EQ(tuned_stats.animal_levels[10], (StatRow{27000, 270000}));
     ASSERT_TRUE(ReadLevels(before[(content / "levels.json").string()], shipped, error));
     ASSERT_TRUE(ReadLevels(Read(out / "levels.json"), tuned, error)) << error;
     ASSERT_EQ(tuned.enemies.size(), shipped.enemies.size());

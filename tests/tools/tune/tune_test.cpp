@@ -97,6 +97,28 @@ TEST(TuneJudge, ALevelMeetsItsBandsOrIsOffByTheTriesMissed) {
     EXPECT_TRUE(Judge(level, target.bands, player).met());
 }
 
+TEST(TuneTarget, OneBotCanBeTunedUnderTwoLabels) {
+    TuneTarget target;
+    std::string error;
+    ASSERT_TRUE(ParseTarget(R"({"levels": 2, "players": {"sensible": {"ads": "skip"},
+        "sensible-watch": {"player": "sensible", "ads": "watch"},
+        "casual": {"ads": "watch", "retries": 10}},
+        "bands": [{"from": 1, "player": "sensible-watch", "tries": [1, 3]},
+                  {"from": 2, "player": "sensible", "tries_at_most": 3}]})",
+                            target, error))
+        << error;
+    ASSERT_EQ(target.players.size(), 3u);
+    EXPECT_EQ(target.players[0].model, "casual");
+    EXPECT_EQ(target.players[0].retries, 10);
+    EXPECT_EQ(target.players[1].model, "sensible");
+    EXPECT_EQ(target.players[2].name, "sensible-watch");
+    EXPECT_EQ(target.players[2].model, "sensible");
+    EXPECT_EQ(target.players[2].ads, "watch");
+    EXPECT_FALSE(target.bands[0].tries_at_most);
+    ASSERT_TRUE(target.bands[1].tries_at_most);
+    EXPECT_EQ(*target.bands[1].tries_at_most, 3);
+}
+
 TEST(TuneTarget, AMalformedFileIsRefusedWithWhereAndWhy) {
     const struct {
         const char* text;
@@ -113,6 +135,13 @@ TEST(TuneTarget, AMalformedFileIsRefusedWithWhereAndWhy) {
          "players.sensible.ads"},
         {R"({"levels": 3, "players": {"sensible": {"retries": 0}}, "bands": []})",
          "players.sensible.retries"},
+        {R"({"levels": 3, "players": {"sensible": {}}, "bands": [{"from": 1, "player": "sensible", "tries_at_most": 0}]})",
+         "bands[0].tries_at_most"},
+        // A label that is no bot needs the bot it stands for.
+        {R"({"levels": 3, "players": {"watcher": {"ads": "watch"}}, "bands": []})",
+         "players.watcher.player"},
+        {R"({"levels": 3, "players": {"w": {"player": "expert"}}, "bands": []})",
+         "players.w.player"},
         {R"({"levels": 3, "players": {"sensible": {}}, "bands": []})", "bands"},
         {R"({"levels": 3, "players": {"sensible": {}}, "bands": [{"from": 4, "player": "sensible", "tries": [1, 2]}]})",
          "bands[0].from"},
@@ -176,8 +205,77 @@ TEST(TuneTables, TheShippedTablesReadAndWriteBackUnchanged) {
     EXPECT_EQ(again, stats);
     EXPECT_EQ(levels_again.enemies, levels.enemies);
     EXPECT_EQ(levels_again.names, levels.names);
-    // The shipped levels 48 to 50 field more e11 than a board can answer.
-    EXPECT_NE(CheckLineUps(levels).find("level 48"), std::string::npos) << CheckLineUps(levels);
+    // The shipped levels keep the tier schedule and the board-space limit.
+    EXPECT_EQ(CheckLineUps(levels), "");
+}
+
+TEST(TuneTables, OnceEveryTierIsInALadderLeavesOutTheLevelBeforesLineUp) {
+    const LineUp before{{0, 10}, {1, 7}, {0, 3}};
+    const LineUp shuffled{{0, 3}, {0, 10}, {1, 7}};
+    const LineUp other_kind{{1, 10}, {1, 7}, {0, 3}};
+    EXPECT_TRUE(SameLineUp(before, shuffled));
+    EXPECT_FALSE(SameLineUp(before, other_kind));
+    EXPECT_FALSE(SameLineUp(before, LineUp{{0, 10}, {1, 7}}));
+    const std::vector<LineUp> kept = WithoutRepeat({shuffled, other_kind}, before);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0], other_kind);
+    // A ladder of nothing but the repeat keeps it: a level needs a line-up.
+    EXPECT_EQ(WithoutRepeat({shuffled}, before).size(), 1u);
+}
+
+TEST(TuneTables, AStatShapeGivesEachTierItsE1RowTimesTheGrowthSoFar) {
+    const std::vector<double> growth{2, 2, 2, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5};
+    const StatTables stats = ShapedStats({10, 100}, {14, 60}, growth);
+    ASSERT_EQ(stats.animal_levels.size(), 11u);
+    ASSERT_EQ(stats.human_levels.size(), 11u);
+    EXPECT_EQ(stats.animal_levels[0], (StatRow{10, 100}));
+    EXPECT_EQ(stats.animal_levels[3], (StatRow{80, 800}));
+    EXPECT_EQ(stats.human_levels[3], (StatRow{110, 480}));  // 112 kept to two figures
+    // 8 x 1.5^7 = 136.7: from the exact product, not from the rounded row before.
+    EXPECT_EQ(stats.animal_levels[10], (StatRow{1400, 14000}));
+}
+
+TEST(TuneTarget, AStatShapeIsReadAndItsRangeChecked) {
+    TuneTarget target;
+    std::string error;
+    const std::string players = R"("players": {"sensible": {}},
+        "bands": [{"from": 1, "player": "sensible", "tries": [1, 3]}])";
+    ASSERT_TRUE(ParseTarget(R"({"levels": 1, )" + players + R"(, "stats": {
+        "animal_e1": {"damage": 10, "hp": 100}, "human_e1": {"damage": 14, "hp": 60},
+        "growth": [2, 2, 2, 2, 2, 2, 2, 2, 2, 2]}})",
+                            target, error))
+        << error;
+    ASSERT_TRUE(target.stats);
+    EXPECT_EQ(target.stats->human_hp, 60);
+    EXPECT_EQ(target.stats->growth.size(), 10u);
+    const struct {
+        const char* stats;
+        const char* says;
+    } cases[] = {
+        {R"({"animal_e1": {"damage": 10, "hp": 100}, "human_e1": {"damage": 14, "hp": 60},
+             "growth": [2, 2]})",
+         "stats.growth"},
+        {R"({"animal_e1": {"damage": 10}, "human_e1": {"damage": 14, "hp": 60},
+             "growth": [2, 2, 2, 2, 2, 2, 2, 2, 2, 2]})",
+         "stats.animal_e1"},
+        {R"({"animal_e1": {"damage": 10, "hp": 100}, "human_e1": {"damage": 14, "hp": 60},
+             "growth": [2, 2, 2, 2, 2, 2, 2, 2, 2, 0.5]})",
+         "stats.growth"},
+        // e11 damage 10 x 6^10 x 121 passes what a hit's 32-bit reward holds.
+        {R"({"animal_e1": {"damage": 10, "hp": 100}, "human_e1": {"damage": 14, "hp": 60},
+             "growth": [6, 6, 6, 6, 6, 6, 6, 6, 6, 6]})",
+         "32-bit"},
+        {R"({"animal_e1": {"damage": 10, "hp": 100}, "human_e1": {"damage": 14, "hp": 60},
+             "growth": [2, 2, 2, 2, 2, 2, 2, 2, 2, 2], "speed": 4})",
+         "unknown key"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(ParseTarget(
+            std::string(R"({"levels": 1, )") + players + R"(, "stats": )" + c.stats + "}", target,
+            error))
+            << c.stats;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.stats << " said " << error;
+    }
 }
 
 TEST(TuneTables, GrowthScalesEachTierByThePowerOfItsIndex) {
