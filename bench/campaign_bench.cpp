@@ -13,7 +13,9 @@
 // alternating with main at da7c6c2 (load average about 42): all 50 levels 4.2 us a frame
 // (3,970 to 4,010 times, 0.39 CPU seconds; main 5.0 us, 3,310 to 3,320 times); stopped at
 // level 14, 2.8 us (5,940 to 5,980 times; main 5,220 to 5,230). The later battles
-// field more and stronger units, so the whole campaign costs more a frame. The benchmark
+// field more and stronger units, so the whole campaign costs more a frame. On the tuned
+// tables every level is won, so both runs are the whole campaign: 5.1 us a frame, 3,240
+// times real time (0.36 CPU seconds, load average about 40). The benchmark
 // library's "built as DEBUG" warning is about that library's own build (Debian's package
 // compiles it without NDEBUG), not about this program's.
 #include <benchmark/benchmark.h>
