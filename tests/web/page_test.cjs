@@ -17,6 +17,10 @@ const { after, before, test } = require('node:test');
 const puppeteer = require('puppeteer-core');
 
 const pageFolder = process.env.MF_WEB_PAGE;
+// Level 1's line-up as the tables have it, so that a retuned table needs no edit here.
+const firstLevelEnemies = JSON.parse(
+  fs.readFileSync(path.join(__dirname, '..', '..', 'content', 'levels.json'), 'utf8'),
+).levels[0].enemies.length;
 const chromium = process.env.MF_CHROMIUM || '/usr/bin/chromium';
 const phone = { width: 540, height: 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
 const types = {
@@ -163,7 +167,7 @@ test('the page plays a scenario from the address and shows the board as the wind
     const state = JSON.parse(printed[0]);
     assert.equal(state.level.caption, 'LEVEL 1/50');
     assert.equal(state.level.allies.length, 1);
-    assert.equal(state.level.enemies.length, 1);
+    assert.equal(state.level.enemies.length, firstLevelEnemies);
     await new Promise((r) => setTimeout(r, 500));
     const shot = await page.screenshot({ type: 'png' });
     if (process.env.MF_WEB_SHOT) fs.writeFileSync(process.env.MF_WEB_SHOT, shot);
