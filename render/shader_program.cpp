@@ -12,11 +12,11 @@ constexpr const char* kDesktopHeader = "#version 330 core\n";
 constexpr const char* kGlesHeader = "#version 300 es\nprecision highp float;\n";
 
 // GLSL every fragment shader may call, put after the version line: the distance out of a
-// rounded box, and a styled block's measures, so that the interface's full program and its block
-// program draw a block to the same pixels. `d` is the distance out of the
-// block, `face` out of its face (inside the frame and above the lip), `down` runs 0 to 1 from
-// the face's top to its bottom, `band` is the lip still showing (pressed, the top comes down by
-// the lip and the band under the face goes). A shader that calls neither compiles them away.
+// rounded box, a styled block's measures and an icon's, so that the interface's full program
+// and its block and icon programs draw a block or an icon to the same pixels. `d` is the distance
+// out of the block, `face` out of its face (inside the frame and above the lip), `down` runs 0 to 1
+// from the face's top to its bottom, `band` is the lip still showing (pressed, the top comes down
+// by the lip and the band under the face goes). A shader that calls none compiles them away.
 constexpr const char* kShapeFunctions = R"(
 float Box(vec2 p, vec2 b, float r) {
     vec2 q = abs(p) - b + r;
@@ -34,6 +34,23 @@ void StyledBlock(vec2 p, vec4 shape, vec4 style, out float d, out float face, ou
     vec2 fh = max(h - vec2(width, width + band * 0.5), vec2(0.5));
     face = Box(p - fc, fh, max(r - width, 0.0));
     down = clamp(0.5 - (p.y - fc.y) / (2.0 * fh.y), 0.0, 1.0);
+}
+float Decode(float v) {
+    return (0.5 - v) * 0.5;
+}
+// An icon from its baked fields at this pixel (`field`; `s`, the icon's half side): `d` out of
+// it, `face` out of its face, `down` as above and `mark` out of the mark drawn on it (icon 2).
+void IconShape(int icon, vec3 field, vec2 p, float s, float width, out float d, out float face,
+               out float down, out float mark, inout bool framed) {
+    d = Decode(field.r) * s;
+    face = d + width;
+    down = clamp(0.5 - p.y / (2.0 * s), 0.0, 1.0);
+    mark = 1e4;
+    if (icon == 2) {
+        face = Decode(field.g) * s;
+        mark = Decode(field.b) * s;
+        framed = true;
+    }
 }
 )";
 
@@ -248,24 +265,14 @@ in vec4 v_outline;
 in vec4 v_style;
 in vec2 v_icon;
 layout(location = 0) out vec4 o_color;
-float Decode(float v) {
-    return (0.5 - v) * 0.5;
-}
 void main() {
     int icon = int(v_style.w + 0.5);
     float s = max(min(v_shape.x, v_shape.y), 1e-3);
     vec3 field = textureLod(u_icons, v_icon, 0.0).rgb;
     float width = v_style.x;
-    float d = Decode(field.r) * s;
-    float face = d + width;
-    float down = clamp(0.5 - v_local.y / (2.0 * s), 0.0, 1.0);
-    float mark = 1e4;
+    float d, face, down, mark;
     bool framed = width > 0.0;
-    if (icon == 2) {
-        face = Decode(field.g) * s;
-        mark = Decode(field.b) * s;
-        framed = true;
-    }
+    IconShape(icon, field, v_local, s, width, d, face, down, mark, framed);
     vec4 color = v_color;
     if (v_shade.a > 0.0) color = mix(v_color, v_shade, down);
     if (v_style.z > 0.5) color.rgb *= 0.8;
@@ -445,10 +452,6 @@ in vec4 v_style;
 in vec2 v_icon;
 layout(location = 0) out vec4 o_color;
 
-float Decode(float v) {
-    return (0.5 - v) * 0.5;
-}
-
 void main() {
     float coverage = texture(u_atlas, v_uv).r;
     vec4 color = v_color;
@@ -472,14 +475,7 @@ void main() {
             StyledBlock(p, v_shape, v_style, d, face, down, band);
             framed = framed || band > 0.0;
         } else {
-            d = Decode(field.r) * s;
-            face = d + width;
-            down = clamp(0.5 - p.y / (2.0 * s), 0.0, 1.0);
-            if (icon == 2) {
-                face = Decode(field.g) * s;
-                mark = Decode(field.b) * s;
-                framed = true;
-            }
+            IconShape(icon, field, p, s, width, d, face, down, mark, framed);
         }
     }
     // The fields are distances in pixels, so a pixel's edge is where they cross 0.5.
