@@ -121,12 +121,15 @@ void BuildDaily(SceneObject& canvas, UIController& controller) {
         Text& amount = RewardCaption(day.object(), "txt_reward_" + n, {20, -30}, {size.x - 60, 70},
                                      "", fonts.day_amount);
         amount.color = colours.reward_amount;
-        // A claimed day: veiled, with a check over it.
+        // A claimed day: veiled, with a check badge on its top corner, clear of the caption
+        // and the amount the player may still want to read.
         SceneObject& claimed = Block(day.object(), "claimed_" + n, {}, size, colours.claimed);
         claimed.GetComponent<Image>()->corner_radius = theme.look.button_radius;
-        const float check = std::min(size.x, size.y) * 0.55f;
-        screen_kit::Icon(claimed, "check", {{0.5f, 0.5f}, {}, {check, check}}, Image::Shape::Check,
-                         colours.check);
+        const float badge = 76;
+        SceneObject& disc = screen_kit::Icon(claimed, "badge", {{1, 1}, {-16, -16}, {badge, badge}},
+                                             Image::Shape::Circle, colours.check);
+        screen_kit::Icon(disc, "check", {{0.5f, 0.5f}, {0, 0}, {badge * 0.62f, badge * 0.62f}},
+                         Image::Shape::Check, colours.icon);
         claimed.SetActive(false);
         daily.btns.emplace_back(day);
         daily.txt_coin.emplace_back(amount);
