@@ -72,6 +72,16 @@ void Tutorial::OnClickBuyAnimal() {
 
 void Tutorial::OnMerge() {
     Show(arrow_merge, false);
+    // A board kept from an earlier try can hold the second lesson's pair already: merged
+    // before the purchase the hand asks for, the lesson is learnt, so the hand and the dim go
+    // with it rather than stay until some later purchase. (The first lesson teaches buying an
+    // archer; a merge there leaves its hand up.)
+    const PlayerProfile player = profile();
+    if (lesson_ && player.level_unlock() == 1 && player.animal_level() != 1) {
+        world().timers().Cancel(hand_timer_);
+        Show(fade_button, false);
+        HideHand(btn_buy_animal);
+    }
     EndLesson();
 }
 

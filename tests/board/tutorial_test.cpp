@@ -146,6 +146,43 @@ TEST_F(TutorialLessons, TheMergeArrowComesWithThreeUnitsAndGoesWithTheMerge) {
     EXPECT_TRUE(Shown("btn_start"));
 }
 
+// The second lesson's pair already on the board (the purchase made on an earlier try, the
+// merge not): merging it without buying ends the lesson, hand and dim included, whether the
+// hand is up yet or not.
+TEST_F(TutorialLessons, AMergeBeforeThePurchaseEndsTheSecondLesson) {
+    for (const float before_merge : {0.5f, 0.1f}) {
+        SCOPED_TRACE(testing::Message() << "merge after " << before_merge << " s");
+        profile().set_level_unlock(1);
+        profile().set_animal_level(1);
+        profile().set_coin(50);
+        SaveTeam(test::TeamOf({test::Animal(0, 12), test::Human(0, 1), test::Animal(0, 11)}));
+        Start();
+        Wait(before_merge);
+        Drag(11, 12);
+        ASSERT_EQ(profile().animal_level(), 2);
+        Wait(0.5f);
+        EXPECT_EQ(tutorial().ShownHand(), "");
+        EXPECT_FALSE(Shown("fade_button"));
+        EXPECT_TRUE(tutorial().CompleteTutorial());
+        EXPECT_TRUE(Shown("btn_start"));
+        EXPECT_TRUE(Shown("buy_animal_ads") && Shown("buy_human_ads"));
+    }
+}
+
+// The first lesson teaches buying an archer: a merge of two animals (one from a video in the
+// lost battle) leaves its hand up.
+TEST_F(TutorialLessons, AMergeLeavesTheFirstLessonsHand) {
+    profile().set_coin(10);
+    SaveTeam(test::TeamOf({test::Animal(0, 2), test::Animal(0, 12)}));
+    Start();
+    Wait(0.5f);
+    ASSERT_EQ(tutorial().ShownHand(), "buy_human");
+    Drag(12, 2);
+    ASSERT_EQ(profile().animal_level(), 2);
+    EXPECT_EQ(tutorial().ShownHand(), "buy_human");
+    EXPECT_TRUE(Shown("fade_button"));
+}
+
 // A unit from a video during a lesson would land where its arrow does not expect one (the
 // first lesson's human on cell 14, and no arrow to follow): the offers wait for the lesson.
 TEST_F(TutorialLessons, TheVideoOffersWaitForTheLessonsMoveOrMerge) {
