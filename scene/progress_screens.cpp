@@ -66,6 +66,15 @@ Screen& Frame(SceneObject& canvas, const std::string& name, Vec2 panel_size,
     return screen;
 }
 
+// The screen's contents under its panel, built at its first opening (Popup::build_later).
+template <class Screen>
+void BuildLater(Screen& screen, std::function<void(Screen&, const SceneContent&)> build) {
+    screen.build_later = [build = std::move(build)](Popup& popup) {
+        auto& self = static_cast<Screen&>(popup);
+        build(self, self.world().services().template Get<SceneContent>());
+    };
+}
+
 // A tier's picture: the unit itself turning on a stage in the kind's colour, its kind's name
 // under it and its tier number in the corner.
 SceneObject& TierPicture(SceneObject& parent, const std::string& name, const Box& box, bool human,
@@ -84,12 +93,10 @@ SceneObject& TierPicture(SceneObject& parent, const std::string& name, const Box
     return picture;
 }
 
-void BuildNewLevel(SceneObject& canvas, const SceneContent& content, UIController& controller,
-                   LevelControl& level) {
-    auto& screen = Frame<NewLevelPopup>(canvas, "new_level_popup", {860, 1080}, "NEW UNIT!");
+// Its 24 tier pictures are built at its first opening.
+void NewLevelContents(NewLevelPopup& screen, const SceneContent& content) {
     SceneObject& panel = *screen.main;
     const Theme& theme = content.theme;
-    screen.AnimalLevelData = &content.game.stats;
     for (int tier = 0; tier < kEvolutionCount; ++tier)
         for (const bool human : {false, true}) {
             const std::string name =
@@ -114,6 +121,13 @@ void BuildNewLevel(SceneObject& canvas, const SceneContent& content, UIControlle
                      Image::Shape::Heart, theme.colours.health);
     Press(panel, "btn_new_level_ok", {{0.5f, 0}, {0, 110}, {360, 120}}, theme.colours.button_go,
           "OK", On<NewLevelPopup>(screen, [](NewLevelPopup& s) { s.Hide(); }));
+}
+
+void BuildNewLevel(SceneObject& canvas, const SceneContent& content, UIController& controller,
+                   LevelControl& level) {
+    auto& screen = Frame<NewLevelPopup>(canvas, "new_level_popup", {860, 1080}, "NEW UNIT!");
+    screen.AnimalLevelData = &content.game.stats;
+    BuildLater<NewLevelPopup>(screen, NewLevelContents);
     screen.object().SetActive(false);
     controller.NewLevelPopup = screen;
     level.new_level_popup = screen;
@@ -187,11 +201,10 @@ SceneObject& CataloguePage(SceneObject& panel, const std::string& side, Color co
     return page;
 }
 
-void BuildCatalogue(SceneObject& canvas, const SceneContent& content, UIController& controller) {
-    auto& screen = Frame<DictionaryPopup>(canvas, "dictionary_popup", {980, 1640}, "UNITS");
+// Its tabs and their 36 rows are built at its first opening.
+void CatalogueContents(DictionaryPopup& screen, const SceneContent& content) {
     SceneObject& panel = *screen.main;
     const Theme::Colours& colours = content.theme.colours;
-    screen.AnimalLevelData = &content.game.stats;
     struct Tab {
         const char* name;
         const char* label;
@@ -231,6 +244,12 @@ void BuildCatalogue(SceneObject& canvas, const SceneContent& content, UIControll
                       nullptr, screen.enemy_models, false, animal_type::human, false);
     Press(panel, "btn_dictionary_close", {{0.5f, 0}, {0, 90}, {360, 110}}, colours.button_go,
           "CLOSE", On<DictionaryPopup>(screen, [](DictionaryPopup& s) { s.Hide(); }));
+}
+
+void BuildCatalogue(SceneObject& canvas, const SceneContent& content, UIController& controller) {
+    auto& screen = Frame<DictionaryPopup>(canvas, "dictionary_popup", {980, 1640}, "UNITS");
+    screen.AnimalLevelData = &content.game.stats;
+    BuildLater<DictionaryPopup>(screen, CatalogueContents);
     screen.object().SetActive(false);
     controller.DictionaryPopup = screen;
 }
