@@ -33,12 +33,14 @@ void RouteBulletAllocations() {
 }
 
 // Bullet's pools hold 4,096 manifolds and pair algorithms by default, several megabytes each
-// world writes through when it is made; a full battle needs little more than a hundred. Past
-// the pools Bullet allocates from the heap, with the same results.
+// world writes through when it is made (every page of it: a cost of every start). Since the
+// sides' own pairs are never made, the whole campaign's busiest battle holds 25 manifolds and
+// 48 pairs at once; the pools leave room for several times that. Past the pools Bullet
+// allocates from the heap, with the same results.
 btDefaultCollisionConstructionInfo PoolSizes() {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 512;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
     return info;
 }
 
