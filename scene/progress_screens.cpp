@@ -256,28 +256,31 @@ void BuildCatalogue(SceneObject& canvas, const SceneContent& content, UIControll
 
 void BuildNewMap(SceneObject& canvas, UIController& controller, const LevelControl& level) {
     auto& screen = Frame<NewMapPopup>(canvas, "new_map_popup", {860, 900}, "NEW MAP!");
-    SceneObject& panel = *screen.main;
-    const Theme& theme = ThemeOf(canvas);
     const std::size_t count = level.levelobj ? level.levelobj->maps.size() : 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const float shade = 0.25f + 0.5f * static_cast<float>(i % 4) / 3.0f;
-        SceneObject& map =
-            Block(panel, "map_" + std::to_string(i), {{0.5f, 0.5f}, {0, 40}, {640, 480}},
-                  {0.2f, shade, 0.3f, 1}, false);
-        Caption(map, "txt_map", {{0.5f, 0.5f}, {}, {640, 120}}, "MAP " + std::to_string(i + 1),
-                theme.font_sizes.map_name);
-        screen.maps.emplace_back(map);
-    }
-    Press(panel, "btn_new_map_ok", {{0.5f, 0}, {0, 100}, {360, 110}}, theme.colours.button_go, "OK",
-          On<NewMapPopup>(screen, [](NewMapPopup& s) { s.Hide(); }));
+    // A picture per map, built at the screen's first opening.
+    BuildLater<NewMapPopup>(screen, [count](NewMapPopup& screen, const SceneContent& content) {
+        SceneObject& panel = *screen.main;
+        const Theme& theme = content.theme;
+        for (std::size_t i = 0; i < count; ++i) {
+            const float shade = 0.25f + 0.5f * static_cast<float>(i % 4) / 3.0f;
+            SceneObject& map =
+                Block(panel, "map_" + std::to_string(i), {{0.5f, 0.5f}, {0, 40}, {640, 480}},
+                      {0.2f, shade, 0.3f, 1}, false);
+            Caption(map, "txt_map", {{0.5f, 0.5f}, {}, {640, 120}}, "MAP " + std::to_string(i + 1),
+                    theme.font_sizes.map_name);
+            screen.maps.emplace_back(map);
+        }
+        Press(panel, "btn_new_map_ok", {{0.5f, 0}, {0, 100}, {360, 110}}, theme.colours.button_go,
+              "OK", On<NewMapPopup>(screen, [](NewMapPopup& s) { s.Hide(); }));
+    });
     screen.object().SetActive(false);
     controller.NewMapPopup = screen;
 }
 
-void BuildRating(SceneObject& canvas, UIController& controller) {
-    auto& screen = Frame<RatingPopup>(canvas, "rating_popup", {900, 820}, "ENJOYING THE GAME?");
+// The stars and the buttons, built at the screen's first opening.
+void RatingContents(RatingPopup& screen, const SceneContent& content) {
     SceneObject& panel = *screen.main;
-    const Theme& theme = ThemeOf(canvas);
+    const Theme& theme = content.theme;
     const Theme::Colours& colours = theme.colours;
     const Theme::FontSizes& fonts = theme.font_sizes;
     Caption(panel, "txt_rate_ask", {{0.5f, 1}, {0, -180}, {820, 60}}, "Rate us with stars",
@@ -311,6 +314,11 @@ void BuildRating(SceneObject& canvas, UIController& controller) {
           On<RatingPopup>(screen, [](RatingPopup& s) { s.RateUs(); }));
     Press(panel, "btn_rate_close", {{0.5f, 0}, {-200, 100}, {260, 110}}, colours.button_later,
           "LATER", On<RatingPopup>(screen, [](RatingPopup& s) { s.Hide(); }));
+}
+
+void BuildRating(SceneObject& canvas, UIController& controller) {
+    auto& screen = Frame<RatingPopup>(canvas, "rating_popup", {900, 820}, "ENJOYING THE GAME?");
+    BuildLater<RatingPopup>(screen, RatingContents);
     screen.object().SetActive(false);
     controller.RatingPopup = screen;
 }
