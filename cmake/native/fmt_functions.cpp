@@ -1,5 +1,5 @@
 // fmt's compiled functions, built with the game instead of loaded from libfmt.so at every
-// start (cmake/native_link.cmake): its inline definitions, and the instantiations its own
+// start (cmake/native_link.cmake): its out-of-line definitions, and the instantiations its own
 // library makes, from the headers Debian's libfmt-dev ships.
 #include <fmt/format-inl.h>
 
