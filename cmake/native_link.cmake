@@ -9,10 +9,10 @@ if(MF_NATIVE_STATIC AND NOT MF_SANITIZE AND NOT MF_BUILD_FUZZ)
   set(MF_NATIVE_STATIC_ON ON)
 endif()
 
-# fmt: its compiled functions from Debian's headers (cmake/native/fmt_functions.cpp), under
+# fmt: its compiled functions from Debian's headers (app/native/fmt_functions.cpp), under
 # the names its CMake package gives, which spdlog's package then finds defined.
 if(MF_NATIVE_STATIC_ON)
-  add_library(mf_fmt STATIC "${CMAKE_CURRENT_LIST_DIR}/native/fmt_functions.cpp")
+  add_library(mf_fmt STATIC "${CMAKE_SOURCE_DIR}/app/native/fmt_functions.cpp")
   target_compile_options(mf_fmt PRIVATE -w)
   add_library(fmt::fmt INTERFACE IMPORTED GLOBAL)
   target_link_libraries(fmt::fmt INTERFACE mf_fmt)
