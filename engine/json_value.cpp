@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <unordered_map>
 #include <utility>
 
@@ -369,8 +370,17 @@ private:
                             : builder_.number_unsigned(value);
         }
         double value = 0;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
         const auto [stop, failure] = std::from_chars(start, at_, value);
         if (failure != std::errc() || stop != at_ || !std::isfinite(value)) return false;
+#else
+        // The browser build's C++ library reads no floating number with from_chars: strtod,
+        // as the library's own parser does there (the page sets no locale).
+        const std::string token(start, at_);
+        char* stop = nullptr;
+        value = std::strtod(token.c_str(), &stop);
+        if (stop != token.c_str() + token.size() || !std::isfinite(value)) return false;
+#endif
         const std::string no_text;
         return builder_.number_float(value, no_text);
     }
