@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <unordered_map>
 #include <utility>
 
@@ -165,6 +169,227 @@ private:
     std::string error_;
 };
 
+// The common case read without the library: a document of plain ASCII strings, numbers and
+// literals, fed to the builder as the library's parser would feed it, event for event. It
+// gives up at the first thing it does not take whole (an escape beyond the simple ones, a
+// byte past ASCII, an integer past 18 digits, any error at all): the library then reads the
+// document again from the start, so that what it accepts and every message it words stay
+// exactly as they were. The content files are read at every start, and the library's lexer
+// was most of their cost.
+class FastReader {
+public:
+    FastReader(std::string_view text, Builder& builder)
+        : at_(text.data()), end_(text.data() + text.size()), builder_(builder) {}
+
+    // True when the whole text is one value the builder took.
+    bool Read() {
+        SkipSpace();
+        if (!Value()) return false;
+        SkipSpace();
+        return at_ == end_;
+    }
+
+private:
+    void SkipSpace() {
+        while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
+    }
+
+    bool Literal(std::string_view word) {
+        if (static_cast<std::size_t>(end_ - at_) < word.size() ||
+            std::string_view(at_, word.size()) != word)
+            return false;
+        at_ += word.size();
+        return Ends();
+    }
+
+    // A token ends where the grammar may go on: anything else is the library's to judge.
+    bool Ends() const {
+        return at_ == end_ || *at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t' ||
+               *at_ == ',' || *at_ == ']' || *at_ == '}' || *at_ == ':';
+    }
+
+    bool Value() {
+        if (at_ == end_) return false;
+        switch (*at_) {
+            case '{':
+                return Object();
+            case '[':
+                return Array();
+            case '"': {
+                std::string text;
+                return String(text) && builder_.string(text);
+            }
+            case 't':
+                return Literal("true") && builder_.boolean(true);
+            case 'f':
+                return Literal("false") && builder_.boolean(false);
+            case 'n':
+                return Literal("null") && builder_.null();
+            default:
+                return Number();
+        }
+    }
+
+    bool Object() {
+        ++at_;
+        if (!builder_.start_object(static_cast<std::size_t>(-1))) return false;
+        SkipSpace();
+        if (at_ != end_ && *at_ == '}') {
+            ++at_;
+            return builder_.end_object();
+        }
+        while (true) {
+            if (at_ == end_ || *at_ != '"') return false;
+            std::string key;
+            if (!String(key) || !builder_.key(key)) return false;
+            SkipSpace();
+            if (at_ == end_ || *at_ != ':') return false;
+            ++at_;
+            SkipSpace();
+            if (!Value()) return false;
+            SkipSpace();
+            if (at_ == end_) return false;
+            if (*at_ == '}') {
+                ++at_;
+                return builder_.end_object();
+            }
+            if (*at_ != ',') return false;
+            ++at_;
+            SkipSpace();
+        }
+    }
+
+    bool Array() {
+        ++at_;
+        if (!builder_.start_array(static_cast<std::size_t>(-1))) return false;
+        SkipSpace();
+        if (at_ != end_ && *at_ == ']') {
+            ++at_;
+            return builder_.end_array();
+        }
+        while (true) {
+            if (!Value()) return false;
+            SkipSpace();
+            if (at_ == end_) return false;
+            if (*at_ == ']') {
+                ++at_;
+                return builder_.end_array();
+            }
+            if (*at_ != ',') return false;
+            ++at_;
+            SkipSpace();
+        }
+    }
+
+    // Printable ASCII and the one-letter escapes; anything else goes to the library.
+    bool String(std::string& text) {
+        ++at_;
+        const char* run = at_;
+        while (at_ != end_) {
+            const auto c = static_cast<unsigned char>(*at_);
+            if (c == '"') {
+                text.append(run, at_);
+                ++at_;
+                return true;
+            }
+            if (c < 0x20 || c >= 0x80) return false;
+            if (c != '\\') {
+                ++at_;
+                continue;
+            }
+            text.append(run, at_);
+            if (++at_ == end_) return false;
+            switch (*at_) {
+                case '"':
+                    text += '"';
+                    break;
+                case '\\':
+                    text += '\\';
+                    break;
+                case '/':
+                    text += '/';
+                    break;
+                case 'b':
+                    text += '\b';
+                    break;
+                case 'f':
+                    text += '\f';
+                    break;
+                case 'n':
+                    text += '\n';
+                    break;
+                case 'r':
+                    text += '\r';
+                    break;
+                case 't':
+                    text += '\t';
+                    break;
+                default:
+                    return false;
+            }
+            run = ++at_;
+        }
+        return false;
+    }
+
+    // JSON's number grammar; an integer is the library's signed or unsigned event, a number
+    // with a fraction or an exponent its floating one, correctly rounded as strtod rounds.
+    bool Number() {
+        const char* start = at_;
+        const bool negative = *at_ == '-';
+        if (negative) ++at_;
+        if (at_ == end_ || *at_ < '0' || *at_ > '9') return false;
+        if (*at_ == '0') {
+            ++at_;
+        } else {
+            while (at_ != end_ && *at_ >= '0' && *at_ <= '9') ++at_;
+        }
+        const char* digits_end = at_;
+        bool integer = true;
+        if (at_ != end_ && *at_ == '.') {
+            integer = false;
+            ++at_;
+            if (at_ == end_ || *at_ < '0' || *at_ > '9') return false;
+            while (at_ != end_ && *at_ >= '0' && *at_ <= '9') ++at_;
+        }
+        if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
+            integer = false;
+            ++at_;
+            if (at_ != end_ && (*at_ == '+' || *at_ == '-')) ++at_;
+            if (at_ == end_ || *at_ < '0' || *at_ > '9') return false;
+            while (at_ != end_ && *at_ >= '0' && *at_ <= '9') ++at_;
+        }
+        if (!Ends()) return false;
+        if (integer) {
+            const char* first = start + (negative ? 1 : 0);
+            if (digits_end - first > 18) return false;
+            uint64_t value = 0;
+            for (const char* d = first; d != digits_end; ++d)
+                value = value * 10 + static_cast<uint64_t>(*d - '0');
+            return negative ? builder_.number_integer(-static_cast<int64_t>(value))
+                            : builder_.number_unsigned(value);
+        }
+        double value = 0;
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+        const auto [stop, failure] = std::from_chars(start, at_, value);
+        if (failure != std::errc() || stop != at_ || !std::isfinite(value)) return false;
+#else
+        // The browser build's C++ library reads no floating number with from_chars: strtod,
+        // as the library's own parser does there (the page sets no locale).
+        const std::string token(start, at_);
+        char* stop = nullptr;
+        value = std::strtod(token.c_str(), &stop);
+        if (stop != token.c_str() + token.size() || !std::isfinite(value)) return false;
+#endif
+        const std::string no_text;
+        return builder_.number_float(value, no_text);
+    }
+
+    const char* at_;
+    const char* end_;
+    Builder& builder_;
+};
+
 Ordered ToOrdered(const JsonValue& value) {
     switch (value.kind()) {
         case JsonValue::Kind::Null:
@@ -249,6 +474,11 @@ JsonValue JsonValue::Object(std::vector<JsonMember> members) {
 
 JsonParseResult JsonValue::Parse(std::string_view text, JsonRepeatedKeys repeated) {
     JsonParseResult result;
+    if (Builder fast(repeated); FastReader(text, fast).Read()) {
+        result.value = std::move(fast.root());
+        result.ok = true;
+        return result;
+    }
     Builder builder(repeated);
     bool parsed = false;
     // The builder answers every failure the parser reports; the catch keeps anything else

@@ -33,12 +33,14 @@ void RouteBulletAllocations() {
 }
 
 // Bullet's pools hold 4,096 manifolds and pair algorithms by default, several megabytes each
-// world writes through when it is made; a full battle needs little more than a hundred. Past
-// the pools Bullet allocates from the heap, with the same results.
+// world writes through when it is made (every page of it: a cost of every start). Since the
+// sides' own pairs are never made, the whole campaign's busiest battle holds 25 manifolds and
+// 48 pairs at once; the pools leave room for several times that. Past the pools Bullet
+// allocates from the heap, with the same results.
 btDefaultCollisionConstructionInfo PoolSizes() {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = 512;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    info.m_defaultMaxPersistentManifoldPoolSize = 128;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 128;
     return info;
 }
 
@@ -504,10 +506,11 @@ private:
     // slides its ends a few places, where the dynamic tree re-inserted its leaf and searched
     // both trees for new pairs. It works in fixed bounds, at 16 bits an axis (a step of
     // 1/64 at these), wide for a field of 16 by 32; and with a fixed number of boxes, several
-    // times what a full battle holds (units, their arrows, the cells). Ray casts test the boxes
+    // times what a full battle holds (units, their arrows, the cells: 103 at most in the whole
+    // campaign). Bullet writes through all of them when the world is made. Ray casts test the boxes
     // one by one (LayerRayCallback), which for so few is cheaper than a second tree to keep.
     static constexpr float kWorldHalf = 512.0f;
-    static constexpr unsigned short kMaxHandles = 2048;
+    static constexpr unsigned short kMaxHandles = 512;
     static constexpr float kParkingRow = 500.0f;
     static constexpr uint32_t kParkingSpots = 500;
     // First: the dispatcher reads it.

@@ -1,5 +1,6 @@
 #include "models/mesh_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -60,7 +61,16 @@ MeshBuilder& MeshBuilder::Box(Vec3 center, Vec3 size, Color color, Quat rotation
     Quad(v[1], v[3], v[7], v[5], center, color);  // +x
     Quad(v[0], v[1], v[5], v[4], center, color);  // -y
     Quad(v[2], v[3], v[7], v[6], center, color);  // +y
-    solids_.push_back({center, h, rotation, first, mesh_.indices.size() / 3});
+    // Loose by far more than the rounding of a turned corner, and by the surface's tolerance.
+    Vec3 low = v[0], high = v[0];
+    for (const Vec3& corner : v) {
+        low = {std::min(low.x, corner.x), std::min(low.y, corner.y), std::min(low.z, corner.z)};
+        high = {std::max(high.x, corner.x), std::max(high.y, corner.y), std::max(high.z, corner.z)};
+    }
+    const float slack = 4 * kOnSurface + 1e-3f * (h.x + h.y + h.z);
+    const Vec3 loose{slack, slack, slack};
+    solids_.push_back(
+        {center, h, rotation, first, mesh_.indices.size() / 3, low - loose, high + loose});
     return *this;
 }
 
@@ -116,6 +126,13 @@ bool MeshBuilder::Hidden(std::size_t triangle) const {
     const Vec3 n = mesh_.normals[triangle * 3];
     for (const Solid& solid : solids_) {
         if (triangle >= solid.first && triangle < solid.end) continue;
+        bool near = true;
+        for (int i = 0; i < 3 && near; ++i) {
+            const Vec3 p = mesh_.positions[triangle * 3 + i];
+            near = p.x >= solid.low.x && p.x <= solid.high.x && p.y >= solid.low.y &&
+                   p.y <= solid.high.y && p.z >= solid.low.z && p.z <= solid.high.z;
+        }
+        if (!near) continue;
         const Quat back = solid.rotation.Inverse();
         Vec3 local[3];
         bool inside = true;

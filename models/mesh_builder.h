@@ -39,6 +39,9 @@ private:
         Vec3 center, half;
         Quat rotation;
         std::size_t first, end;
+        // A loose box along the axes around it: a corner outside it is outside the solid, so
+        // most triangles are passed over without turning their corners into its frame.
+        Vec3 low, high;
     };
 
     void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 inside, Color color);

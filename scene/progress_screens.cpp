@@ -66,6 +66,15 @@ Screen& Frame(SceneObject& canvas, const std::string& name, Vec2 panel_size,
     return screen;
 }
 
+// The screen's contents under its panel, built at its first opening (Popup::build_later).
+template <class Screen>
+void BuildLater(Screen& screen, std::function<void(Screen&, const SceneContent&)> build) {
+    screen.build_later = [build = std::move(build)](Popup& popup) {
+        auto& self = static_cast<Screen&>(popup);
+        build(self, self.world().services().template Get<SceneContent>());
+    };
+}
+
 // A tier's picture: the unit itself turning on a stage in the kind's colour, its kind's name
 // under it and its tier number in the corner.
 SceneObject& TierPicture(SceneObject& parent, const std::string& name, const Box& box, bool human,
@@ -84,12 +93,10 @@ SceneObject& TierPicture(SceneObject& parent, const std::string& name, const Box
     return picture;
 }
 
-void BuildNewLevel(SceneObject& canvas, const SceneContent& content, UIController& controller,
-                   LevelControl& level) {
-    auto& screen = Frame<NewLevelPopup>(canvas, "new_level_popup", {860, 1080}, "NEW UNIT!");
+// Its 24 tier pictures are built at its first opening.
+void NewLevelContents(NewLevelPopup& screen, const SceneContent& content) {
     SceneObject& panel = *screen.main;
     const Theme& theme = content.theme;
-    screen.AnimalLevelData = &content.game.stats;
     for (int tier = 0; tier < kEvolutionCount; ++tier)
         for (const bool human : {false, true}) {
             const std::string name =
@@ -114,6 +121,13 @@ void BuildNewLevel(SceneObject& canvas, const SceneContent& content, UIControlle
                      Image::Shape::Heart, theme.colours.health);
     Press(panel, "btn_new_level_ok", {{0.5f, 0}, {0, 110}, {360, 120}}, theme.colours.button_go,
           "OK", On<NewLevelPopup>(screen, [](NewLevelPopup& s) { s.Hide(); }));
+}
+
+void BuildNewLevel(SceneObject& canvas, const SceneContent& content, UIController& controller,
+                   LevelControl& level) {
+    auto& screen = Frame<NewLevelPopup>(canvas, "new_level_popup", {860, 1080}, "NEW UNIT!");
+    screen.AnimalLevelData = &content.game.stats;
+    BuildLater<NewLevelPopup>(screen, NewLevelContents);
     screen.object().SetActive(false);
     controller.NewLevelPopup = screen;
     level.new_level_popup = screen;
@@ -187,11 +201,10 @@ SceneObject& CataloguePage(SceneObject& panel, const std::string& side, Color co
     return page;
 }
 
-void BuildCatalogue(SceneObject& canvas, const SceneContent& content, UIController& controller) {
-    auto& screen = Frame<DictionaryPopup>(canvas, "dictionary_popup", {980, 1640}, "UNITS");
+// Its tabs and their 36 rows are built at its first opening.
+void CatalogueContents(DictionaryPopup& screen, const SceneContent& content) {
     SceneObject& panel = *screen.main;
     const Theme::Colours& colours = content.theme.colours;
-    screen.AnimalLevelData = &content.game.stats;
     struct Tab {
         const char* name;
         const char* label;
@@ -231,34 +244,43 @@ void BuildCatalogue(SceneObject& canvas, const SceneContent& content, UIControll
                       nullptr, screen.enemy_models, false, animal_type::human, false);
     Press(panel, "btn_dictionary_close", {{0.5f, 0}, {0, 90}, {360, 110}}, colours.button_go,
           "CLOSE", On<DictionaryPopup>(screen, [](DictionaryPopup& s) { s.Hide(); }));
+}
+
+void BuildCatalogue(SceneObject& canvas, const SceneContent& content, UIController& controller) {
+    auto& screen = Frame<DictionaryPopup>(canvas, "dictionary_popup", {980, 1640}, "UNITS");
+    screen.AnimalLevelData = &content.game.stats;
+    BuildLater<DictionaryPopup>(screen, CatalogueContents);
     screen.object().SetActive(false);
     controller.DictionaryPopup = screen;
 }
 
 void BuildNewMap(SceneObject& canvas, UIController& controller, const LevelControl& level) {
     auto& screen = Frame<NewMapPopup>(canvas, "new_map_popup", {860, 900}, "NEW MAP!");
-    SceneObject& panel = *screen.main;
-    const Theme& theme = ThemeOf(canvas);
     const std::size_t count = level.levelobj ? level.levelobj->maps.size() : 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const float shade = 0.25f + 0.5f * static_cast<float>(i % 4) / 3.0f;
-        SceneObject& map =
-            Block(panel, "map_" + std::to_string(i), {{0.5f, 0.5f}, {0, 40}, {640, 480}},
-                  {0.2f, shade, 0.3f, 1}, false);
-        Caption(map, "txt_map", {{0.5f, 0.5f}, {}, {640, 120}}, "MAP " + std::to_string(i + 1),
-                theme.font_sizes.map_name);
-        screen.maps.emplace_back(map);
-    }
-    Press(panel, "btn_new_map_ok", {{0.5f, 0}, {0, 100}, {360, 110}}, theme.colours.button_go, "OK",
-          On<NewMapPopup>(screen, [](NewMapPopup& s) { s.Hide(); }));
+    // A picture per map, built at the screen's first opening.
+    BuildLater<NewMapPopup>(screen, [count](NewMapPopup& screen, const SceneContent& content) {
+        SceneObject& panel = *screen.main;
+        const Theme& theme = content.theme;
+        for (std::size_t i = 0; i < count; ++i) {
+            const float shade = 0.25f + 0.5f * static_cast<float>(i % 4) / 3.0f;
+            SceneObject& map =
+                Block(panel, "map_" + std::to_string(i), {{0.5f, 0.5f}, {0, 40}, {640, 480}},
+                      {0.2f, shade, 0.3f, 1}, false);
+            Caption(map, "txt_map", {{0.5f, 0.5f}, {}, {640, 120}}, "MAP " + std::to_string(i + 1),
+                    theme.font_sizes.map_name);
+            screen.maps.emplace_back(map);
+        }
+        Press(panel, "btn_new_map_ok", {{0.5f, 0}, {0, 100}, {360, 110}}, theme.colours.button_go,
+              "OK", On<NewMapPopup>(screen, [](NewMapPopup& s) { s.Hide(); }));
+    });
     screen.object().SetActive(false);
     controller.NewMapPopup = screen;
 }
 
-void BuildRating(SceneObject& canvas, UIController& controller) {
-    auto& screen = Frame<RatingPopup>(canvas, "rating_popup", {900, 820}, "ENJOYING THE GAME?");
+// The stars and the buttons, built at the screen's first opening.
+void RatingContents(RatingPopup& screen, const SceneContent& content) {
     SceneObject& panel = *screen.main;
-    const Theme& theme = ThemeOf(canvas);
+    const Theme& theme = content.theme;
     const Theme::Colours& colours = theme.colours;
     const Theme::FontSizes& fonts = theme.font_sizes;
     Caption(panel, "txt_rate_ask", {{0.5f, 1}, {0, -180}, {820, 60}}, "Rate us with stars",
@@ -292,6 +314,11 @@ void BuildRating(SceneObject& canvas, UIController& controller) {
           On<RatingPopup>(screen, [](RatingPopup& s) { s.RateUs(); }));
     Press(panel, "btn_rate_close", {{0.5f, 0}, {-200, 100}, {260, 110}}, colours.button_later,
           "LATER", On<RatingPopup>(screen, [](RatingPopup& s) { s.Hide(); }));
+}
+
+void BuildRating(SceneObject& canvas, UIController& controller) {
+    auto& screen = Frame<RatingPopup>(canvas, "rating_popup", {900, 820}, "ENJOYING THE GAME?");
+    BuildLater<RatingPopup>(screen, RatingContents);
     screen.object().SetActive(false);
     controller.RatingPopup = screen;
 }

@@ -93,15 +93,12 @@ SceneObject& ScreenRoot(SceneObject& canvas, const std::string& name, Vec2 panel
     return root;
 }
 
-// The calendar: days 1 to 6 in two rows of three, day 7 wide beneath them.
-void BuildDaily(SceneObject& canvas, UIController& controller) {
-    const Theme& theme = ThemeOf(canvas);
+// The calendar's days and buttons, under the panel of the screen's root.
+void DailyContents(DailyReward& daily) {
+    SceneObject* panel = daily.main.get();
+    const Theme& theme = ThemeOf(*panel);
     const Theme::Colours& colours = theme.colours;
     const Theme::FontSizes& fonts = theme.font_sizes;
-    SceneObject* panel = nullptr;
-    SceneObject& root = ScreenRoot(canvas, "daily_reward", {940, 1240}, panel);
-    DailyReward& daily = root.AddComponent<DailyReward>();
-    daily.main = *panel;
     RewardCaption(*panel, "txt_daily_title", {0, screen_kit::TitleBandMiddle(*panel, {940, 1240})},
                   {900, 90}, "DAILY REWARD", fonts.daily_title);
     const Vec2 day_size{270, 260};
@@ -154,18 +151,27 @@ void BuildDaily(SceneObject& canvas, UIController& controller) {
     close.onClick.AddListener([self] {
         if (DailyReward* screen = self.get()) screen->Hide();
     });
+}
+
+// The calendar: days 1 to 6 in two rows of three, day 7 wide beneath them.
+void BuildDaily(SceneObject& canvas, UIController& controller) {
+    SceneObject* panel = nullptr;
+    SceneObject& root = ScreenRoot(canvas, "daily_reward", {940, 1240}, panel);
+    DailyReward& daily = root.AddComponent<DailyReward>();
+    daily.main = *panel;
+    // The days and the buttons are built at the screen's first opening (Popup::build_later).
+    daily.build_later = [](Popup& popup) { DailyContents(static_cast<DailyReward&>(popup)); };
     root.SetActive(false);
     controller.DailyRewardPopup = daily;
 }
 
-void BuildGift(SceneObject& canvas, UIController& controller, LevelControl& level) {
-    const Theme& theme = ThemeOf(canvas);
+// The gift's picture, amount and buttons under the panel, and its sparkle under the root.
+void GiftContents(GiftPopup& gift) {
+    SceneObject* panel = gift.main.get();
+    SceneObject& root = gift.object();
+    const Theme& theme = ThemeOf(*panel);
     const Theme::Colours& colours = theme.colours;
     const Theme::FontSizes& fonts = theme.font_sizes;
-    SceneObject* panel = nullptr;
-    SceneObject& root = ScreenRoot(canvas, "gift_popup", {860, 900}, panel);
-    GiftPopup& gift = root.AddComponent<GiftPopup>();
-    gift.main = *panel;
     RewardCaption(*panel, "txt_gift_title", {0, screen_kit::TitleBandMiddle(*panel, {860, 900})},
                   {800, 90}, "A GIFT FOR YOU", fonts.gift_title);
     // The gift the field shows, turning on a soft stage.
@@ -201,6 +207,15 @@ void BuildGift(SceneObject& canvas, UIController& controller, LevelControl& leve
     effect.shape = ParticleShape::Coins;
     effect.color = colours.coin;
     gift.par = effect;
+}
+
+void BuildGift(SceneObject& canvas, UIController& controller, LevelControl& level) {
+    SceneObject* panel = nullptr;
+    SceneObject& root = ScreenRoot(canvas, "gift_popup", {860, 900}, panel);
+    GiftPopup& gift = root.AddComponent<GiftPopup>();
+    gift.main = *panel;
+    // What the screen shows is built at its first opening (Popup::build_later).
+    gift.build_later = [](Popup& popup) { GiftContents(static_cast<GiftPopup&>(popup)); };
     gift.losses_in_a_row = [] { return WinPopup::LossStreak(WinPopup::win_chains); };
     Ref<LevelControl> shop(level);
     gift.update_price = [shop] {

@@ -84,14 +84,20 @@ void BuildSettingsScreen(SceneObject& canvas, UIController& controller) {
     screen_kit::TitleBand(panel, {860, 900});
     Caption(panel, "txt_title_setting_popup", {{0.5f, 1}, {0, -70}, {800, 90}}, "SETTINGS",
             theme.font_sizes.screen_title, colours.title);
-    screen.sound = Switch(panel, "sound", "SOUND", 200, screen, &SettingPopup::Sound);
-    screen.music = Switch(panel, "music", "MUSIC", 20, screen, &SettingPopup::Music);
-    screen.vibrate = Switch(panel, "vibrate", "VIBRATION", -160, screen, &SettingPopup::Vibrate);
-    Ref<SettingPopup> target(screen);
-    Press(panel, "btn_setting_close", {{0.5f, 0}, {0, 100}, {360, 110}}, colours.button_go, "CLOSE",
-          [target] {
-              if (SettingPopup* s = target.get()) s->Hide();
-          });
+    // The switches are built at the screen's first opening (Popup::build_later).
+    screen.build_later = [](Popup& popup) {
+        auto& screen = static_cast<SettingPopup&>(popup);
+        SceneObject& panel = *screen.main;
+        screen.sound = Switch(panel, "sound", "SOUND", 200, screen, &SettingPopup::Sound);
+        screen.music = Switch(panel, "music", "MUSIC", 20, screen, &SettingPopup::Music);
+        screen.vibrate =
+            Switch(panel, "vibrate", "VIBRATION", -160, screen, &SettingPopup::Vibrate);
+        Ref<SettingPopup> target(screen);
+        Press(panel, "btn_setting_close", {{0.5f, 0}, {0, 100}, {360, 110}},
+              ThemeOf(panel).colours.button_go, "CLOSE", [target] {
+                  if (SettingPopup* s = target.get()) s->Hide();
+              });
+    };
     root.SetActive(false);
     controller.SettingPopup = screen;
 }

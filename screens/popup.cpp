@@ -13,6 +13,16 @@ void Click() {
 
 }  // namespace
 
+void Popup::OnCreate() {
+    if (!build_later) return;
+    // Taken first: whatever it captured goes with it, and it never runs twice.
+    std::function<void(Popup&)> build = std::move(build_later);
+    build_later = nullptr;
+    // The contents' own creation steps run once all of them are in place, as in a level's build.
+    World::BuildScope scope(world());
+    build(*this);
+}
+
 void Popup::Show(const PopupData& data) {
     static_cast<void>(data);
     if (SceneObject* panel = main.get()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <variant>
 #include <vector>
 
@@ -24,9 +25,19 @@ public:
     // The inner panel, the part that is scaled.
     Ref<SceneObject> main;
 
+    // What the screen builds under itself at its first opening rather than with the level:
+    // most levels never open most screens, and every level start (and every try of the
+    // campaign) would build them all. It runs in the creation step, which the engine gives a
+    // component built hidden at its first activation, however the screen is opened; the
+    // contents then see the same fields and order as when built at once.
+    std::function<void(Popup&)> build_later;
+
     virtual void Show(const PopupData& data = {});
     virtual void Hide();
     bool visible() const;
+
+protected:
+    void OnCreate() override;
 };
 
 }  // namespace mf

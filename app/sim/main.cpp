@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,32 @@ bool SaveAtQuit(mf::KeyValueStore& store, bool persistent) {
     if (!persistent || store.Commit(error)) return true;
     std::fprintf(stderr, "mergefield-sim: cannot save the profile: %s\n", error.c_str());
     return false;
+}
+
+// A run whose profile lives only in memory has nothing left to save once it has played:
+// release builds end it there, and leave the scene's teardown and the freeing of its memory
+// to the system, which does both at once. Builds with the sanitizers, and debug builds, tear
+// down in full, so that the leak checker still sees every allocation freed; so does the
+// browser build, whose runtime has its own exit to run.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG) || defined(__EMSCRIPTEN__)
+constexpr bool kExitWithoutTeardown = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kExitWithoutTeardown = false;
+#else
+constexpr bool kExitWithoutTeardown = true;
+#endif
+#else
+constexpr bool kExitWithoutTeardown = true;
+#endif
+
+[[nodiscard]] int EndRun(int code, bool persistent) {
+    if (!kExitWithoutTeardown || persistent) return code;
+    // What exit would have flushed: the streams, then every stdio buffer under them.
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 }  // namespace
@@ -140,7 +168,8 @@ int main(int argc, char** argv) {
     }
     if (run_command.requested()) {
         int code = run_command.Run(host, *profile.store, profile.persistent);
-        return SaveAtQuit(*profile.store, profile.persistent) ? code : 1;
+        return EndRun(SaveAtQuit(*profile.store, profile.persistent) ? code : 1,
+                      profile.persistent);
     }
     if (campaign_command.requested()) {
         int code = campaign_command.Run(host, *profile.store, profile.persistent, seed);

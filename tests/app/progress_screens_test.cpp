@@ -212,6 +212,45 @@ TEST(Catalogue, ATierReachedByAMergeIsOpenAtTheNextOpeningOnTheTabLastChosen) {
     EXPECT_EQ(game.profile().human_level(), 2);
 }
 
+// The catalogue and the new-unit screen hold nothing under their panels but the title until
+// they first open, whichever opens first; then they have what they show, once, however often
+// they open again.
+TEST(Catalogue, AndTheNewUnitScreenAreBuiltAtTheirFirstOpeningOnce) {
+    ProgressGame game;
+    game.Play(Board({Animal(0, 2), Animal(0, 3)}, 1, 1));
+    SceneObject* canvas = game.host().world().Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    auto panel = [canvas](const char* screen) {
+        return canvas->Find(std::string(screen) + "/main")->child_count();
+    };
+    const std::size_t catalogue_before = panel("dictionary_popup");
+    const std::size_t new_unit_before = panel("new_level_popup");
+    EXPECT_EQ(canvas->Find("dictionary_popup/main/animal"), nullptr);
+    EXPECT_EQ(canvas->Find("new_level_popup/main/new_animal_e2"), nullptr);
+    EXPECT_FALSE(game.Dump()["ui"]["texts"].contains("animal_damage_e1"));
+
+    const std::string pop = "frames " + std::to_string(kPopFrames) + "\n";
+    game.Play("drag 3 2\n" + pop);
+    ASSERT_EQ(game.Dump()["ui"]["popups"], Json{"NewLevelPopup"});
+    EXPECT_NE(canvas->Find("new_level_popup/main/new_animal_e2"), nullptr);
+    EXPECT_EQ(canvas->Find("dictionary_popup/main/animal"), nullptr) << "still never opened";
+    game.Play("click btn_new_level_ok\nclick btn_dictionary\n" + pop);
+    Json dump = game.Dump();
+    ASSERT_EQ(dump["ui"]["popups"], Json{"DictionaryPopup"});
+    EXPECT_EQ(dump["ui"]["texts"]["animal_damage_e1"], "600");
+    const std::size_t catalogue_built = panel("dictionary_popup");
+    const std::size_t new_unit_built = panel("new_level_popup");
+    EXPECT_GT(catalogue_built, catalogue_before);
+    EXPECT_GT(new_unit_built, new_unit_before);
+
+    game.Play("click btn_dictionary_close\nclick btn_dictionary\n" + pop +
+              "click btn_dictionary_close\n");
+    game.Open(&UIController::NewLevelPopup, std::vector<int32_t>{0, 1});
+    EXPECT_EQ(panel("dictionary_popup"), catalogue_built);
+    EXPECT_EQ(panel("new_level_popup"), new_unit_built);
+    EXPECT_TRUE(Visible(game.Dump(), "new_animal_e2"));
+}
+
 // The interface's 3D models whose objects' paths hold `part`, by path: what each shows and
 // whether it is a dark shape.
 std::map<std::string, std::pair<std::string, bool>> Models(const Json& dump,

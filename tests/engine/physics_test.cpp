@@ -710,12 +710,13 @@ TEST_F(PhysicsTest, CollidersFarPastTheFieldTouchExactlyWhenTheyOverlap) {
 // the others go on; a freed place is taken by the next collider that joins.
 TEST_F(PhysicsTest, CollidersPastTheBroadPhasesRoomMeetNothingAndBreakNothing) {
     std::vector<SceneObject*> crowd;
-    for (int i = 0; i < 2100; ++i)
+    // Room for 510: five times the most a battle of the campaign holds.
+    for (int i = 0; i < 600; ++i)
         crowd.push_back(
             &Sphere("crowd", {static_cast<float>(i % 64) * 3, 0, static_cast<float>(i / 64) * 3}));
     StepFixed();
-    EXPECT_LT(host_.physics().collider_count(), 2100);
-    EXPECT_GT(host_.physics().collider_count(), 2000);
+    EXPECT_LT(host_.physics().collider_count(), 600);
+    EXPECT_GT(host_.physics().collider_count(), 500);
     EXPECT_EQ(host_.physics().contact_count(), 0);
     SceneObject& late = Sphere("late", {0.5f, 0, 0});
     StepFixed();

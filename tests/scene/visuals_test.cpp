@@ -199,23 +199,29 @@ TEST_F(SceneVisuals, ASecondLevelLoadBuildsNoGeometryAndReusesTheMeshes) {
 // tier, and keeps it when the screen closes.
 TEST_F(SceneVisuals, AScreensModelsGetTheirMeshesWhenItFirstShows) {
     Start();
-    std::vector<const ModelView*> hidden;
-    for (const ModelView* view : world().FindComponents<ModelView>(true)) {
-        // The gift's picture shares the mesh the board's gift shows from the start.
-        if (view->model == "gift") continue;
-        if (view->active_and_enabled()) {
-            EXPECT_NE(view->mesh, nullptr) << view->model << " shows without its mesh";
-        } else {
-            EXPECT_EQ(view->mesh, nullptr) << view->model << " was built before it showed";
-            hidden.push_back(view);
+    // Every model shown has its mesh, and none built hidden has one.
+    auto hidden_models = [this] {
+        std::vector<const ModelView*> hidden;
+        for (const ModelView* view : world().FindComponents<ModelView>(true)) {
+            // The gift's picture shares the mesh the board's gift shows from the start.
+            if (view->model == "gift") continue;
+            if (view->active_and_enabled()) {
+                EXPECT_NE(view->mesh, nullptr) << view->model << " shows without its mesh";
+            } else {
+                EXPECT_EQ(view->mesh, nullptr) << view->model << " was built before it showed";
+                hidden.push_back(view);
+            }
         }
-    }
-    ASSERT_GE(hidden.size(), static_cast<std::size_t>(3 * kEvolutionCount))
-        << "the catalogue's pages are built hidden";
+        return hidden;
+    };
+    hidden_models();
     Popup* catalogue = UIController::instace->DictionaryPopup.get();
     ASSERT_NE(catalogue, nullptr);
     catalogue->Show({});
     host().StepFrames(1);
+    // The catalogue builds its three pages at its first opening and shows one.
+    ASSERT_GE(hidden_models().size(), static_cast<std::size_t>(2 * kEvolutionCount))
+        << "the catalogue's other pages are built hidden";
     int shown = 0;
     for (const ModelView* view : world().ActiveComponents<ModelView>()) {
         ASSERT_NE(view->mesh, nullptr) << view->model;
