@@ -151,8 +151,8 @@ void MeshPass::AddShade(const Item& item, float ground_height, SpriteBatch& shad
     if (fade <= 0) return;
     const float radius = half * (1.05f + 0.3f * (1 - fade));
     const Vec3 center{foot.x, ground_height + kShadeLift, foot.z};
-    shade.RoundDisc(center, {radius, 0, 0}, {0, 0, radius}, 1.4f,
-                    {0.05f, 0.07f, 0.02f, 0.5f * fade * std::min(1.0f, item.tint.a)});
+    shade.Disc(center, {radius, 0, 0}, {0, 0, radius}, 1.4f,
+               {0.05f, 0.07f, 0.02f, 0.5f * fade * std::min(1.0f, item.tint.a)});
 }
 
 void MeshPass::SetLights(const Gl& gl, const World& world) {
