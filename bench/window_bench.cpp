@@ -17,9 +17,9 @@
 // 0.1 ms (0.3). Since then: leaner meshes (the ground's hidden soil top, faces inside other
 // boxes); the field drawn first with its depth written untested, and no clear of a frame it
 // fills (about 0.3 ms); the contact shade on squares rather than octagons' fans (0.13 ms of
-// the discs' 0.97). Paired on core 9 with the tree before those two: 122.7 -> 129.5 fps
-// (means of three runs each). The clear is kept while the banner's strip shows, which this
-// frame has not.
+// the discs' 0.97). Paired on core 9 with the tree before those two: 124.2 -> 129.8 fps
+// (means of four runs each). With the banner's strip, which this frame has not, only the
+// strip's colour is cleared (0.2 ms rather than 0.55).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
