@@ -14,7 +14,12 @@
 // solid meshes about 6 ms (1.3 of it their vertices and the calls, 2.5 the field's own fill,
 // most of the rest the units' small triangles), the shade and particles 1.2 ms, the interface
 // 1.2 ms (2 before), the bars and texts over units 0.8 ms (1), the clear 0.5 ms, the banner
-// 0.1 ms (0.3). The goal is not met on one core.
+// 0.1 ms (0.3). Since then: leaner meshes (the ground's hidden soil top, faces inside other
+// boxes); the field drawn first with its depth written untested, and no clear of a frame it
+// fills (about 0.3 ms); the contact shade on squares rather than octagons' fans (0.13 ms of
+// the discs' 0.97). Paired on core 9 with the tree before those two: 124.2 -> 129.8 fps
+// (means of four runs each). With the banner's strip, which this frame has not, only the
+// strip's colour is cleared (0.2 ms rather than 0.55).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -25,6 +25,10 @@ public:
 
     MeshPtr mesh;
     Material material;
+    // The field everything stands on: a convex mesh (no face of it hides another) whose top
+    // face spans its bounds. A renderer may draw it first, and skip clearing a frame whose
+    // view its top face fills.
+    bool ground = false;
 };
 
 }  // namespace mf

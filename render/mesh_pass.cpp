@@ -106,6 +106,7 @@ void MeshPass::Gather(const Gl& gl, const World& world, const CameraView& view, 
                       SpriteBatch& shade) {
     opaque_.clear();
     transparent_.clear();
+    has_ground_ = false;
     for (const MeshRenderer* renderer : world.ActiveComponents<MeshRenderer>()) {
         if (!renderer->mesh) continue;
         const GpuMesh& gpu = cache_.Get(gl, renderer->mesh);
@@ -122,6 +123,11 @@ void MeshPass::Gather(const Gl& gl, const World& world, const CameraView& view, 
         // What lies out of the view costs a software renderer its vertices and clipping.
         if (OutsideView(view.view_projection * item.model, gpu.bounds_min, gpu.bounds_max))
             continue;
+        if (renderer->ground && !has_ground_ && item.tint.a >= 1) {
+            ground_ = item;
+            has_ground_ = true;
+            continue;
+        }
         (item.tint.a < 1 ? transparent_ : opaque_).push_back(item);
     }
     // In place, no buffer taken: a frame sorts a hundred or so items.
@@ -145,8 +151,8 @@ void MeshPass::AddShade(const Item& item, float ground_height, SpriteBatch& shad
     if (fade <= 0) return;
     const float radius = half * (1.05f + 0.3f * (1 - fade));
     const Vec3 center{foot.x, ground_height + kShadeLift, foot.z};
-    shade.RoundDisc(center, {radius, 0, 0}, {0, 0, radius}, 1.4f,
-                    {0.05f, 0.07f, 0.02f, 0.5f * fade * std::min(1.0f, item.tint.a)});
+    shade.Disc(center, {radius, 0, 0}, {0, 0, radius}, 1.4f,
+               {0.05f, 0.07f, 0.02f, 0.5f * fade * std::min(1.0f, item.tint.a)});
 }
 
 void MeshPass::SetLights(const Gl& gl, const World& world) {
@@ -179,11 +185,50 @@ void MeshPass::SetLights(const Gl& gl, const World& world) {
     gl.Uniform3fv(u_.ground, 1, ground);
 }
 
+bool MeshPass::GroundFillsView(const CameraView& view) const {
+    if (!has_ground_) return false;
+    const Item& ground = ground_;
+    const Vec3 lo = ground.gpu->bounds_min, hi = ground.gpu->bounds_max;
+    // The top face must face the camera: its normal (the normal matrix's middle column).
+    const Vec3 normal{ground.normal[3], ground.normal[4], ground.normal[5]};
+    const Vec3 on_top = ground.model.TransformPoint({lo.x, hi.y, lo.z});
+    if (Dot(view.position - on_top, normal) <= 0) return false;
+    const Mat4 clip = view.view_projection * ground.model;
+    const Vec3 local[4] = {
+        {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+    Vec2 corner[4];
+    for (int i = 0; i < 4; ++i) {
+        float w = 1;
+        const Vec3 c = clip.TransformPoint(local[i], &w);
+        // Wholly between the near and far planes, so that no part of the face is clipped.
+        if (w <= 0 || c.z < -w || c.z > w) return false;
+        corner[i] = {c.x / w, c.y / w};
+    }
+    auto cross = [](Vec2 a, Vec2 b, Vec2 p) {
+        return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    };
+    const float turn = cross(corner[0], corner[1], corner[2]);
+    // The viewport's corners, a little past its edges so that no pixel of the rim is left to
+    // the rasteriser's rules, must lie inside the face's quad (it is convex).
+    constexpr float kReach = 1.02f;
+    for (Vec2 p : {Vec2{-kReach, -kReach}, Vec2{kReach, -kReach}, Vec2{kReach, kReach},
+                   Vec2{-kReach, kReach}})
+        for (int i = 0; i < 4; ++i)
+            if (cross(corner[i], corner[(i + 1) % 4], p) * turn <= 0) return false;
+    return true;
+}
+
 void MeshPass::DrawOpaque(const Gl& gl, const World& world, const CameraView& view,
                           RenderStats& stats) {
     gl.UseProgram(program_.id());
     gl.UniformMatrix4fv(u_.view_projection, 1, GL_FALSE, view.draw_matrix.m);
     SetLights(gl, world);
+    if (has_ground_) {
+        // Nothing is drawn before it: its depth is written, never compared.
+        gl.DepthFunc(GL_ALWAYS);
+        DrawItems(gl, {&ground_, 1}, stats);
+        gl.DepthFunc(GL_LEQUAL);
+    }
     DrawItems(gl, opaque_, stats);
 }
 
@@ -194,7 +239,7 @@ void MeshPass::DrawTransparent(const Gl& gl, const CameraView& view, RenderStats
     DrawItems(gl, transparent_, stats);
 }
 
-void MeshPass::DrawItems(const Gl& gl, const std::vector<Item>& items, RenderStats& stats) {
+void MeshPass::DrawItems(const Gl& gl, std::span<const Item> items, RenderStats& stats) {
     bool mirrored = false;
     for (const Item& item : items) {
         // A mirrored transform turns the faces' winding over.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "platform/math.h"
@@ -42,6 +43,12 @@ public:
     // `shade`, which lies at `ground_height` on the field.
     void Gather(const Gl& gl, const World& world, const CameraView& view, float ground_height,
                 SpriteBatch& shade);
+    // Whether this frame's ground (see MeshRenderer::ground) is opaque and its top face covers
+    // the whole viewport, in front of the camera and inside its depth range: then it writes
+    // every pixel's colour and depth, and the frame needs no clear before it.
+    bool GroundFillsView(const CameraView& view) const;
+    // The ground first, over whatever the buffers hold (it is convex: no face of it needs the
+    // depth test against another), then the other opaque meshes front to back.
     void DrawOpaque(const Gl& gl, const World& world, const CameraView& view, RenderStats& stats);
     void DrawTransparent(const Gl& gl, const CameraView& view, RenderStats& stats);
 
@@ -66,13 +73,16 @@ private:
         float depth;  // along the camera's forward axis
     };
     void SetLights(const Gl& gl, const World& world);
-    void DrawItems(const Gl& gl, const std::vector<Item>& items, RenderStats& stats);
+    void DrawItems(const Gl& gl, std::span<const Item> items, RenderStats& stats);
     void AddShade(const Item& item, float ground_height, SpriteBatch& shade) const;
 
     ShaderProgram program_;
     MeshCache cache_;
     std::vector<Item> opaque_;
     std::vector<Item> transparent_;
+    // This frame's opaque ground, when in view (the first one found).
+    Item ground_{};
+    bool has_ground_ = false;
     struct {
         GLint view_projection, model, normal_matrix, tint, emissive;
         GLint to_light, light_color, sky, ground;

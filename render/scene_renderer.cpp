@@ -277,16 +277,33 @@ private:
         // leave it no row is ignored.
         const int bottom = reserved_bottom_ < height ? reserved_bottom_ : 0;
         const int game_height = height - bottom;
-        gl_.Viewport(0, 0, width, height);
-        gl_.DepthMask(GL_TRUE);
-        gl_.ClearColor(kSky[0], kSky[1], kSky[2], kSky[3]);
-        gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        gl_.Viewport(0, bottom, width, game_height);
         world_batch_.Clear();
         overlay_batch_.Clear();
         interface_batch_.Clear();
-        if (const Camera* camera = Camera::main(world)) {
-            const CameraView view = CameraView::Of(*camera);
+        const Camera* camera = Camera::main(world);
+        CameraView view;
+        if (camera) {
+            view = CameraView::Of(*camera);
+            GatherWorld(world, view);
+        }
+        // A field that fills the whole view writes every pixel's colour and depth first: the
+        // clear, a full pass over both buffers on a software rasteriser, would be overwritten.
+        // Then only a strip below the game is cleared, its colour alone (nothing is drawn
+        // there with depth): 0.2 ms rather than 0.55 for a banner's strip.
+        const bool field_fills = camera && meshes_.GroundFillsView(view);
+        gl_.Viewport(0, 0, width, height);
+        gl_.DepthMask(GL_TRUE);
+        gl_.ClearColor(kSky[0], kSky[1], kSky[2], kSky[3]);
+        if (!field_fills) {
+            gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else if (bottom > 0) {
+            gl_.Enable(GL_SCISSOR_TEST);
+            gl_.Scissor(0, 0, width, bottom);
+            gl_.Clear(GL_COLOR_BUFFER_BIT);
+            gl_.Disable(GL_SCISSOR_TEST);
+        }
+        gl_.Viewport(0, bottom, width, game_height);
+        if (camera) {
             DrawWorld(world, view);
             overlays_.Add(world, view, OverlayScale(world, game_height), *text_, overlay_batch_);
         }
@@ -389,9 +406,13 @@ private:
             text_->Line(line.text, line.rect, line.pixels, line.align, line.color, batch);
     }
 
-    void DrawWorld(const World& world, const CameraView& view) {
+    void GatherWorld(const World& world, const CameraView& view) {
         meshes_.Gather(gl_, world, view, options_.ground_height, world_batch_);
         AddParticles(world, view, world_batch_);
+    }
+
+    void DrawWorld(const World& world, const CameraView& view) {
+        gl_.DepthMask(GL_TRUE);
         gl_.Enable(GL_DEPTH_TEST);
         gl_.DepthFunc(GL_LEQUAL);
         gl_.Enable(GL_CULL_FACE);

@@ -1,7 +1,6 @@
 #include "render/sprite_batch.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -157,27 +156,6 @@ void SpriteBatch::Disc(Vec3 center, Vec3 right, Vec3 up, float sharpness, Color 
     const std::size_t first = vertices_.size();
     corner(-1, -1), corner(1, -1), corner(1, 1);
     corner(-1, -1), corner(1, 1), corner(-1, 1);
-    EndPiece(first, SpriteKind::kOther);
-}
-
-void SpriteBatch::RoundDisc(Vec3 center, Vec3 right, Vec3 up, float sharpness, Color color) {
-    // The octagon's corners lie out past the circle so that its sides touch it.
-    constexpr int kSides = 8;
-    static const std::array<Vec2, kSides> kCorners = [] {
-        std::array<Vec2, kSides> corners;
-        const float reach = 1 / std::cos(kPi / kSides);
-        for (int k = 0; k < kSides; ++k) {
-            const float angle = (static_cast<float>(k) + 0.5f) * 2 * kPi / kSides;
-            corners[k] = {std::cos(angle) * reach, std::sin(angle) * reach};
-        }
-        return corners;
-    }();
-    auto corner = [&](int k) {
-        const Vec2 s = kCorners[k];
-        Vertex(center + right * s.x + up * s.y, 0, 0, s.x, s.y, 1, 1, sharpness, kDisc, color);
-    };
-    const std::size_t first = vertices_.size();
-    for (int k = 1; k + 1 < kSides; ++k) corner(0), corner(k), corner(k + 1);
     EndPiece(first, SpriteKind::kOther);
 }
 

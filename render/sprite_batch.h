@@ -99,10 +99,10 @@ public:
     void Glyph(const GlyphQuad& quad, float baseline_y, Color color);
     // A disc centred at `center` spanning `right` and `up` (half axes, in any space the
     // batch's matrix takes); `sharpness` 1 fades from the centre, higher ones keep a crisp rim.
+    // On a square of two triangles: a software rasteriser pays more for the edges inside a
+    // polygon closer to the circle (an octagon's fan) than for the square's blank corners,
+    // which blend nothing.
     void Disc(Vec3 center, Vec3 right, Vec3 up, float sharpness, Color color);
-    // The same disc on an octagon around it rather than a square: a sixth fewer pixels, for
-    // the large ones (the contact shade), where pixels cost more than the corners.
-    void RoundDisc(Vec3 center, Vec3 right, Vec3 up, float sharpness, Color color);
     // The place of a model the caller draws itself over `rect`, known to it as `model`.
     void ModelPlace(const Rect& rect, std::size_t model) {
         pieces_.push_back({vertices_.size(), 0, SpriteKind::kModel, rect, model});

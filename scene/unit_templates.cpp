@@ -223,7 +223,7 @@ Template MapTemplate(int map_index, const Layout& layout) {
                 // still sees field to its edges and no sky beside it.
                 ground.transform().set_local_position(center);
                 ground.transform().set_local_scale({size.x * 3, size.y, size.z});
-                ground.AddComponent<MeshRenderer>(field);
+                ground.AddComponent<MeshRenderer>(field).ground = true;
                 // A few props along both edges of the field, placed from the map index so
                 // that every map looks its own way and the same every time.
                 const char* kinds[] = {"rock", "tree", "bush"};

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/grid_selection.h"
@@ -225,6 +226,66 @@ TEST_F(Renderer, ASeeThroughMeshShowsWhatIsBehindIt) {
     EXPECT_LT(solid.b, 10);
     EXPECT_GT(blended.b, 30);
     EXPECT_GT(blended.r, 30);
+}
+
+// The field may skip the frame's clear when its top face fills the view: whatever the frame
+// before left, colour or depth, must not show through, and a field that leaves sky in view
+// must keep the clear.
+TEST_F(Renderer, AFieldThatFillsTheViewLeavesNothingOfTheFrameBeforeAndOneThatDoesNotKeepsTheSky) {
+    struct Case {
+        const char* what;
+        Vec3 field_scale;
+        bool sky_in_corners;
+        int strip;  // pixels reserved at the bottom
+    };
+    constexpr int kStrip = 16;
+    const Case cases[] = {
+        {"a field wider than the view", {20, 1, 20}, false, 0},
+        {"a field smaller than the view", {3, 1, 3}, true, 0},
+        {"a field wider than the view over a strip", {20, 1, 20}, false, kStrip},
+    };
+    World before;
+    MakeCamera(before);
+    const Pixel sky = [&] {
+        Frame(before);
+        return At(2, 2);
+    }();
+    // A red wall right in front of the camera: its colour everywhere, its depth the nearest.
+    SceneObject& wall = MakeMesh(before, Cube({1, 0, 0, 1}), {0, 0, 1});
+    wall.transform().set_local_scale({10, 10, 0.2f});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Frame(before);
+        ASSERT_GT(At(2, 2).r, At(2, 2).g + 100);
+        World world;
+        Camera& camera = MakeCamera(world);
+        camera.screen_size = {kSize, static_cast<float>(kSize - c.strip)};
+        // Looking steeply down on the field from above it.
+        camera.transform().set_position({0, 6, 0});
+        camera.transform().set_euler_angles({75, 0, 0});
+        SceneObject& field = MakeMesh(world, Cube({0.3f, 0.8f, 0.3f, 1}), {0, -0.5f, 1.6f});
+        field.transform().set_local_scale(c.field_scale);
+        field.GetComponent<MeshRenderer>()->ground = true;
+        renderer_->set_reserved_bottom(c.strip);
+        // A blue box standing on it, farther than the wall was: the wall's depth must be gone.
+        MakeMesh(world, Cube({0, 0, 1, 1}), {0, 0.5f, 1.6f});
+        Frame(world);
+        const Vec3 box =
+            camera.WorldToScreenPoint({0, 1, 1.6f}) + Vec3{0, static_cast<float>(c.strip), 0};
+        ASSERT_GT(box.z, 0);
+        EXPECT_GT(At(box).b, At(box).r + 60);
+        int red = 0, strip_not_sky = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                red += At(x, y).r > At(x, y).g + 60 ? 1 : 0;
+                strip_not_sky += y < c.strip && !Near(At(x, y), sky) ? 1 : 0;
+            }
+        EXPECT_EQ(red, 0);
+        EXPECT_EQ(strip_not_sky, 0);
+        const int low = c.strip + 1, high = kSize - 2;
+        for (auto [x, y] : {std::pair{1, low}, {high, low}, {1, high}, {high, high}})
+            EXPECT_EQ(Near(At(x, y), sky), c.sky_in_corners) << x << ", " << y;
+    }
 }
 
 TEST_F(Renderer, AMeshItCannotDrawIsSkippedAndTheRestIsDrawn) {
