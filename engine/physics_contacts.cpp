@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics_body.h"
+#include "engine/wasm_inline.h"
 #include "platform/scene_object.h"
 
 namespace mf {
@@ -13,15 +14,6 @@ Vec3 FromBt(const btVector3& v) {
 }
 
 }  // namespace
-
-// The steps made for each pair, folded into their callers in WebAssembly, where a call costs
-// more than natively (the engine's entry checks, arguments through memory) and the linker's
-// inliner leaves them out as too big. Natively the compiler's own choice stands.
-#if defined(__EMSCRIPTEN__)
-#define MF_PAIR_STEP [[gnu::always_inline]] inline
-#else
-#define MF_PAIR_STEP
-#endif
 
 PhysicsContacts::PhysicsContacts(btCollisionWorld& world) : world_(world) {
     current_.reserve(64);
@@ -67,8 +59,8 @@ bool PhysicsContacts::Reported(const btCollisionObject& object0, const btCollisi
     return &body0->collider->object() != &body1->collider->object();
 }
 
-MF_PAIR_STEP void PhysicsContacts::AddManifold(const btPersistentManifold& manifold,
-                                               const uint32_t (&layer_masks)[32]) {
+MF_WASM_INLINE void PhysicsContacts::AddManifold(const btPersistentManifold& manifold,
+                                                 const uint32_t (&layer_masks)[32]) {
     PhysicsBody* body0;
     PhysicsBody* body1;
     if (!Reported(*manifold.getBody0(), *manifold.getBody1(), layer_masks, body0, body1)) return;
@@ -86,8 +78,8 @@ MF_PAIR_STEP void PhysicsContacts::AddManifold(const btPersistentManifold& manif
     if (count > 0) AddPair(*body0, *body1, first, count);
 }
 
-MF_PAIR_STEP void PhysicsContacts::AddSpheres(const SphereTouch& touch,
-                                              const uint32_t (&layer_masks)[32]) {
+MF_WASM_INLINE void PhysicsContacts::AddSpheres(const SphereTouch& touch,
+                                                const uint32_t (&layer_masks)[32]) {
     PhysicsBody* body0;
     PhysicsBody* body1;
     if (!Reported(*touch.object0, *touch.object1, layer_masks, body0, body1)) return;
@@ -97,16 +89,16 @@ MF_PAIR_STEP void PhysicsContacts::AddSpheres(const SphereTouch& touch,
     AddPair(*body0, *body1, first, 1);
 }
 
-MF_PAIR_STEP void PhysicsContacts::AddPoint(const btVector3& on_0, const btVector3& on_1,
-                                            const btVector3& normal, btScalar distance,
-                                            bool swapped) {
+MF_WASM_INLINE void PhysicsContacts::AddPoint(const btVector3& on_0, const btVector3& on_1,
+                                              const btVector3& normal, btScalar distance,
+                                              bool swapped) {
     // Bullet's normal points from body 1 toward body 0.
     const Vec3 from_1 = FromBt(normal);
     points_.push_back({FromBt((on_0 + on_1) * 0.5f), swapped ? -from_1 : from_1, distance});
 }
 
-MF_PAIR_STEP void PhysicsContacts::AddPair(PhysicsBody& body0, PhysicsBody& body1, uint32_t first,
-                                           int count) {
+MF_WASM_INLINE void PhysicsContacts::AddPair(PhysicsBody& body0, PhysicsBody& body1, uint32_t first,
+                                             int count) {
     const bool swapped = body0.serial > body1.serial;
     PhysicsBody* a = swapped ? &body1 : &body0;
     PhysicsBody* b = swapped ? &body0 : &body1;
@@ -157,12 +149,12 @@ bool PhysicsContacts::Touching(const Side& side) {
     return body.serial == side.serial && body.collider && !body.collider->destroying();
 }
 
-MF_PAIR_STEP void PhysicsContacts::ReportEnd(const Pair& pair) {
+MF_WASM_INLINE void PhysicsContacts::ReportEnd(const Pair& pair) {
     if (pair.a.begun) Tell(pair, true, Kind::End);
     if (pair.b.begun) Tell(pair, false, Kind::End);
 }
 
-MF_PAIR_STEP void PhysicsContacts::ReportTouch(Pair& pair) {
+MF_WASM_INLINE void PhysicsContacts::ReportTouch(Pair& pair) {
     Kind kind = pair.fresh ? Kind::Begin : Kind::Stay;
     if (!Touching(pair.a) || !Touching(pair.b)) return;
     if (pair.fresh) pair.a.begun = true;
@@ -172,7 +164,7 @@ MF_PAIR_STEP void PhysicsContacts::ReportTouch(Pair& pair) {
     Tell(pair, false, kind);
 }
 
-MF_PAIR_STEP void PhysicsContacts::Tell(const Pair& pair, bool side_a, Kind kind) {
+MF_WASM_INLINE void PhysicsContacts::Tell(const Pair& pair, bool side_a, Kind kind) {
     const Side& self = side_a ? pair.a : pair.b;
     const Side& other = side_a ? pair.b : pair.a;
     // Reused: the points past the count stay zero, as in a fresh one.
