@@ -7,6 +7,7 @@
 
 #include "engine/physics_body.h"
 #include "engine/physics_contacts.h"
+#include "engine/wasm_inline.h"
 #include "platform/log.h"
 #include "platform/world.h"
 
@@ -179,7 +180,7 @@ private:
         static_cast<LayeredDispatcher&>(dispatcher).Near(pair, info);
     }
 
-    void Near(btBroadphasePair& pair, const btDispatcherInfo& info) {
+    MF_WASM_INLINE void Near(btBroadphasePair& pair, const btDispatcherInfo& info) {
         auto* object0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
         auto* object1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
         if (MayTouch(*object0, *object1, layer_masks_)) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/wasm_inline.h"
 #include "platform/math.h"
 #include "platform/scene_object.h"
 
@@ -146,7 +147,9 @@ PhysicsBody::~PhysicsBody() {
     DestroyShape();
 }
 
-bool PhysicsBody::Sync() {
+// Every body at every step: in WebAssembly, folded into the physics world's loop over them,
+// with the placing (when the body moved) kept apart.
+MF_WASM_INLINE bool PhysicsBody::Sync() {
     // Through the object, inline: the collider's own transform() is a call.
     const SceneObject& host = collider->object();
     const Transform& t = host.transform();
@@ -157,7 +160,7 @@ bool PhysicsBody::Sync() {
     return true;
 }
 
-void PhysicsBody::Place(const Transform& t) {
+MF_WASM_OUTLINE void PhysicsBody::Place(const Transform& t) {
     const std::array<float, 8> shape = ShapeFields(*collider);
     aabb_stale = true;
     Vec3 position = t.position();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/physics_body.h"
+#include "engine/wasm_inline.h"
 #include "platform/scene_object.h"
 
 namespace mf {
@@ -58,8 +59,8 @@ bool PhysicsContacts::Reported(const btCollisionObject& object0, const btCollisi
     return &body0->collider->object() != &body1->collider->object();
 }
 
-void PhysicsContacts::AddManifold(const btPersistentManifold& manifold,
-                                  const uint32_t (&layer_masks)[32]) {
+MF_WASM_INLINE void PhysicsContacts::AddManifold(const btPersistentManifold& manifold,
+                                                 const uint32_t (&layer_masks)[32]) {
     PhysicsBody* body0;
     PhysicsBody* body1;
     if (!Reported(*manifold.getBody0(), *manifold.getBody1(), layer_masks, body0, body1)) return;
@@ -77,7 +78,8 @@ void PhysicsContacts::AddManifold(const btPersistentManifold& manifold,
     if (count > 0) AddPair(*body0, *body1, first, count);
 }
 
-void PhysicsContacts::AddSpheres(const SphereTouch& touch, const uint32_t (&layer_masks)[32]) {
+MF_WASM_INLINE void PhysicsContacts::AddSpheres(const SphereTouch& touch,
+                                                const uint32_t (&layer_masks)[32]) {
     PhysicsBody* body0;
     PhysicsBody* body1;
     if (!Reported(*touch.object0, *touch.object1, layer_masks, body0, body1)) return;
@@ -87,14 +89,16 @@ void PhysicsContacts::AddSpheres(const SphereTouch& touch, const uint32_t (&laye
     AddPair(*body0, *body1, first, 1);
 }
 
-void PhysicsContacts::AddPoint(const btVector3& on_0, const btVector3& on_1,
-                               const btVector3& normal, btScalar distance, bool swapped) {
+MF_WASM_INLINE void PhysicsContacts::AddPoint(const btVector3& on_0, const btVector3& on_1,
+                                              const btVector3& normal, btScalar distance,
+                                              bool swapped) {
     // Bullet's normal points from body 1 toward body 0.
     const Vec3 from_1 = FromBt(normal);
     points_.push_back({FromBt((on_0 + on_1) * 0.5f), swapped ? -from_1 : from_1, distance});
 }
 
-void PhysicsContacts::AddPair(PhysicsBody& body0, PhysicsBody& body1, uint32_t first, int count) {
+MF_WASM_INLINE void PhysicsContacts::AddPair(PhysicsBody& body0, PhysicsBody& body1, uint32_t first,
+                                             int count) {
     const bool swapped = body0.serial > body1.serial;
     PhysicsBody* a = swapped ? &body1 : &body0;
     PhysicsBody* b = swapped ? &body0 : &body1;
@@ -145,12 +149,12 @@ bool PhysicsContacts::Touching(const Side& side) {
     return body.serial == side.serial && body.collider && !body.collider->destroying();
 }
 
-void PhysicsContacts::ReportEnd(const Pair& pair) {
+MF_WASM_INLINE void PhysicsContacts::ReportEnd(const Pair& pair) {
     if (pair.a.begun) Tell(pair, true, Kind::End);
     if (pair.b.begun) Tell(pair, false, Kind::End);
 }
 
-void PhysicsContacts::ReportTouch(Pair& pair) {
+MF_WASM_INLINE void PhysicsContacts::ReportTouch(Pair& pair) {
     Kind kind = pair.fresh ? Kind::Begin : Kind::Stay;
     if (!Touching(pair.a) || !Touching(pair.b)) return;
     if (pair.fresh) pair.a.begun = true;
@@ -160,7 +164,7 @@ void PhysicsContacts::ReportTouch(Pair& pair) {
     Tell(pair, false, kind);
 }
 
-void PhysicsContacts::Tell(const Pair& pair, bool side_a, Kind kind) {
+MF_WASM_INLINE void PhysicsContacts::Tell(const Pair& pair, bool side_a, Kind kind) {
     const Side& self = side_a ? pair.a : pair.b;
     const Side& other = side_a ? pair.b : pair.a;
     // Reused: the points past the count stay zero, as in a fresh one.
