@@ -73,6 +73,8 @@ struct Page {
     std::ostringstream console_out;
     std::string answer;
     uint64_t mirrored_saves = 0;
+    // The host made, its renderer finished and the profile in use (the start's fourth step).
+    bool host_ready = false;
     bool drawn = false;
 };
 
@@ -97,9 +99,31 @@ void Frame() {
 }
 
 // The start, in steps of their own between which the page may draw and take input (the
-// browser counts every long task against the page): the content, the profile (neither needs
-// the GL context, which the browser may still be bringing up), the window with its renderer,
-// then the first scene. Each returns main's status, 0 to go on.
+// browser counts every long task against the page): the window, its context and the
+// renderer's shaders handed to the driver first, so that the browser's GPU process compiles
+// them while the content and the profile load (neither needs the context); then the renderer
+// finished and the first scene. Each returns main's status, 0 to go on.
+int CreateWindow() {
+    const mf::WindowOptions& options = page->options;
+    std::string error;
+    mf::RegisterScenes(page->scenes,
+                       options.splash ? mf::StartScene::Splash : mf::StartScene::Game);
+    mf::WindowHostOptions host_options = mf::HostOptionsFor(options);
+    host_options.window.width = mf_web_canvas_width();
+    host_options.window.height = mf_web_canvas_height();
+    host_options.renderer.gles = true;
+    host_options.renderer.font_path = kFont;
+    // The audio device waits for the player's first touch (page.js): no browser lets a page
+    // sound before one, and opening it is one of the start's longest stalls.
+    host_options.open_audio = false;
+    page->host = mf::WindowHost::Begin(page->scenes, host_options, error);
+    if (!page->host) {
+        std::fprintf(stderr, "mergefield: %s\n", error.c_str());
+        return 3;
+    }
+    return 0;
+}
+
 int LoadContent() {
     std::string error;
     if (!mf::SceneContent::Load(page->options.content_dir, page->content, error)) {
@@ -120,26 +144,15 @@ int OpenProfile() {
     return 0;
 }
 
-int CreateHost() {
-    const mf::WindowOptions& options = page->options;
+int FinishHost() {
     std::string error;
-    mf::RegisterScenes(page->scenes,
-                       options.splash ? mf::StartScene::Splash : mf::StartScene::Game);
-    mf::WindowHostOptions host_options = mf::HostOptionsFor(options);
-    host_options.window.width = mf_web_canvas_width();
-    host_options.window.height = mf_web_canvas_height();
-    host_options.renderer.gles = true;
-    host_options.renderer.font_path = kFont;
-    // The audio device waits for the player's first touch (page.js): no browser lets a page
-    // sound before one, and opening it is one of the start's longest stalls.
-    host_options.open_audio = false;
-    page->host = mf::WindowHost::Create(page->scenes, host_options, error);
-    if (!page->host) {
+    if (!page->host->Complete(error)) {
         std::fprintf(stderr, "mergefield: %s\n", error.c_str());
         return 3;
     }
     mf::UseProfile(*page->host, page->profile, page->data_folder, page->content);
     page->mirrored_saves = page->profile.store->saved_count();
+    page->host_ready = true;
     return 0;
 }
 
@@ -168,9 +181,10 @@ struct StartStepEntry {
     const char* name;  // the user timing mark at its end, for the browser's profiles
     int (*run)();
 };
-constexpr StartStepEntry kStartSteps[] = {{"mf-content", LoadContent},
+constexpr StartStepEntry kStartSteps[] = {{"mf-window", CreateWindow},
+                                          {"mf-content", LoadContent},
                                           {"mf-profile", OpenProfile},
-                                          {"mf-window", CreateHost},
+                                          {"mf-renderer", FinishHost},
                                           {"mf-scene", BootGame}};
 constexpr std::size_t kStartStepCount = sizeof(kStartSteps) / sizeof(kStartSteps[0]);
 
@@ -197,7 +211,7 @@ void StartStep(void* step_index) {
 // The page calls this when it is hidden (a switch of tab or app, or the tab closing): the
 // last changes are committed and mirrored while the page may still run.
 extern "C" EMSCRIPTEN_KEEPALIVE void mf_web_page_hidden() {
-    if (!page || !page->host) return;
+    if (!page || !page->host_ready) return;
     mf::SaveAtQuit(*page->profile.store, page->profile.persistent, std::cerr);
     MirrorNewSaves();
 }
@@ -205,7 +219,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mf_web_page_hidden() {
 // The player's first touch, click or key (page.js), which lets the page sound: the audio
 // device opens, on the browser's audio context that the touch started.
 extern "C" EMSCRIPTEN_KEEPALIVE int mf_web_open_audio() {
-    if (!page || !page->host) return 0;
+    if (!page || !page->host_ready) return 0;
     page->host->mixer().Open();
     return 1;
 }
