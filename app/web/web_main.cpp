@@ -73,7 +73,7 @@ struct Page {
     std::ostringstream console_out;
     std::string answer;
     uint64_t mirrored_saves = 0;
-    // The host made, its renderer finished and the profile in use (the start's fourth step).
+    // The host made, the profile in use and the renderer finished (the start's last step).
     bool host_ready = false;
     bool drawn = false;
 };
@@ -144,36 +144,44 @@ int OpenProfile() {
     return 0;
 }
 
+// The game scene built and the page's console made, once the profile is in use.
+void BootScene() {
+    page->host->ads().set_unscripted_rewarded(true);
+    if (!page->host->booted()) page->host->Boot(mf::kGameSceneIndex);
+    page->console =
+        std::make_unique<mf::ScenarioRunner>(*page->host, *page->profile.store, page->console_out);
+    page->console->set_saves_must_succeed(page->profile.persistent);
+}
+
+int StartScene() {
+    mf::UseProfile(*page->host, page->profile, page->data_folder, page->content);
+    page->mirrored_saves = page->profile.store->saved_count();
+    // Without a script the scene needs no renderer yet: it is built while the GPU process may
+    // still be compiling. A script draws its frames, so it waits for the renderer's step.
+    if (page->options.script.empty()) BootScene();
+    return 0;
+}
+
 int FinishHost() {
     std::string error;
     if (!page->host->Complete(error)) {
         std::fprintf(stderr, "mergefield: %s\n", error.c_str());
         return 3;
     }
-    mf::UseProfile(*page->host, page->profile, page->data_folder, page->content);
-    page->mirrored_saves = page->profile.store->saved_count();
     page->host_ready = true;
-    return 0;
-}
-
-int BootGame() {
-    const mf::WindowOptions& options = page->options;
     int status = 0;
-    if (!options.script.empty()) {
+    if (!page->options.script.empty()) {
         // The whole script plays inside this call, as fast as it goes; the page shows its
         // last frame and play goes on from there.
         page->host->set_real_time(false);
         status = mf::PlayScript(*page->host, *page->profile.store, page->profile.persistent,
-                                options.script, std::cout, std::cerr);
+                                page->options.script, std::cout, std::cerr);
         std::cout.flush();
         MirrorNewSaves();
+        BootScene();
     }
-    page->host->ads().set_unscripted_rewarded(true);
-    if (!page->host->booted()) page->host->Boot(mf::kGameSceneIndex);
+    // The game's clock starts with the first frame, drawn at the end of this step.
     page->host->set_real_time(true);
-    page->console =
-        std::make_unique<mf::ScenarioRunner>(*page->host, *page->profile.store, page->console_out);
-    page->console->set_saves_must_succeed(page->profile.persistent);
     return status;
 }
 
@@ -184,8 +192,8 @@ struct StartStepEntry {
 constexpr StartStepEntry kStartSteps[] = {{"mf-window", CreateWindow},
                                           {"mf-content", LoadContent},
                                           {"mf-profile", OpenProfile},
-                                          {"mf-renderer", FinishHost},
-                                          {"mf-scene", BootGame}};
+                                          {"mf-scene", StartScene},
+                                          {"mf-renderer", FinishHost}};
 constexpr std::size_t kStartStepCount = sizeof(kStartSteps) / sizeof(kStartSteps[0]);
 
 void StartStep(void* step_index) {
@@ -193,7 +201,9 @@ void StartStep(void* step_index) {
     const int status = kStartSteps[step].run();
     mf_web_mark(kStartSteps[step].name);
     const bool last = step + 1 == kStartStepCount;
-    if (status != 0 && !last) {
+    // A step that failed ends the start; the last step's status may also be the script's,
+    // after which play goes on.
+    if (status != 0 && (!last || !page->host_ready)) {
         mf_web_ready(status);
         return;
     }
@@ -201,8 +211,10 @@ void StartStep(void* step_index) {
         emscripten_async_call(StartStep, reinterpret_cast<void*>(step + 1), 0);
         return;
     }
-    // The script's status is main's; play goes on either way.
+    // The script's status is main's; play goes on either way. The first frame is drawn now,
+    // not at the next animation frame.
     mf_web_ready(status);
+    Frame();
     emscripten_set_main_loop(Frame, 0, false);
 }
 
@@ -233,7 +245,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mf_web_stored(int ok, const char* reason) {
 
 // The state as the runner's dump prints it: one line of JSON.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mf_web_dump() {
-    if (!page || !page->console) return "";
+    if (!page || !page->host_ready || !page->console) return "";
     page->answer = page->console->Dump();
     return page->answer.c_str();
 }
@@ -241,7 +253,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mf_web_dump() {
 // One runner command played now, between two animation frames; empty when it ran, otherwise
 // the message a script would stop with. What it prints (a dump) goes to the page's output.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mf_web_run(const char* line) {
-    if (!page || !page->console) return "the game has not started";
+    if (!page || !page->host_ready || !page->console) return "the game has not started";
     page->console_out.str("");
     page->answer = page->console->RunLine(line ? line : "");
     MirrorNewSaves();
@@ -253,7 +265,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mf_web_run(const char* line) {
 // Where a finger would touch `target` ("button NAME", "unit CELL" or "cell CELL"), in the
 // page's CSS pixels from the canvas's top left: x, y as "X Y", or empty when there is none.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mf_web_where(const char* target) {
-    if (!page || !page->console || !target) return "";
+    if (!page || !page->host_ready || !page->console || !target) return "";
     page->answer.clear();
     std::istringstream words(target);
     std::string kind, name;
