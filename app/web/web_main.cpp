@@ -29,6 +29,10 @@ constexpr const char* kProfileFolder = "/profile";
 constexpr const char* kFont = "/fonts/DejaVuSans.ttf";
 
 // clang-format off
+// The profile's lock answered and, when held, its folder read from the browser's storage.
+EM_JS(int, mf_web_profile_ready, (), {
+    return Module.mfProfileReady ? 1 : 0;
+});
 EM_JS(int, mf_web_profile_lock_held, (), {
     return Module.mfProfileLockHeld ? 1 : 0;
 });
@@ -185,19 +189,32 @@ int FinishHost() {
     return status;
 }
 
+bool Always() {
+    return true;
+}
+
+bool ProfileReady() {
+    return mf_web_profile_ready() != 0;
+}
+
 struct StartStepEntry {
     const char* name;  // the user timing mark at its end, for the browser's profiles
     int (*run)();
+    bool (*ready)();  // false while what the step needs is still on its way
 };
-constexpr StartStepEntry kStartSteps[] = {{"mf-window", CreateWindow},
-                                          {"mf-content", LoadContent},
-                                          {"mf-profile", OpenProfile},
-                                          {"mf-scene", StartScene},
-                                          {"mf-renderer", FinishHost}};
+constexpr StartStepEntry kStartSteps[] = {{"mf-window", CreateWindow, Always},
+                                          {"mf-content", LoadContent, Always},
+                                          {"mf-profile", OpenProfile, ProfileReady},
+                                          {"mf-scene", StartScene, Always},
+                                          {"mf-renderer", FinishHost, Always}};
 constexpr std::size_t kStartStepCount = sizeof(kStartSteps) / sizeof(kStartSteps[0]);
 
 void StartStep(void* step_index) {
     const auto step = reinterpret_cast<std::uintptr_t>(step_index);
+    if (!kStartSteps[step].ready()) {
+        emscripten_async_call(StartStep, step_index, 1);
+        return;
+    }
     const int status = kStartSteps[step].run();
     mf_web_mark(kStartSteps[step].name);
     const bool last = step + 1 == kStartStepCount;
