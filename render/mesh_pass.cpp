@@ -82,9 +82,14 @@ CameraView CameraView::Of(const Camera& camera) {
     return view;
 }
 
+void MeshPass::Start(const Gl& gl, bool gles) {
+    program_.Start(gl, gles, kMeshVertexShader, kMeshFragmentShader);
+    started_ = true;
+}
+
 bool MeshPass::Create(const Gl& gl, bool gles, std::string& error) {
-    if (!program_.Build(gl, gles, "mesh", kMeshVertexShader, kMeshFragmentShader, error))
-        return false;
+    if (!started_) Start(gl, gles);
+    if (!program_.Finish(gl, "mesh", error)) return false;
     u_.view_projection = program_.Uniform(gl, "u_view_projection");
     u_.model = program_.Uniform(gl, "u_model");
     u_.normal_matrix = program_.Uniform(gl, "u_normal_matrix");

@@ -36,6 +36,8 @@ struct CameraView {
 // so that units and props sit on the ground rather than float over it.
 class MeshPass {
 public:
+    // Hands the program to the driver; Create then takes it (Create alone does both).
+    void Start(const Gl& gl, bool gles);
     bool Create(const Gl& gl, bool gles, std::string& error);
     void Destroy(const Gl& gl);
 
@@ -77,6 +79,7 @@ private:
     void AddShade(const Item& item, float ground_height, SpriteBatch& shade) const;
 
     ShaderProgram program_;
+    bool started_ = false;
     MeshCache cache_;
     std::vector<Item> opaque_;
     std::vector<Item> transparent_;

@@ -111,25 +111,34 @@ void IntoDepthSlice(Mat4& projection, int slice) {
 
 class GlRenderer final : public SceneRenderer, private ModelViewSink {
 public:
-    bool Create(GlProcLoader loader, const RendererOptions& options, std::string& error) {
+    // Every program is handed to the driver here and asked about in Complete: the driver
+    // compiles them while the caller goes on (the page loads its content and profile), then
+    // while the font bakes, and the start waits for it once at most.
+    bool Begin(GlProcLoader loader, const RendererOptions& options, std::string& error) {
         options_ = options;
         if (!gl_.Load(loader, error)) return false;
-        // Every flat program is handed to the driver first and asked about last: the driver
-        // (in a browser, its GPU process) compiles them while the font bakes and the meshes'
-        // program builds, and the start waits for it once.
         const char* const flat_fragments[kSpritePrograms] = {
             kGlyphFragmentShader, kPlainFragmentShader, kBlockFragmentShader, kIconFragmentShader,
             kInterfaceFragmentShader};
-        const char* const flat_names[kSpritePrograms] = {"glyph", "plain block", "block", "icon",
-                                                         "interface"};
         world_discs_.program.Start(gl_, options.gles, kSpriteVertexShader, kDiscFragmentShader);
         for (int kind = 0; kind < kSpritePrograms; ++kind)
             flat_[kind].program.Start(gl_, options.gles, kInterfaceVertexShader,
                                       flat_fragments[kind]);
-        font_ = FontAtlas::Load(options.font_path, kFontPixels, error);
+        meshes_.Start(gl_, options.gles);
+        bake_.program.Start(gl_, options.gles, kInterfaceVertexShader, kIconBakeFragmentShader);
+        // Sent now, not at the end of the caller's task.
+        gl_.Flush();
+        return true;
+    }
+
+    bool Complete(std::string& error) override {
+        if (created_) return true;
+        const char* const flat_names[kSpritePrograms] = {"glyph", "plain block", "block", "icon",
+                                                         "interface"};
+        font_ = FontAtlas::Load(options_.font_path, kFontPixels, error);
         if (!font_) return false;
         text_ = std::make_unique<TextPainter>(*font_);
-        if (!meshes_.Create(gl_, options.gles, error)) return false;
+        if (!meshes_.Create(gl_, options_.gles, error)) return false;
         if (!FinishFlat(world_discs_, "disc", error)) return false;
         for (int kind = 0; kind < kSpritePrograms; ++kind) {
             FlatProgram& flat = flat_[kind];
@@ -189,12 +198,6 @@ private:
         GLint u_matrix = -1;
     };
 
-    bool BuildFlat(FlatProgram& flat, const char* name, const char* vertex, const char* fragment,
-                   std::string& error) {
-        flat.program.Start(gl_, options_.gles, vertex, fragment);
-        return FinishFlat(flat, name, error);
-    }
-
     bool FinishFlat(FlatProgram& flat, const char* name, std::string& error) {
         if (!flat.program.Finish(gl_, name, error)) return false;
         flat.u_matrix = flat.program.Uniform(gl_, "u_matrix");
@@ -225,9 +228,8 @@ private:
     // an icon's edge at the cost of one lookup. Drawn by the bake program into a framebuffer of
     // ours; the one bound before is bound again.
     bool BakeIcons(std::string& error) {
-        FlatProgram bake;
-        if (!BuildFlat(bake, "icon bake", kInterfaceVertexShader, kIconBakeFragmentShader, error))
-            return false;
+        FlatProgram& bake = bake_;
+        if (!FinishFlat(bake, "icon bake", error)) return false;
         constexpr int kSide = kIconCells * kIconCellPixels;
         gl_.GenTextures(1, &icons_);
         gl_.ActiveTexture(GL_TEXTURE1);
@@ -494,6 +496,8 @@ private:
     // The world's discs (shade, particles) take a program of discs alone; the interface and
     // what stands over units one program per kind of piece (see SpriteKind).
     FlatProgram world_discs_;
+    // Started with the others in Begin, used once by BakeIcons and destroyed.
+    FlatProgram bake_;
     FlatProgram flat_[kSpritePrograms];
     SpriteOrder order_;
     // The model views of the interface batch, by the number their places carry.
@@ -529,11 +533,19 @@ private:
 
 }  // namespace
 
+std::unique_ptr<SceneRenderer> SceneRenderer::Begin(GlProcLoader loader,
+                                                    const RendererOptions& options,
+                                                    std::string& error) {
+    auto renderer = std::make_unique<GlRenderer>();
+    if (!renderer->Begin(loader, options, error)) return nullptr;
+    return renderer;
+}
+
 std::unique_ptr<SceneRenderer> SceneRenderer::Create(GlProcLoader loader,
                                                      const RendererOptions& options,
                                                      std::string& error) {
-    auto renderer = std::make_unique<GlRenderer>();
-    if (!renderer->Create(loader, options, error)) return nullptr;
+    std::unique_ptr<SceneRenderer> renderer = Begin(loader, options, error);
+    if (!renderer || !renderer->Complete(error)) return nullptr;
     return renderer;
 }
 

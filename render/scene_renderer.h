@@ -48,6 +48,13 @@ public:
     static std::unique_ptr<SceneRenderer> Create(GlProcLoader loader,
                                                  const RendererOptions& options,
                                                  std::string& error);
+    // Create in two halves, for a start with other work to do while the driver (a browser's
+    // GPU process) compiles the shaders: Begin loads the GL functions and hands every program
+    // to the driver; Complete, once and before the first Draw, bakes the font and the icons
+    // and takes the programs, waiting for the driver only if it has not finished.
+    static std::unique_ptr<SceneRenderer> Begin(GlProcLoader loader, const RendererOptions& options,
+                                                std::string& error);
+    virtual bool Complete(std::string& error) = 0;
     virtual ~SceneRenderer() = default;
 
     // Draws one frame into the current framebuffer, `width` x `height` pixels.

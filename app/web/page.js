@@ -138,9 +138,27 @@
   });
   window.addEventListener('pagehide', hidden);
 
+  // One tab holds the profile at a time: the lock is the browser's, across its tabs, and is let
+  // go when the tab goes. Browsers without locks have one tab's worth of safety only.
+  function HoldProfile() {
+    return new Promise(function (resolve) {
+      if (!navigator.locks || !navigator.locks.request) {
+        resolve({ held: true, db: null });
+        return;
+      }
+      navigator.locks.request('mergefield-profile', { ifAvailable: true }, function (lock) {
+        resolve({ held: lock !== null, db: null });
+        if (lock === null) return undefined;
+        return new Promise(function () {});
+      });
+    });
+  }
+
+  // The game's start waits for the profile only at its profile step (Module.mfProfileReady),
+  // so the lock and the browser's storage are asked for while its first steps run.
+  Module.mfProfileReady = false;
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
-    addRunDependency('mf-profile');
     addRunDependency('mf-scenario');
     FS.mkdir('/profile');
     if (script !== null) {
@@ -167,25 +185,26 @@
     function open(held) {
       Module.mfProfileLockHeld = held;
       if (!held) {
-        removeRunDependency('mf-profile');
+        Module.mfProfileReady = true;
         return;
       }
       FS.mount(IDBFS, {}, '/profile');
       FS.syncfs(true, function (error) {
         if (error) console.error('mergefield: cannot read the stored profile: ' + error);
-        removeRunDependency('mf-profile');
+        Module.mfProfileReady = true;
       });
     }
-    // One tab holds the profile at a time: the lock is the browser's, across its tabs, and is
-    // let go when the tab goes. Browsers without locks have one tab's worth of safety only.
-    if (navigator.locks && navigator.locks.request) {
-      navigator.locks.request('mergefield-profile', { ifAvailable: true }, function (lock) {
-        open(lock !== null);
-        if (lock === null) return undefined;
-        return new Promise(function () {});
-      });
-    } else {
-      open(true);
-    }
+    // The shell asked for the lock and the database as its downloads started (Module.mfProfile);
+    // a page without it asks now.
+    (Module.mfProfile || HoldProfile()).then(function (asked) {
+      var db = asked.db;
+      // IDBFS takes the database opened for it when it is the one it would open itself.
+      if (db && db.version === IDBFS.DB_VERSION && db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)) {
+        IDBFS.dbs['/profile'] = db;
+      } else if (db) {
+        db.close();
+      }
+      open(asked.held);
+    });
   });
 })();

@@ -29,6 +29,10 @@ constexpr const char* kProfileFolder = "/profile";
 constexpr const char* kFont = "/fonts/DejaVuSans.ttf";
 
 // clang-format off
+// The profile's lock answered and, when held, its folder read from the browser's storage.
+EM_JS(int, mf_web_profile_ready, (), {
+    return Module.mfProfileReady ? 1 : 0;
+});
 EM_JS(int, mf_web_profile_lock_held, (), {
     return Module.mfProfileLockHeld ? 1 : 0;
 });
@@ -73,6 +77,8 @@ struct Page {
     std::ostringstream console_out;
     std::string answer;
     uint64_t mirrored_saves = 0;
+    // The host made, the profile in use and the renderer finished (the start's last step).
+    bool host_ready = false;
     bool drawn = false;
 };
 
@@ -97,9 +103,31 @@ void Frame() {
 }
 
 // The start, in steps of their own between which the page may draw and take input (the
-// browser counts every long task against the page): the content, the profile (neither needs
-// the GL context, which the browser may still be bringing up), the window with its renderer,
-// then the first scene. Each returns main's status, 0 to go on.
+// browser counts every long task against the page): the window, its context and the
+// renderer's shaders handed to the driver first, so that the browser's GPU process compiles
+// them while the content and the profile load (neither needs the context); then the renderer
+// finished and the first scene. Each returns main's status, 0 to go on.
+int CreateWindow() {
+    const mf::WindowOptions& options = page->options;
+    std::string error;
+    mf::RegisterScenes(page->scenes,
+                       options.splash ? mf::StartScene::Splash : mf::StartScene::Game);
+    mf::WindowHostOptions host_options = mf::HostOptionsFor(options);
+    host_options.window.width = mf_web_canvas_width();
+    host_options.window.height = mf_web_canvas_height();
+    host_options.renderer.gles = true;
+    host_options.renderer.font_path = kFont;
+    // The audio device waits for the player's first touch (page.js): no browser lets a page
+    // sound before one, and opening it is one of the start's longest stalls.
+    host_options.open_audio = false;
+    page->host = mf::WindowHost::Begin(page->scenes, host_options, error);
+    if (!page->host) {
+        std::fprintf(stderr, "mergefield: %s\n", error.c_str());
+        return 3;
+    }
+    return 0;
+}
+
 int LoadContent() {
     std::string error;
     if (!mf::SceneContent::Load(page->options.content_dir, page->content, error)) {
@@ -120,66 +148,79 @@ int OpenProfile() {
     return 0;
 }
 
-int CreateHost() {
-    const mf::WindowOptions& options = page->options;
-    std::string error;
-    mf::RegisterScenes(page->scenes,
-                       options.splash ? mf::StartScene::Splash : mf::StartScene::Game);
-    mf::WindowHostOptions host_options = mf::HostOptionsFor(options);
-    host_options.window.width = mf_web_canvas_width();
-    host_options.window.height = mf_web_canvas_height();
-    host_options.renderer.gles = true;
-    host_options.renderer.font_path = kFont;
-    // The audio device waits for the player's first touch (page.js): no browser lets a page
-    // sound before one, and opening it is one of the start's longest stalls.
-    host_options.open_audio = false;
-    page->host = mf::WindowHost::Create(page->scenes, host_options, error);
-    if (!page->host) {
-        std::fprintf(stderr, "mergefield: %s\n", error.c_str());
-        return 3;
-    }
+// The game scene built and the page's console made, once the profile is in use.
+void BootScene() {
+    page->host->ads().set_unscripted_rewarded(true);
+    if (!page->host->booted()) page->host->Boot(mf::kGameSceneIndex);
+    page->console =
+        std::make_unique<mf::ScenarioRunner>(*page->host, *page->profile.store, page->console_out);
+    page->console->set_saves_must_succeed(page->profile.persistent);
+}
+
+int StartScene() {
     mf::UseProfile(*page->host, page->profile, page->data_folder, page->content);
     page->mirrored_saves = page->profile.store->saved_count();
+    // Without a script the scene needs no renderer yet: it is built while the GPU process may
+    // still be compiling. A script draws its frames, so it waits for the renderer's step.
+    if (page->options.script.empty()) BootScene();
     return 0;
 }
 
-int BootGame() {
-    const mf::WindowOptions& options = page->options;
+int FinishHost() {
+    std::string error;
+    if (!page->host->Complete(error)) {
+        std::fprintf(stderr, "mergefield: %s\n", error.c_str());
+        return 3;
+    }
+    page->host_ready = true;
     int status = 0;
-    if (!options.script.empty()) {
+    if (!page->options.script.empty()) {
         // The whole script plays inside this call, as fast as it goes; the page shows its
         // last frame and play goes on from there.
         page->host->set_real_time(false);
         status = mf::PlayScript(*page->host, *page->profile.store, page->profile.persistent,
-                                options.script, std::cout, std::cerr);
+                                page->options.script, std::cout, std::cerr);
         std::cout.flush();
         MirrorNewSaves();
+        BootScene();
     }
-    page->host->ads().set_unscripted_rewarded(true);
-    if (!page->host->booted()) page->host->Boot(mf::kGameSceneIndex);
+    // The game's clock starts with the first frame, drawn at the end of this step.
     page->host->set_real_time(true);
-    page->console =
-        std::make_unique<mf::ScenarioRunner>(*page->host, *page->profile.store, page->console_out);
-    page->console->set_saves_must_succeed(page->profile.persistent);
     return status;
+}
+
+bool Always() {
+    return true;
+}
+
+bool ProfileReady() {
+    return mf_web_profile_ready() != 0;
 }
 
 struct StartStepEntry {
     const char* name;  // the user timing mark at its end, for the browser's profiles
     int (*run)();
+    bool (*ready)();  // false while what the step needs is still on its way
 };
-constexpr StartStepEntry kStartSteps[] = {{"mf-content", LoadContent},
-                                          {"mf-profile", OpenProfile},
-                                          {"mf-window", CreateHost},
-                                          {"mf-scene", BootGame}};
+constexpr StartStepEntry kStartSteps[] = {{"mf-window", CreateWindow, Always},
+                                          {"mf-content", LoadContent, Always},
+                                          {"mf-profile", OpenProfile, ProfileReady},
+                                          {"mf-scene", StartScene, Always},
+                                          {"mf-renderer", FinishHost, Always}};
 constexpr std::size_t kStartStepCount = sizeof(kStartSteps) / sizeof(kStartSteps[0]);
 
 void StartStep(void* step_index) {
     const auto step = reinterpret_cast<std::uintptr_t>(step_index);
+    if (!kStartSteps[step].ready()) {
+        emscripten_async_call(StartStep, step_index, 1);
+        return;
+    }
     const int status = kStartSteps[step].run();
     mf_web_mark(kStartSteps[step].name);
     const bool last = step + 1 == kStartStepCount;
-    if (status != 0 && !last) {
+    // A step that failed ends the start; the last step's status may also be the script's,
+    // after which play goes on.
+    if (status != 0 && (!last || !page->host_ready)) {
         mf_web_ready(status);
         return;
     }
@@ -187,8 +228,10 @@ void StartStep(void* step_index) {
         emscripten_async_call(StartStep, reinterpret_cast<void*>(step + 1), 0);
         return;
     }
-    // The script's status is main's; play goes on either way.
+    // The script's status is main's; play goes on either way. The first frame is drawn now,
+    // not at the next animation frame.
     mf_web_ready(status);
+    Frame();
     emscripten_set_main_loop(Frame, 0, false);
 }
 
@@ -197,7 +240,7 @@ void StartStep(void* step_index) {
 // The page calls this when it is hidden (a switch of tab or app, or the tab closing): the
 // last changes are committed and mirrored while the page may still run.
 extern "C" EMSCRIPTEN_KEEPALIVE void mf_web_page_hidden() {
-    if (!page || !page->host) return;
+    if (!page || !page->host_ready) return;
     mf::SaveAtQuit(*page->profile.store, page->profile.persistent, std::cerr);
     MirrorNewSaves();
 }
@@ -205,7 +248,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mf_web_page_hidden() {
 // The player's first touch, click or key (page.js), which lets the page sound: the audio
 // device opens, on the browser's audio context that the touch started.
 extern "C" EMSCRIPTEN_KEEPALIVE int mf_web_open_audio() {
-    if (!page || !page->host) return 0;
+    if (!page || !page->host_ready) return 0;
     page->host->mixer().Open();
     return 1;
 }
@@ -219,7 +262,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void mf_web_stored(int ok, const char* reason) {
 
 // The state as the runner's dump prints it: one line of JSON.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mf_web_dump() {
-    if (!page || !page->console) return "";
+    if (!page || !page->host_ready || !page->console) return "";
     page->answer = page->console->Dump();
     return page->answer.c_str();
 }
@@ -227,7 +270,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mf_web_dump() {
 // One runner command played now, between two animation frames; empty when it ran, otherwise
 // the message a script would stop with. What it prints (a dump) goes to the page's output.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mf_web_run(const char* line) {
-    if (!page || !page->console) return "the game has not started";
+    if (!page || !page->host_ready || !page->console) return "the game has not started";
     page->console_out.str("");
     page->answer = page->console->RunLine(line ? line : "");
     MirrorNewSaves();
@@ -239,7 +282,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mf_web_run(const char* line) {
 // Where a finger would touch `target` ("button NAME", "unit CELL" or "cell CELL"), in the
 // page's CSS pixels from the canvas's top left: x, y as "X Y", or empty when there is none.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mf_web_where(const char* target) {
-    if (!page || !page->console || !target) return "";
+    if (!page || !page->host_ready || !page->console || !target) return "";
     page->answer.clear();
     std::istringstream words(target);
     std::string kind, name;

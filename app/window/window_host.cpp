@@ -28,6 +28,14 @@ struct WindowHost::Gl {
 std::unique_ptr<WindowHost> WindowHost::Create(const SceneRegistry& scenes,
                                                const WindowHostOptions& options,
                                                std::string& error) {
+    std::unique_ptr<WindowHost> host = Begin(scenes, options, error);
+    if (!host || !host->Complete(error)) return nullptr;
+    return host;
+}
+
+std::unique_ptr<WindowHost> WindowHost::Begin(const SceneRegistry& scenes,
+                                              const WindowHostOptions& options,
+                                              std::string& error) {
     std::unique_ptr<GlWindow> window = GlWindow::Create(options.window, error);
     if (!window) return nullptr;
     std::unique_ptr<WindowHost> host(new WindowHost(scenes, options, std::move(window)));
@@ -37,15 +45,23 @@ std::unique_ptr<WindowHost> WindowHost::Create(const SceneRegistry& scenes,
         return nullptr;
     }
     std::string renderer_error;
-    host->renderer_ =
-        SceneRenderer::Create(GlWindow::ProcAddress, options.renderer, renderer_error);
+    host->renderer_ = SceneRenderer::Begin(GlWindow::ProcAddress, options.renderer, renderer_error);
     if (!host->renderer_) {
         error = "cannot draw: " + renderer_error;
         return nullptr;
     }
-    host->renderer_->set_screen_layer(&host->ad_overlay_.layer());
-    host->renderer_->set_reserved_bottom(static_cast<int>(host->ad_overlay_.banner_height()));
     return host;
+}
+
+bool WindowHost::Complete(std::string& error) {
+    std::string renderer_error;
+    if (!renderer_->Complete(renderer_error)) {
+        error = "cannot draw: " + renderer_error;
+        return false;
+    }
+    renderer_->set_screen_layer(&ad_overlay_.layer());
+    renderer_->set_reserved_bottom(static_cast<int>(ad_overlay_.banner_height()));
+    return true;
 }
 
 WindowHost::WindowHost(const SceneRegistry& scenes, const WindowHostOptions& options,

@@ -71,6 +71,12 @@ public:
     // Nothing, with the reason, when the window, its context or the renderer cannot be made.
     static std::unique_ptr<WindowHost> Create(const SceneRegistry& scenes,
                                               const WindowHostOptions& options, std::string& error);
+    // Create in two halves, for a start with other work to do meanwhile (the page's): Begin
+    // makes the window and its context and hands the renderer's shaders to the driver;
+    // Complete, before the first frame, finishes the renderer (SceneRenderer::Begin).
+    static std::unique_ptr<WindowHost> Begin(const SceneRegistry& scenes,
+                                             const WindowHostOptions& options, std::string& error);
+    bool Complete(std::string& error);
     ~WindowHost() override;
 
     World& world() override { return runtime_.world(); }

@@ -190,6 +190,50 @@ TEST_F(Renderer, AFaceTheLightFallsOnIsBrighterThanOneTurnedAway) {
     EXPECT_GT(At(kSize / 2, kSize / 2).b, 240);
 }
 
+// The page's start makes the renderer in two halves with other work between them: the frame
+// must be the one a renderer made at once draws, meshes, interface, text and icons alike.
+TEST_F(Renderer, MadeInTwoHalvesItDrawsWhatOneMadeAtOnceDraws) {
+    World world;
+    MakeCamera(world);
+    MakeMesh(world, Cube({0.9f, 0.5f, 0.2f, 1}), {0.5f, 0, 4});
+    SceneObject& canvas = test::MakeCanvas(world, "Canvas", 0, {kSize, kSize});
+    test::MakeImage(canvas, "image", {30, 30}, {40, 20}).GetComponent<Image>()->color = {0, 1, 0,
+                                                                                         1};
+    SceneObject& label = world.CreateObject("label", &canvas);
+    label.set_layer(LayerNames::kUi);
+    RectTransform& rect = label.AddComponent<RectTransform>();
+    rect.anchor_min = rect.anchor_max = {0, 0};
+    rect.anchored_position = {64, 100};
+    rect.size_delta = {100, 30};
+    Text& text = label.AddComponent<Text>();
+    text.text = "Go 12";
+    text.font_size = 24;
+    SceneObject& sun = world.CreateObject("sun");
+    sun.transform().set_euler_angles({40, 30, 0});
+    sun.AddComponent<Light>();
+    const std::vector<Pixel> at_once = Frame(world);
+    std::string why;
+    renderer_ = SceneRenderer::Begin(&GlTestContext::Load, {}, why);
+    ASSERT_NE(renderer_, nullptr) << why;
+    // Another renderer made and dropped meanwhile leaves the first's started programs alone.
+    ASSERT_NE(SceneRenderer::Create(&GlTestContext::Load, {}, why), nullptr) << why;
+    ASSERT_TRUE(renderer_->Complete(why)) << why;
+    const std::vector<Pixel>& halves = Frame(world);
+    int differ = 0;
+    for (std::size_t i = 0; i < halves.size(); ++i) differ += halves[i] == at_once[i] ? 0 : 1;
+    EXPECT_EQ(differ, 0);
+}
+
+// The font is read in the second half: a missing one fails it, named, and nothing is drawn.
+TEST_F(Renderer, AMissingFontFailsTheSecondHalfWithItsPath) {
+    std::string why;
+    std::unique_ptr<SceneRenderer> renderer =
+        SceneRenderer::Begin(&GlTestContext::Load, {.font_path = "/no/such/font.ttf"}, why);
+    ASSERT_NE(renderer, nullptr) << why;
+    EXPECT_FALSE(renderer->Complete(why));
+    EXPECT_NE(why.find("/no/such/font.ttf"), std::string::npos) << why;
+}
+
 TEST_F(Renderer, ThePhoneDialectOfTheShadersDrawsTheSameFrame) {
     World world;
     MakeCamera(world);
