@@ -317,11 +317,13 @@ public:
         bodies_.reserve(64);
         free_.reserve(64);
         joined_.reserve(64);
+        changed_.reserve(64);
     }
 
     ~Impl() {
         for (auto& body : bodies_) {
             if (body->in_world) collision_world_.removeCollisionObject(&body->object);
+            if (body->joined()) body->owner_transform->RemoveWatch(*body);
             if (body->collider) {
                 body->collider->physics_ = nullptr;
                 body->collider->body_ = nullptr;
@@ -344,6 +346,9 @@ public:
         body->collider_ref = collider;
         body->owner = collider.object();
         body->ForceSync();
+        // After the sync, whose reads arm the transform's next notice.
+        body->owner_transform = &collider.transform();
+        body->owner_transform->AddWatch(*body);
         collision_world_.MarkStale(*body);
         if (body->in_world) {
             btBroadphaseProxy* proxy = body->object.getBroadphaseHandle();
@@ -387,6 +392,8 @@ public:
         body.object.setWorldTransform(away);
         collision_world_.MarkStale(body);
         body.serial = 0;
+        body.owner_transform->RemoveWatch(body);
+        body.owner_transform = nullptr;
         std::erase(joined_, &body);
     }
 
@@ -413,10 +420,17 @@ public:
         contacts_.Report();
     }
 
+    // Only the bodies told of a change (moved, reshaped, layer changed, collider destroyed):
+    // the others would find nothing to do. In the order a walk of the whole list took, the
+    // last joined first, so that pairs made for a changed layer come in the same order.
     void SyncAll() {
-        // Indices: leaving removes from joined_.
-        for (std::size_t i = joined_.size(); i-- > 0;) {
-            PhysicsBody* body = joined_[i];
+        synced_count_ = static_cast<int>(changed_.size());
+        if (changed_.empty()) return;
+        std::sort(changed_.begin(), changed_.end(),
+                  [](const PhysicsBody* a, const PhysicsBody* b) { return a->serial > b->serial; });
+        for (PhysicsBody* body : changed_) {
+            body->changed_listed = false;
+            if (!body->joined()) continue;  // left since, or parked
             const int layer = body->layer;
             if (body->collider->destroying()) {
                 Leave(*body);
@@ -425,6 +439,7 @@ public:
             if (body->Sync()) collision_world_.MarkStale(*body);
             if (body->layer != layer) AddPairsOf(*body);
         }
+        changed_.clear();
     }
 
     std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float max_distance,
@@ -483,6 +498,7 @@ public:
 
     int collider_count() const { return static_cast<int>(joined_.size()); }
     int contact_count() const { return contacts_.touching_count(); }
+    int synced_count() const { return synced_count_; }
 
 private:
     PhysicsBody* Acquire(Collider& collider, Physics& physics) {
@@ -495,6 +511,7 @@ private:
             free_.pop_back();
         }
         body->collider = &collider;
+        body->changed = &changed_;
         collider.body_ = body;
         collider.physics_ = &physics;
         return body;
@@ -527,6 +544,9 @@ private:
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
     std::vector<PhysicsBody*> free_;
     std::vector<PhysicsBody*> joined_;
+    // Joined bodies told of a change since the last sync, each once.
+    std::vector<PhysicsBody*> changed_;
+    int synced_count_ = 0;
     uint32_t next_serial_ = 0;
     // Order of entering the collision world, counted again at every entry.
     uint32_t next_added_ = 0;
@@ -573,6 +593,9 @@ int Physics::collider_count() const {
 int Physics::contact_count() const {
     return impl_->contact_count();
 }
+int Physics::synced_count() const {
+    return impl_->synced_count();
+}
 
 void Physics::Join(Collider& collider) {
     impl_->Join(collider, *this);
@@ -613,6 +636,15 @@ void Collider::OnDeactivate() {
 
 void Collider::OnDestroy() {
     if (physics_) physics_->Release(*this);
+}
+
+void Collider::OnDestroying() {
+    // The next sync takes it out, before its destroy step, as ray casts must not meet it.
+    if (body_) body_->TransformChanged();
+}
+
+void Collider::Reshaped() {
+    if (body_) body_->TransformChanged();
 }
 
 }  // namespace mf

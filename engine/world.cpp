@@ -240,6 +240,7 @@ void World::MarkDestroyed(SceneObject& object) {
     for (auto& c : object.components_) {
         c->destroying_ = true;
         Relist(*c);
+        c->OnDestroying();
     }
     for (SceneObject* child : object.children_)
         if (!child->destroying_) MarkDestroyed(*child);
@@ -249,6 +250,7 @@ void World::MarkDestroyed(SceneObject& object) {
 void World::MarkDestroyed(Component& component) {
     component.destroying_ = true;
     Relist(component);
+    component.OnDestroying();
     destroyed_components_.push_back(&component);
 }
 

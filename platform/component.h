@@ -63,6 +63,9 @@ protected:
     virtual void OnDeactivate() {}
     // At the end of the frame in which it was destroyed, if its creation step ran.
     virtual void OnDestroy() {}
+    // At once when it, or its object, is destroyed; fields stay readable until the end of the
+    // frame. For engine systems that must stop using it before its destroy step.
+    virtual void OnDestroying() {}
 
 public:
     // The component as a listener of its object's contacts, or nullptr; set when it is added,

@@ -49,7 +49,8 @@ struct BoxColliderDef {
 
 // A shape on a scene object that touches other colliders and is hit by ray casts. It takes
 // part while it is enabled and its object is active; its tag and layer are its object's. The
-// shape fields may be changed at any time; the next fixed step uses them.
+// shape fields may be changed at any time; after changing them call Reshaped, and the next
+// fixed step or ray cast uses them.
 class Collider : public Component {
 public:
     ~Collider() override;
@@ -62,11 +63,15 @@ public:
     bool is_static() const { return static_; }
     void set_static(bool value);
 
+    // The shape fields changed: the physics follows only the colliders it is told about.
+    void Reshaped();
+
 protected:
     explicit Collider(ColliderKind kind) : kind_(kind) {}
     void OnActivate() override;
     void OnDeactivate() override;
     void OnDestroy() override;
+    void OnDestroying() override;
 
 private:
     friend class Physics;
@@ -170,6 +175,9 @@ public:
     int collider_count() const;
     // Touching pairs found by the last fixed step.
     int contact_count() const;
+    // Colliders the last sync looked at: those that moved, were reshaped, changed layers or
+    // were destroyed since the sync before.
+    int synced_count() const;
 
 private:
     friend class Collider;

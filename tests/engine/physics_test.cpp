@@ -341,11 +341,105 @@ TEST_F(PhysicsTest, ShapesFollowScaleAndFieldChangesBetweenSteps) {
     StepFixed();
     EXPECT_EQ(host_.physics().contact_count(), 0);
     arrow.GetComponent<SphereCollider>()->shape.radius = 1;  // scaled: 0.5 again
+    arrow.GetComponent<SphereCollider>()->Reshaped();
     StepFixed();
     EXPECT_EQ(host_.physics().contact_count(), 1);
     arrow.transform().set_position({NAN, 0, 0});  // a broken transform leaves it in place
     StepFixed();
     EXPECT_EQ(host_.physics().contact_count(), 1);
+}
+
+// The sync looks only at the colliders it was told about; each row is one change between two
+// steps of three colliders standing apart, and which of them the next sync looks at.
+TEST_F(PhysicsTest, OnlyCollidersThatChangedAreSynced) {
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject& a, SceneObject& b, SceneObject& holder)> change;
+        int synced;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](SceneObject&, SceneObject&, SceneObject&) {}, 0},
+        {"a moved",
+         [](SceneObject& a, SceneObject&, SceneObject&) {
+             a.transform().set_position({0, 1, 0});
+         },
+         1},
+        {"a set where it is",
+         [](SceneObject& a, SceneObject&, SceneObject&) {
+             a.transform().set_position(a.transform().position());
+         },
+         0},
+        {"a moved twice",
+         [](SceneObject& a, SceneObject&, SceneObject&) {
+             a.transform().set_position({0, 1, 0});
+             a.transform().set_position({0, 2, 0});
+         },
+         1},
+        {"b's parent moved",
+         [](SceneObject&, SceneObject&, SceneObject& holder) {
+             holder.transform().set_position({0, 0, 3});
+         },
+         1},
+        {"b's layer", [](SceneObject&, SceneObject& b, SceneObject&) { b.set_layer(5); }, 1},
+        {"a reshaped",
+         [](SceneObject& a, SceneObject&, SceneObject&) {
+             a.GetComponent<SphereCollider>()->shape.radius = 0.25f;
+             a.GetComponent<SphereCollider>()->Reshaped();
+         },
+         1},
+        {"a and b moved",
+         [](SceneObject& a, SceneObject& b, SceneObject&) {
+             a.transform().set_local_scale({2, 2, 2});
+             b.transform().set_local_rotation(Quat::Euler({0, 30, 0}));
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& a = Sphere("a", {0, 0, 0});
+        SceneObject& holder = world().CreateObject("holder");
+        holder.transform().set_position({10, 0, 0});
+        SceneObject& b = Sphere("b", {10, 0, 0});
+        b.SetParent(&holder, true);
+        Sphere("c", {-10, 0, 0});
+        StepFixed(2);
+        EXPECT_EQ(host_.physics().synced_count(), 0);
+        c.change(a, b, holder);
+        StepFixed();
+        EXPECT_EQ(host_.physics().synced_count(), c.synced);
+        StepFixed();
+        EXPECT_EQ(host_.physics().synced_count(), 0) << "the list empties with each sync";
+        holder.Destroy();
+        world().Find("a")->Destroy();
+        world().Find("c")->Destroy();
+        StepFixed();
+    }
+}
+
+// What the list-driven sync must still see: a parent carried, a layer changed, a collider
+// destroyed earlier in the same frame (gone from rays at once, before its destroy step).
+TEST_F(PhysicsTest, RaysSeeMovedLayeredAndDestroyedCollidersAtOnce) {
+    SceneObject& holder = world().CreateObject("holder");
+    SceneObject& ball = Sphere("ball", {0, 0, 5});
+    ball.SetParent(&holder, true);
+    StepFixed();
+    auto at = [&](uint32_t mask = kAllLayers) {
+        auto hit = host_.physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, mask);
+        return hit ? hit->object : nullptr;
+    };
+    EXPECT_EQ(at(), &ball);
+    holder.transform().set_position({3, 0, 0});  // carried off the ray, no step between
+    EXPECT_EQ(at(), nullptr);
+    holder.transform().set_position({0, 0, 0});
+    EXPECT_EQ(at(), &ball);
+    ball.set_layer(7);
+    EXPECT_EQ(at(LayerMask(0)), nullptr);
+    EXPECT_EQ(at(LayerMask(7)), &ball);
+    ball.Destroy();  // its destroy step waits for the end of the frame
+    EXPECT_EQ(at(), nullptr);
+    StepFixed();
+    EXPECT_EQ(at(), nullptr);
+    EXPECT_EQ(host_.physics().collider_count(), 0);
 }
 
 TEST_F(PhysicsTest, DisabledCollidersEndTheirContactsAndTouchNothingUntilEnabled) {
