@@ -385,10 +385,13 @@ public:
         broadphase_.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher_);
         // Far below the field, inside the broad phase's bounds (past them every box would be
         // pressed onto its edge), and apart from the other parked bodies, so that the broad
-        // phase finds no overlap to turn down.
+        // phase finds no overlap to turn down. In a column off a corner, outside the field's
+        // span on every axis: the ends of parked boxes then lie beyond those of the field's
+        // bodies along all three sorted axes, and a unit moving on the field never slides
+        // past them (in a row across the field, every unit crossing it passed them all).
         btTransform away = body.object.getWorldTransform();
         const auto spot = static_cast<float>(++parked_count_ % kParkingSpots);
-        away.setOrigin(btVector3(-kParkingRow + 2.0f * spot, -kParkingRow, 0));
+        away.setOrigin(btVector3(-kParkingRow, -kParkingRow + 2.0f * spot, -kParkingRow));
         body.object.setWorldTransform(away);
         collision_world_.MarkStale(body);
         body.serial = 0;
@@ -526,7 +529,7 @@ private:
     static constexpr float kWorldHalf = 512.0f;
     static constexpr unsigned short kMaxHandles = 2048;
     static constexpr float kParkingRow = 500.0f;
-    static constexpr uint32_t kParkingSpots = 500;
+    static constexpr uint32_t kParkingSpots = 240;
     // First: the dispatcher reads it.
     uint32_t layer_masks_[32];
     btDefaultCollisionConfiguration configuration_;
