@@ -85,6 +85,9 @@ private:
     bool in_start_queue_ = false;
     bool no_frame_step_ = false;
     bool destroying_ = false;
+    // Enabled, on an active object and not destroyed: kept by the world at every change of
+    // those, so that the frame loop reads one flag of the component and not its object.
+    bool frame_ready_ = false;
     uint32_t routine_count_ = 0;
     // For the world's kind lists: order of adding, and per kind id whether this component was
     // tested against the kind, is of it, and is in its list now.
