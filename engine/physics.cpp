@@ -70,6 +70,29 @@ private:
     uint32_t mask_;
 };
 
+// Where the segment from `from` to `to` (the box's own frame) enters the box of these half
+// extents, as a fraction of the segment; false if it misses. A segment starting inside
+// enters at 0.
+bool RayEntersBox(const btVector3& from, const btVector3& to, const btVector3& half, float& entry) {
+    const btVector3 span = to - from;
+    float enter = 0;
+    float leave = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (span[axis] == 0) {
+            if (from[axis] < -half[axis] || from[axis] > half[axis]) return false;
+            continue;
+        }
+        float near = (-half[axis] - from[axis]) / span[axis];
+        float far = (half[axis] - from[axis]) / span[axis];
+        if (near > far) std::swap(near, far);
+        enter = std::max(enter, near);
+        leave = std::min(leave, far);
+        if (enter > leave) return false;
+    }
+    entry = enter;
+    return true;
+}
+
 // Static colliders form their own broad-phase group, which does not collide with itself:
 // the cells and the ground lie in one another and would otherwise be tested every step.
 int FilterGroup(const Collider& collider) {
@@ -465,6 +488,46 @@ public:
                           callback.m_closestHitFraction * max_distance};
     }
 
+    // Which collider the ray meets first, boxes worked out exactly by their slabs (the
+    // library casts a point at them, an iterative search); other shapes through the library.
+    SceneObject* RaycastObject(Vec3 origin, Vec3 direction, float max_distance, uint32_t mask) {
+        float length = direction.Length();
+        if (!(length > 0) || !(max_distance > 0) || !std::isfinite(length)) return nullptr;
+        max_distance = std::min(max_distance, physics_world::kMaxRayDistance);
+        SyncAll();
+        collision_world_.updateAabbs();
+        const Vec3 to = origin + direction * (max_distance / length);
+        const btVector3 from_bt(origin.x, origin.y, origin.z);
+        const btVector3 to_bt(to.x, to.y, to.z);
+        physics_world::LayerRayCallback callback(from_bt, to_bt, mask);
+        btTransform from_t = btTransform::getIdentity();
+        btTransform to_t = btTransform::getIdentity();
+        from_t.setOrigin(from_bt);
+        to_t.setOrigin(to_bt);
+        for (PhysicsBody* body : joined_) {
+            if (!callback.needsCollision(body->object.getBroadphaseHandle())) continue;
+            const btCollisionShape* shape = body->object.getCollisionShape();
+            const btTransform& placed = body->object.getWorldTransform();
+            if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+                btCollisionWorld::rayTestSingle(from_t, to_t, &body->object, shape, placed,
+                                                callback);
+                continue;
+            }
+            float entry = 0;
+            if (!physics_world::RayEntersBox(
+                    placed.invXform(from_bt), placed.invXform(to_bt),
+                    static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), entry) ||
+                entry >= callback.m_closestHitFraction)
+                continue;
+            btCollisionWorld::LocalRayResult result(&body->object, nullptr, btVector3(0, 1, 0),
+                                                    entry);
+            callback.addSingleResult(result, true);
+        }
+        if (!callback.hasHit()) return nullptr;
+        auto* body = static_cast<PhysicsBody*>(callback.m_collisionObject->getUserPointer());
+        return &body->collider->object();
+    }
+
     // The pairs the broad phase did not make while the body's layer or a mask said no, and
     // that it would make now: those of boxes that overlap already, which no sort brings
     // together again. Pairs it has stay, with their contact history.
@@ -580,6 +643,11 @@ void Physics::FixedStep(float seconds) {
 std::optional<RaycastHit> Physics::Raycast(Vec3 origin, Vec3 direction, float max_distance,
                                            uint32_t layer_mask) {
     return impl_->Raycast(origin, direction, max_distance, layer_mask);
+}
+
+SceneObject* Physics::RaycastObject(Vec3 origin, Vec3 direction, float max_distance,
+                                    uint32_t layer_mask) {
+    return impl_->RaycastObject(origin, direction, max_distance, layer_mask);
 }
 
 void Physics::SetLayerCollision(int layer_a, int layer_b, bool collide) {

@@ -166,6 +166,11 @@ public:
     // Colliders are taken where their transforms are now, not as of the last fixed step.
     std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float max_distance,
                                       uint32_t layer_mask = kAllLayers);
+    // Only the object of that collider, for a caller that needs no point: boxes are met by
+    // an exact test, cheaper than the cast Raycast makes (which may differ from it within
+    // its tolerance, a hair from a box's edge).
+    SceneObject* RaycastObject(Vec3 origin, Vec3 direction, float max_distance,
+                               uint32_t layer_mask = kAllLayers);
 
     // Whether colliders on these two layers touch (all pairs do unless told otherwise).
     void SetLayerCollision(int layer_a, int layer_b, bool collide);

@@ -633,6 +633,60 @@ TEST_F(PhysicsTest, RaycastsHitTheNearestColliderOnTheMasksLayers) {
     }
 }
 
+// The object-only cast meets what the full cast meets (boxes apart, as the cells are): turned,
+// scaled and nested boxes hit
+// on a face, through a corner region, from inside, missed past an edge or behind the ray's
+// end, beside a sphere and a capsule, with the mask taken into account.
+TEST_F(PhysicsTest, ObjectRaysMeetWhatFullRaysMeet) {
+    auto box = [&](const char* name, Vec3 at, Vec3 size, Vec3 turn, int layer) -> SceneObject& {
+        SceneObject& object = world().CreateObject(name);
+        object.set_layer(layer);
+        object.transform().set_position(at);
+        object.transform().set_rotation(Quat::Euler(turn));
+        object.AddComponent<BoxCollider>(BoxColliderDef{.size = size});
+        return object;
+    };
+    box("floor", {0, -0.5f, 0}, {20, 1, 30}, {0, 0, 0}, 8);
+    SceneObject& holder = world().CreateObject("holder");
+    holder.transform().set_local_scale({1.5f, 0.5f, 2});
+    holder.transform().set_rotation(Quat::Euler({0, 35, 0}));
+    for (int i = 0; i < 4; ++i) {
+        SceneObject& cell =
+            box("cell", {-4.5f + 3 * i, 0.6f, 2}, {2, 0.1f, 2}, {0, 10.0f * i, 5.0f * i}, 9);
+        cell.SetParent(&holder, true);
+    }
+    Sphere("ball", {2, 1, -4}, 0.8f).set_layer(9);
+    SceneObject& capsule = world().CreateObject("capsule");
+    capsule.set_layer(9);
+    capsule.transform().set_position({-3, 1, -3});
+    capsule.AddComponent<CapsuleCollider>();
+    StepFixed();
+
+    const Vec3 eye{0.3f, 12, -14};
+    int hits = 0;
+    int cell_hits = 0;
+    for (int x = -12; x <= 12; ++x) {
+        for (int z = -12; z <= 12; ++z) {
+            const Vec3 target{0.7f * x, 0, 0.9f * z};
+            for (uint32_t mask : {kAllLayers, LayerMask(9), LayerMask(3)}) {
+                for (float length : {40.0f, 12.0f}) {
+                    auto full = host_.physics().Raycast(eye, target - eye, length, mask);
+                    SceneObject* object =
+                        host_.physics().RaycastObject(eye, target - eye, length, mask);
+                    ASSERT_EQ(object, full ? full->object : nullptr) << x << ' ' << z;
+                    hits += object != nullptr;
+                    cell_hits += object != nullptr && object->name() == "cell";
+                }
+            }
+        }
+    }
+    EXPECT_GT(hits, 500) << "the rays should meet the scene";
+    EXPECT_GT(cell_hits, 50) << "and the cells";
+    // From inside a box, it is the box.
+    EXPECT_EQ(host_.physics().RaycastObject({0, -0.5f, 0}, {0, 1, 0}, 5, LayerMask(8)),
+              world().Find("floor"));
+}
+
 TEST_F(PhysicsTest, RaycastsSeeCollidersWhereTheyAreNowAndNotDisabledOnes) {
     SceneObject& target = Sphere("target", {0, 0, 10});
     StepFixed();
