@@ -65,15 +65,15 @@ bool GridSelection::Drag(const Input& input) {
         if (auto ground = physics->Raycast(ray.origin, ray.direction, kRayDistance, ground_layer))
             picked->transform().set_position(ground->point);
     }
-    auto hit = physics->Raycast(ray.origin, ray.direction, kRayDistance, grid_layer);
-    const int index = hit ? IndexOf(hit->object) : -1;
+    SceneObject* cell = physics->RaycastObject(ray.origin, ray.direction, kRayDistance, grid_layer);
+    const int index = IndexOf(cell);
     if (index < 0) return false;
     for (const Ref<SceneObject>& sprite : grid_sprites)
         if (sprite) sprite->SetActive(false);
     if (SceneObject* sprite = grid_sprites[static_cast<std::size_t>(index)].get())
         sprite->SetActive(true);
-    if (current_grid.get() != hit->object) {
-        current_grid = hit->object;
+    if (current_grid.get() != cell) {
+        current_grid = cell;
         Vibration::Vibrate(world(), kVibrateMilliseconds);
     }
     return true;

@@ -73,6 +73,29 @@ private:
     uint32_t mask_;
 };
 
+// Where the segment from `from` to `to` (the box's own frame) enters the box of these half
+// extents, as a fraction of the segment; false if it misses. A segment starting inside
+// enters at 0.
+bool RayEntersBox(const btVector3& from, const btVector3& to, const btVector3& half, float& entry) {
+    const btVector3 span = to - from;
+    float enter = 0;
+    float leave = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (span[axis] == 0) {
+            if (from[axis] < -half[axis] || from[axis] > half[axis]) return false;
+            continue;
+        }
+        float near = (-half[axis] - from[axis]) / span[axis];
+        float far = (half[axis] - from[axis]) / span[axis];
+        if (near > far) std::swap(near, far);
+        enter = std::max(enter, near);
+        leave = std::min(leave, far);
+        if (enter > leave) return false;
+    }
+    entry = enter;
+    return true;
+}
+
 // Static colliders form their own broad-phase group, which does not collide with itself:
 // the cells and the ground lie in one another and would otherwise be tested every step.
 int FilterGroup(const Collider& collider) {
@@ -320,11 +343,13 @@ public:
         bodies_.reserve(64);
         free_.reserve(64);
         joined_.reserve(64);
+        changed_.reserve(64);
     }
 
     ~Impl() {
         for (auto& body : bodies_) {
             if (body->in_world) collision_world_.removeCollisionObject(&body->object);
+            if (body->joined()) body->owner_transform->RemoveWatch(*body);
             if (body->collider) {
                 body->collider->physics_ = nullptr;
                 body->collider->body_ = nullptr;
@@ -347,6 +372,9 @@ public:
         body->collider_ref = collider;
         body->owner = collider.object();
         body->ForceSync();
+        // After the sync, whose reads arm the transform's next notice.
+        body->owner_transform = &collider.transform();
+        body->owner_transform->AddWatch(*body);
         collision_world_.MarkStale(*body);
         if (body->in_world) {
             btBroadphaseProxy* proxy = body->object.getBroadphaseHandle();
@@ -383,13 +411,18 @@ public:
         broadphase_.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher_);
         // Far below the field, inside the broad phase's bounds (past them every box would be
         // pressed onto its edge), and apart from the other parked bodies, so that the broad
-        // phase finds no overlap to turn down.
+        // phase finds no overlap to turn down. In a column off a corner, outside the field's
+        // span on every axis: the ends of parked boxes then lie beyond those of the field's
+        // bodies along all three sorted axes, and a unit moving on the field never slides
+        // past them (in a row across the field, every unit crossing it passed them all).
         btTransform away = body.object.getWorldTransform();
         const auto spot = static_cast<float>(++parked_count_ % kParkingSpots);
-        away.setOrigin(btVector3(-kParkingRow + 2.0f * spot, -kParkingRow, 0));
+        away.setOrigin(btVector3(-kParkingRow, -kParkingRow + 2.0f * spot, -kParkingRow));
         body.object.setWorldTransform(away);
         collision_world_.MarkStale(body);
         body.serial = 0;
+        body.owner_transform->RemoveWatch(body);
+        body.owner_transform = nullptr;
         std::erase(joined_, &body);
     }
 
@@ -416,10 +449,17 @@ public:
         contacts_.Report();
     }
 
+    // Only the bodies told of a change (moved, reshaped, layer changed, collider destroyed):
+    // the others would find nothing to do. In the order a walk of the whole list took, the
+    // last joined first, so that pairs made for a changed layer come in the same order.
     void SyncAll() {
-        // Indices: leaving removes from joined_.
-        for (std::size_t i = joined_.size(); i-- > 0;) {
-            PhysicsBody* body = joined_[i];
+        synced_count_ = static_cast<int>(changed_.size());
+        if (changed_.empty()) return;
+        std::sort(changed_.begin(), changed_.end(),
+                  [](const PhysicsBody* a, const PhysicsBody* b) { return a->serial > b->serial; });
+        for (PhysicsBody* body : changed_) {
+            body->changed_listed = false;
+            if (!body->joined()) continue;  // left since, or parked
             const int layer = body->layer;
             if (body->collider->destroying()) {
                 Leave(*body);
@@ -428,6 +468,7 @@ public:
             if (body->Sync()) collision_world_.MarkStale(*body);
             if (body->layer != layer) AddPairsOf(*body);
         }
+        changed_.clear();
     }
 
     std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float max_distance,
@@ -448,6 +489,46 @@ public:
                           physics_world::FromBt(callback.m_hitPointWorld),
                           physics_world::FromBt(callback.m_hitNormalWorld.normalized()),
                           callback.m_closestHitFraction * max_distance};
+    }
+
+    // Which collider the ray meets first, boxes worked out exactly by their slabs (the
+    // library casts a point at them, an iterative search); other shapes through the library.
+    SceneObject* RaycastObject(Vec3 origin, Vec3 direction, float max_distance, uint32_t mask) {
+        float length = direction.Length();
+        if (!(length > 0) || !(max_distance > 0) || !std::isfinite(length)) return nullptr;
+        max_distance = std::min(max_distance, physics_world::kMaxRayDistance);
+        SyncAll();
+        collision_world_.updateAabbs();
+        const Vec3 to = origin + direction * (max_distance / length);
+        const btVector3 from_bt(origin.x, origin.y, origin.z);
+        const btVector3 to_bt(to.x, to.y, to.z);
+        physics_world::LayerRayCallback callback(from_bt, to_bt, mask);
+        btTransform from_t = btTransform::getIdentity();
+        btTransform to_t = btTransform::getIdentity();
+        from_t.setOrigin(from_bt);
+        to_t.setOrigin(to_bt);
+        for (PhysicsBody* body : joined_) {
+            if (!callback.needsCollision(body->object.getBroadphaseHandle())) continue;
+            const btCollisionShape* shape = body->object.getCollisionShape();
+            const btTransform& placed = body->object.getWorldTransform();
+            if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) {
+                btCollisionWorld::rayTestSingle(from_t, to_t, &body->object, shape, placed,
+                                                callback);
+                continue;
+            }
+            float entry = 0;
+            if (!physics_world::RayEntersBox(
+                    placed.invXform(from_bt), placed.invXform(to_bt),
+                    static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), entry) ||
+                entry >= callback.m_closestHitFraction)
+                continue;
+            btCollisionWorld::LocalRayResult result(&body->object, nullptr, btVector3(0, 1, 0),
+                                                    entry);
+            callback.addSingleResult(result, true);
+        }
+        if (!callback.hasHit()) return nullptr;
+        auto* body = static_cast<PhysicsBody*>(callback.m_collisionObject->getUserPointer());
+        return &body->collider->object();
     }
 
     // The pairs the broad phase did not make while the body's layer or a mask said no, and
@@ -486,6 +567,7 @@ public:
 
     int collider_count() const { return static_cast<int>(joined_.size()); }
     int contact_count() const { return contacts_.touching_count(); }
+    int synced_count() const { return synced_count_; }
 
 private:
     PhysicsBody* Acquire(Collider& collider, Physics& physics) {
@@ -498,6 +580,7 @@ private:
             free_.pop_back();
         }
         body->collider = &collider;
+        body->changed = &changed_;
         collider.body_ = body;
         collider.physics_ = &physics;
         return body;
@@ -513,7 +596,7 @@ private:
     static constexpr float kWorldHalf = 512.0f;
     static constexpr unsigned short kMaxHandles = 512;
     static constexpr float kParkingRow = 500.0f;
-    static constexpr uint32_t kParkingSpots = 500;
+    static constexpr uint32_t kParkingSpots = 240;
     // First: the dispatcher reads it.
     uint32_t layer_masks_[32];
     btDefaultCollisionConfiguration configuration_;
@@ -531,6 +614,9 @@ private:
     std::vector<std::unique_ptr<PhysicsBody>> bodies_;
     std::vector<PhysicsBody*> free_;
     std::vector<PhysicsBody*> joined_;
+    // Joined bodies told of a change since the last sync, each once.
+    std::vector<PhysicsBody*> changed_;
+    int synced_count_ = 0;
     uint32_t next_serial_ = 0;
     // Order of entering the collision world, counted again at every entry.
     uint32_t next_added_ = 0;
@@ -563,6 +649,11 @@ std::optional<RaycastHit> Physics::Raycast(Vec3 origin, Vec3 direction, float ma
     return impl_->Raycast(origin, direction, max_distance, layer_mask);
 }
 
+SceneObject* Physics::RaycastObject(Vec3 origin, Vec3 direction, float max_distance,
+                                    uint32_t layer_mask) {
+    return impl_->RaycastObject(origin, direction, max_distance, layer_mask);
+}
+
 void Physics::SetLayerCollision(int layer_a, int layer_b, bool collide) {
     impl_->SetLayerCollision(layer_a, layer_b, collide);
 }
@@ -576,6 +667,9 @@ int Physics::collider_count() const {
 }
 int Physics::contact_count() const {
     return impl_->contact_count();
+}
+int Physics::synced_count() const {
+    return impl_->synced_count();
 }
 
 void Physics::Join(Collider& collider) {
@@ -617,6 +711,15 @@ void Collider::OnDeactivate() {
 
 void Collider::OnDestroy() {
     if (physics_) physics_->Release(*this);
+}
+
+void Collider::OnDestroying() {
+    // The next sync takes it out, before its destroy step, as ray casts must not meet it.
+    if (body_) body_->TransformChanged();
+}
+
+void Collider::Reshaped() {
+    if (body_) body_->TransformChanged();
 }
 
 }  // namespace mf

@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/physics.h"
 #include "platform/ref.h"
+#include "platform/transform.h"
 
 namespace mf {
 
@@ -16,7 +18,7 @@ namespace mf {
 // tells whether a body still stands for the collider a record was made for.
 // What a sync that finds nothing changed reads of the body comes first and fills one cache
 // line, the most touched of it: every joined body is synced at every fixed step and ray cast.
-struct alignas(64) PhysicsBody {
+struct alignas(64) PhysicsBody final : TransformWatch {
     PhysicsBody();
     ~PhysicsBody();
     PhysicsBody(const PhysicsBody&) = delete;
@@ -31,6 +33,12 @@ struct alignas(64) PhysicsBody {
     }
     void BuildShape(ColliderKind kind, const btVector3& dimensions);
     bool joined() const { return serial != 0; }
+    // Puts the body on the physics world's list of bodies to sync, once.
+    void TransformChanged() override {
+        if (changed_listed || !changed) return;
+        changed_listed = true;
+        changed->push_back(this);
+    }
 
     Collider* collider = nullptr;  // null while pooled
     // Order of joining, never reused; 0 while not in the collision world.
@@ -48,6 +56,11 @@ struct alignas(64) PhysicsBody {
     // When the collision object last entered the collision world; pairs are tested in this
     // order (see LayeredDispatcher).
     uint32_t added = 0;
+    // On the list of bodies to sync (the physics world's, set when the body is made).
+    bool changed_listed = false;
+    std::vector<PhysicsBody*>* changed = nullptr;
+    // The transform watched while joined.
+    Transform* owner_transform = nullptr;
 
 private:
     bool synced_ = false;

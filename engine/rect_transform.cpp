@@ -93,6 +93,30 @@ Rect RectTransform::CanvasRect() const {
     return ToCanvas(Place());
 }
 
+uint64_t RectTransform::NewPass() {
+    static uint64_t last = 0;  // the interface lives on the main thread
+    return ++last;
+}
+
+const RectTransform::Placed& RectTransform::Place(uint64_t pass) const {
+    if (placed_pass_ == pass) return placed_;
+    // As Place does, step for step, with the parents' placements from the pass.
+    if (const Canvas* canvas = object().GetComponent<Canvas>()) {
+        placed_ = {{{0, 0}, canvas->canvas_size()}, {}};
+    } else {
+        const SceneObject* parent_object = object().parent();
+        const RectTransform* parent =
+            parent_object ? parent_object->GetComponent<RectTransform>() : nullptr;
+        placed_ = parent ? PlaceUnder(&parent->Place(pass)) : PlaceUnder(nullptr);
+    }
+    placed_pass_ = pass;
+    return placed_;
+}
+
+Rect RectTransform::CanvasRect(uint64_t pass) const {
+    return ToCanvas(Place(pass));
+}
+
 void RectTransform::ChildCanvasRects(std::span<const RectTransform* const> children,
                                      std::span<Rect> out) const {
     const Placed up = Place();

@@ -25,8 +25,23 @@ void Transform::Derive() const {
 void Transform::Invalidate() {
     world_valid_ = false;
     ++world_version_;
+    TellWatches();
     for (SceneObject* child : owner_->children())
         if (Transform& below = child->transform(); below.world_valid_) below.Invalidate();
+}
+
+void Transform::AddWatch(TransformWatch& watch) {
+    watch.next_watch_ = watches_;
+    watches_ = &watch;
+}
+
+void Transform::RemoveWatch(TransformWatch& watch) {
+    for (TransformWatch** at = &watches_; *at; at = &(*at)->next_watch_) {
+        if (*at != &watch) continue;
+        *at = watch.next_watch_;
+        watch.next_watch_ = nullptr;
+        return;
+    }
 }
 
 void Transform::set_position(Vec3 world) {

@@ -71,13 +71,15 @@ void UiEventSystem::RaycastAll(Vec2 screen_point, std::vector<UiHit>& hits) cons
         for (std::size_t j = i; j > 0 && canvases_[j - 1]->sort_order < canvases_[j]->sort_order;
              --j)
             std::swap(canvases_[j - 1], canvases_[j]);
+    // Elements share their parents' rectangles: each is placed once in this test.
+    const uint64_t pass = RectTransform::NewPass();
     for (const Canvas* canvas : canvases_) {
         std::size_t first = hits.size();
         Vec2 canvas_point = canvas->ScreenToCanvas(screen_point);
         for (Image* image : world_.ActiveComponents<Image>())
-            if (image->raycast_target) Consider(image->object(), *canvas, canvas_point, hits);
+            if (image->raycast_target) Consider(image->object(), *canvas, canvas_point, pass, hits);
         for (Text* text : world_.ActiveComponents<Text>())
-            if (text->raycast_target) Consider(text->object(), *canvas, canvas_point, hits);
+            if (text->raycast_target) Consider(text->object(), *canvas, canvas_point, pass, hits);
         // The last drawn lies on top.
         std::sort(hits.begin() + static_cast<std::ptrdiff_t>(first), hits.end(),
                   [](const UiHit& x, const UiHit& y) {
@@ -87,11 +89,11 @@ void UiEventSystem::RaycastAll(Vec2 screen_point, std::vector<UiHit>& hits) cons
 }
 
 void UiEventSystem::Consider(SceneObject& object, const Canvas& canvas, Vec2 canvas_point,
-                             std::vector<UiHit>& hits) const {
+                             uint64_t pass, std::vector<UiHit>& hits) const {
     if (object.destroying() || CanvasObjectOf(object) != &canvas.object()) return;
     if (!IsRaycastTarget(object)) return;
     const RectTransform* rect = object.GetComponent<RectTransform>();
-    if (!rect || !rect->CanvasRect().Contains(canvas_point)) return;
+    if (!rect || !rect->CanvasRect(pass).Contains(canvas_point)) return;
     // An object with both an image and a text is one element.
     for (const UiHit& hit : hits)
         if (hit.object == &object) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine_system.h"
@@ -28,7 +29,7 @@ public:
 private:
     // Adds the element if it belongs to this canvas, is a raycast target and lies under the
     // point.
-    void Consider(SceneObject& object, const Canvas& canvas, Vec2 canvas_point,
+    void Consider(SceneObject& object, const Canvas& canvas, Vec2 canvas_point, uint64_t pass,
                   std::vector<UiHit>& hits) const;
     Button* ButtonAt(Vec2 screen_point);
     void SetHovered(Button* button);

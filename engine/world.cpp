@@ -139,8 +139,11 @@ const std::vector<Component*>& World::KindItems(uint32_t kind,
 }
 
 void World::Relist(Component& component) const {
+    // Every change of the three comes through here (set_enabled on an inactive object
+    // changes none of the answer).
+    const bool wanted = !component.destroying_ && component.active_and_enabled();
+    component.frame_ready_ = wanted;
     if (kinds_in_use_ == 0) return;
-    bool wanted = !component.destroying_ && component.active_and_enabled();
     if (!wanted) {
         for (uint64_t bits = component.kinds_listed_; bits != 0; bits &= bits - 1)
             Unlist(component, static_cast<uint32_t>(std::countr_zero(bits)));
@@ -240,6 +243,7 @@ void World::MarkDestroyed(SceneObject& object) {
     for (auto& c : object.components_) {
         c->destroying_ = true;
         Relist(*c);
+        c->OnDestroying();
     }
     for (SceneObject* child : object.children_)
         if (!child->destroying_) MarkDestroyed(*child);
@@ -249,6 +253,7 @@ void World::MarkDestroyed(SceneObject& object) {
 void World::MarkDestroyed(Component& component) {
     component.destroying_ = true;
     Relist(component);
+    component.OnDestroying();
     destroyed_components_.push_back(&component);
 }
 
@@ -314,7 +319,12 @@ void World::RunFrameSteps() {
     // Only the start pass adds to frame_list_, so its size is fixed during this loop.
     bool without_step = false;
     for (Component* c : frame_list_) {
-        if (c->destroying_ || !c->enabled_ || !c->object_->active_in_hierarchy()) continue;
+#ifndef NDEBUG
+        MF_ASSERT(c->frame_ready_ ==
+                      (!c->destroying_ && c->enabled_ && c->object_->active_in_hierarchy()),
+                  "a component's frame flag lost track of its state");
+#endif
+        if (!c->frame_ready_) continue;
         c->OnFrame();
         without_step |= c->no_frame_step_;
     }

@@ -63,6 +63,9 @@ protected:
     virtual void OnDeactivate() {}
     // At the end of the frame in which it was destroyed, if its creation step ran.
     virtual void OnDestroy() {}
+    // At once when it, or its object, is destroyed; fields stay readable until the end of the
+    // frame. For engine systems that must stop using it before its destroy step.
+    virtual void OnDestroying() {}
 
 public:
     // The component as a listener of its object's contacts, or nullptr; set when it is added,
@@ -82,6 +85,9 @@ private:
     bool in_start_queue_ = false;
     bool no_frame_step_ = false;
     bool destroying_ = false;
+    // Enabled, on an active object and not destroyed: kept by the world at every change of
+    // those, so that the frame loop reads one flag of the component and not its object.
+    bool frame_ready_ = false;
     uint32_t routine_count_ = 0;
     // For the world's kind lists: order of adding, and per kind id whether this component was
     // tested against the kind, is of it, and is in its list now.

@@ -49,7 +49,8 @@ struct BoxColliderDef {
 
 // A shape on a scene object that touches other colliders and is hit by ray casts. It takes
 // part while it is enabled and its object is active; its tag and layer are its object's. The
-// shape fields may be changed at any time; the next fixed step uses them.
+// shape fields may be changed at any time; after changing them call Reshaped, and the next
+// fixed step or ray cast uses them.
 class Collider : public Component {
 public:
     ~Collider() override;
@@ -62,11 +63,15 @@ public:
     bool is_static() const { return static_; }
     void set_static(bool value);
 
+    // The shape fields changed: the physics follows only the colliders it is told about.
+    void Reshaped();
+
 protected:
     explicit Collider(ColliderKind kind) : kind_(kind) {}
     void OnActivate() override;
     void OnDeactivate() override;
     void OnDestroy() override;
+    void OnDestroying() override;
 
 private:
     friend class Physics;
@@ -161,6 +166,11 @@ public:
     // Colliders are taken where their transforms are now, not as of the last fixed step.
     std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float max_distance,
                                       uint32_t layer_mask = kAllLayers);
+    // Only the object of that collider, for a caller that needs no point: boxes are met by
+    // an exact test, cheaper than the cast Raycast makes (which may differ from it within
+    // its tolerance, a hair from a box's edge).
+    SceneObject* RaycastObject(Vec3 origin, Vec3 direction, float max_distance,
+                               uint32_t layer_mask = kAllLayers);
 
     // Whether colliders on these two layers touch (all pairs do unless told otherwise).
     void SetLayerCollision(int layer_a, int layer_b, bool collide);
@@ -170,6 +180,9 @@ public:
     int collider_count() const;
     // Touching pairs found by the last fixed step.
     int contact_count() const;
+    // Colliders the last sync looked at: those that moved, were reshaped, changed layers or
+    // were destroyed since the sync before.
+    int synced_count() const;
 
 private:
     friend class Collider;

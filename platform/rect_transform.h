@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "platform/component.h"
@@ -54,6 +55,12 @@ public:
     // that tests a handful of siblings every frame.
     void ChildCanvasRects(std::span<const RectTransform* const> children,
                           std::span<Rect> out) const;
+    // For a walk that reads the rectangles of many elements of an interface that does not
+    // change meanwhile (a hit test): bit for bit CanvasRect, with each rectangle up the chains
+    // placed once per pass however many elements lie below it. A pass is a number from
+    // NewPass, new to every rectangle.
+    static uint64_t NewPass();
+    Rect CanvasRect(uint64_t pass) const;
 
 private:
     // Canvas point = local point * scale + offset, per axis.
@@ -73,6 +80,10 @@ private:
     // The same below a parent already placed (null: no parent rectangle).
     Placed PlaceUnder(const Placed* up) const;
     static Rect ToCanvas(const Placed& placed);
+    // Place within a pass: what the pass placed already, or placed now and kept for it.
+    const Placed& Place(uint64_t pass) const;
+    mutable uint64_t placed_pass_ = 0;
+    mutable Placed placed_{};
 };
 
 }  // namespace mf

@@ -8,6 +8,27 @@
 namespace mf {
 
 class SceneObject;
+class Transform;
+
+// A system that keeps its own copy of what a transform places (the physics, for a collider)
+// and is told when that may have changed, so that it need not look at every transform it
+// follows at every step. Told once for the first change after the watcher last read the
+// world values (reading them is what arms the next notice), and when the object's layer
+// changes.
+class TransformWatch {
+public:
+    virtual void TransformChanged() = 0;
+
+protected:
+    TransformWatch() = default;
+    TransformWatch(const TransformWatch&) = default;
+    TransformWatch& operator=(const TransformWatch&) = default;
+    ~TransformWatch() = default;
+
+private:
+    friend class Transform;
+    TransformWatch* next_watch_ = nullptr;
+};
 
 // Position, rotation and scale of a scene object, local to its parent. World values are
 // derived from the parent chain, so a moved parent carries its children along; they are kept
@@ -60,6 +81,15 @@ public:
     Vec3 InverseTransformPoint(Vec3 world) const;
     void LookAt(Vec3 world_target);
 
+    // A watcher is told of changes until removed; it must be removed before it or this
+    // transform goes.
+    void AddWatch(TransformWatch& watch);
+    void RemoveWatch(TransformWatch& watch);
+    // Tells the watchers at once: something they read besides the world values changed.
+    void TellWatches() {
+        for (TransformWatch* w = watches_; w; w = w->next_watch_) w->TransformChanged();
+    }
+
 private:
     friend class SceneObject;
 
@@ -103,6 +133,7 @@ private:
     }
 
     SceneObject* owner_;
+    TransformWatch* watches_ = nullptr;
     Vec3 local_position_{};
     Quat local_rotation_{};
     Vec3 local_scale_ = Vec3::One();

@@ -118,6 +118,29 @@ TEST_F(InterfaceHits, ChildRectanglesFromOneWalkMatchEachOnesOwn) {
     EXPECT_EQ(out.back().size().x, 0);
 }
 
+// A pass places each rectangle once and gives, bit for bit, what each one's own walk gives,
+// in any order of asking; a new pass sees a change made after the last one.
+TEST_F(InterfaceHits, RectanglesOfOnePassMatchEachOnesOwnWalk) {
+    SceneObject& canvas = test::MakeCanvas(world, "Canvas");
+    SceneObject& panel = test::MakeImage(canvas, "panel", {530, 910}, {420, 380});
+    panel.transform().set_local_scale({0.37f, 0.81f, 1});
+    SceneObject& bar = test::MakeImage(panel, "bar", {13, -7}, {300, 60});
+    bar.transform().set_local_scale({1.3f, 0.6f, 1});
+    SceneObject& zone = test::MakeImage(bar, "zone", {-49.2f, 3}, {55, 60});
+    zone.GetComponent<RectTransform>()->pivot = {0.2f, 0.7f};
+    const std::vector<const RectTransform*> deepest_first = {
+        zone.GetComponent<RectTransform>(), bar.GetComponent<RectTransform>(),
+        panel.GetComponent<RectTransform>(), canvas.GetComponent<RectTransform>()};
+    auto same = [](Rect a, Rect b) { return std::memcmp(&a, &b, sizeof(Rect)) == 0; };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "as built" : "the bar moved");
+        const uint64_t pass = RectTransform::NewPass();
+        for (const RectTransform* rect : deepest_first)
+            EXPECT_TRUE(same(rect->CanvasRect(pass), rect->CanvasRect())) << rect->object().name();
+        bar.GetComponent<RectTransform>()->anchored_position = {40, 25};
+    }
+}
+
 // The hit test reads lists the world keeps; the drawing order must still follow the tree as
 // it is now, and elements that come, go or move between canvases must be seen at once.
 TEST_F(InterfaceHits, TopmostFollowsTheTreeAsItChanges) {

@@ -341,11 +341,105 @@ TEST_F(PhysicsTest, ShapesFollowScaleAndFieldChangesBetweenSteps) {
     StepFixed();
     EXPECT_EQ(host_.physics().contact_count(), 0);
     arrow.GetComponent<SphereCollider>()->shape.radius = 1;  // scaled: 0.5 again
+    arrow.GetComponent<SphereCollider>()->Reshaped();
     StepFixed();
     EXPECT_EQ(host_.physics().contact_count(), 1);
     arrow.transform().set_position({NAN, 0, 0});  // a broken transform leaves it in place
     StepFixed();
     EXPECT_EQ(host_.physics().contact_count(), 1);
+}
+
+// The sync looks only at the colliders it was told about; each row is one change between two
+// steps of three colliders standing apart, and which of them the next sync looks at.
+TEST_F(PhysicsTest, OnlyCollidersThatChangedAreSynced) {
+    struct Case {
+        const char* what;
+        std::function<void(SceneObject& a, SceneObject& b, SceneObject& holder)> change;
+        int synced;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](SceneObject&, SceneObject&, SceneObject&) {}, 0},
+        {"a moved",
+         [](SceneObject& a, SceneObject&, SceneObject&) {
+             a.transform().set_position({0, 1, 0});
+         },
+         1},
+        {"a set where it is",
+         [](SceneObject& a, SceneObject&, SceneObject&) {
+             a.transform().set_position(a.transform().position());
+         },
+         0},
+        {"a moved twice",
+         [](SceneObject& a, SceneObject&, SceneObject&) {
+             a.transform().set_position({0, 1, 0});
+             a.transform().set_position({0, 2, 0});
+         },
+         1},
+        {"b's parent moved",
+         [](SceneObject&, SceneObject&, SceneObject& holder) {
+             holder.transform().set_position({0, 0, 3});
+         },
+         1},
+        {"b's layer", [](SceneObject&, SceneObject& b, SceneObject&) { b.set_layer(5); }, 1},
+        {"a reshaped",
+         [](SceneObject& a, SceneObject&, SceneObject&) {
+             a.GetComponent<SphereCollider>()->shape.radius = 0.25f;
+             a.GetComponent<SphereCollider>()->Reshaped();
+         },
+         1},
+        {"a and b moved",
+         [](SceneObject& a, SceneObject& b, SceneObject&) {
+             a.transform().set_local_scale({2, 2, 2});
+             b.transform().set_local_rotation(Quat::Euler({0, 30, 0}));
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneObject& a = Sphere("a", {0, 0, 0});
+        SceneObject& holder = world().CreateObject("holder");
+        holder.transform().set_position({10, 0, 0});
+        SceneObject& b = Sphere("b", {10, 0, 0});
+        b.SetParent(&holder, true);
+        Sphere("c", {-10, 0, 0});
+        StepFixed(2);
+        EXPECT_EQ(host_.physics().synced_count(), 0);
+        c.change(a, b, holder);
+        StepFixed();
+        EXPECT_EQ(host_.physics().synced_count(), c.synced);
+        StepFixed();
+        EXPECT_EQ(host_.physics().synced_count(), 0) << "the list empties with each sync";
+        holder.Destroy();
+        world().Find("a")->Destroy();
+        world().Find("c")->Destroy();
+        StepFixed();
+    }
+}
+
+// What the list-driven sync must still see: a parent carried, a layer changed, a collider
+// destroyed earlier in the same frame (gone from rays at once, before its destroy step).
+TEST_F(PhysicsTest, RaysSeeMovedLayeredAndDestroyedCollidersAtOnce) {
+    SceneObject& holder = world().CreateObject("holder");
+    SceneObject& ball = Sphere("ball", {0, 0, 5});
+    ball.SetParent(&holder, true);
+    StepFixed();
+    auto at = [&](uint32_t mask = kAllLayers) {
+        auto hit = host_.physics().Raycast({0, 0, 0}, {0, 0, 1}, 100, mask);
+        return hit ? hit->object : nullptr;
+    };
+    EXPECT_EQ(at(), &ball);
+    holder.transform().set_position({3, 0, 0});  // carried off the ray, no step between
+    EXPECT_EQ(at(), nullptr);
+    holder.transform().set_position({0, 0, 0});
+    EXPECT_EQ(at(), &ball);
+    ball.set_layer(7);
+    EXPECT_EQ(at(LayerMask(0)), nullptr);
+    EXPECT_EQ(at(LayerMask(7)), &ball);
+    ball.Destroy();  // its destroy step waits for the end of the frame
+    EXPECT_EQ(at(), nullptr);
+    StepFixed();
+    EXPECT_EQ(at(), nullptr);
+    EXPECT_EQ(host_.physics().collider_count(), 0);
 }
 
 TEST_F(PhysicsTest, DisabledCollidersEndTheirContactsAndTouchNothingUntilEnabled) {
@@ -537,6 +631,60 @@ TEST_F(PhysicsTest, RaycastsHitTheNearestColliderOnTheMasksLayers) {
         EXPECT_EQ(hit->collider->kind(),
                   hit->object == &ground ? ColliderKind::Box : ColliderKind::Sphere);
     }
+}
+
+// The object-only cast meets what the full cast meets (boxes apart, as the cells are): turned,
+// scaled and nested boxes hit
+// on a face, through a corner region, from inside, missed past an edge or behind the ray's
+// end, beside a sphere and a capsule, with the mask taken into account.
+TEST_F(PhysicsTest, ObjectRaysMeetWhatFullRaysMeet) {
+    auto box = [&](const char* name, Vec3 at, Vec3 size, Vec3 turn, int layer) -> SceneObject& {
+        SceneObject& object = world().CreateObject(name);
+        object.set_layer(layer);
+        object.transform().set_position(at);
+        object.transform().set_rotation(Quat::Euler(turn));
+        object.AddComponent<BoxCollider>(BoxColliderDef{.size = size});
+        return object;
+    };
+    box("floor", {0, -0.5f, 0}, {20, 1, 30}, {0, 0, 0}, 8);
+    SceneObject& holder = world().CreateObject("holder");
+    holder.transform().set_local_scale({1.5f, 0.5f, 2});
+    holder.transform().set_rotation(Quat::Euler({0, 35, 0}));
+    for (int i = 0; i < 4; ++i) {
+        SceneObject& cell =
+            box("cell", {-4.5f + 3 * i, 0.6f, 2}, {2, 0.1f, 2}, {0, 10.0f * i, 5.0f * i}, 9);
+        cell.SetParent(&holder, true);
+    }
+    Sphere("ball", {2, 1, -4}, 0.8f).set_layer(9);
+    SceneObject& capsule = world().CreateObject("capsule");
+    capsule.set_layer(9);
+    capsule.transform().set_position({-3, 1, -3});
+    capsule.AddComponent<CapsuleCollider>();
+    StepFixed();
+
+    const Vec3 eye{0.3f, 12, -14};
+    int hits = 0;
+    int cell_hits = 0;
+    for (int x = -12; x <= 12; ++x) {
+        for (int z = -12; z <= 12; ++z) {
+            const Vec3 target{0.7f * x, 0, 0.9f * z};
+            for (uint32_t mask : {kAllLayers, LayerMask(9), LayerMask(3)}) {
+                for (float length : {40.0f, 12.0f}) {
+                    auto full = host_.physics().Raycast(eye, target - eye, length, mask);
+                    SceneObject* object =
+                        host_.physics().RaycastObject(eye, target - eye, length, mask);
+                    ASSERT_EQ(object, full ? full->object : nullptr) << x << ' ' << z;
+                    hits += object != nullptr;
+                    cell_hits += object != nullptr && object->name() == "cell";
+                }
+            }
+        }
+    }
+    EXPECT_GT(hits, 500) << "the rays should meet the scene";
+    EXPECT_GT(cell_hits, 50) << "and the cells";
+    // From inside a box, it is the box.
+    EXPECT_EQ(host_.physics().RaycastObject({0, -0.5f, 0}, {0, 1, 0}, 5, LayerMask(8)),
+              world().Find("floor"));
 }
 
 TEST_F(PhysicsTest, RaycastsSeeCollidersWhereTheyAreNowAndNotDisabledOnes) {
