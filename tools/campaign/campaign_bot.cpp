@@ -533,10 +533,12 @@ void CampaignBot::TakeBonus(WinPopup& end, std::string& error) {
         std::max<int64_t>(0, std::llround(options_.reaction_seconds / host_.frame_seconds()));
     const int64_t limit = static_cast<int64_t>(kEndScreenSeconds / host_.frame_seconds());
     auto press = [&] {
+        const int32_t before = PlayerProfile(store_).coin();
         ScriptVideo();
         Click("btn_bonus_coin");
         Frames(kSettleFrames);
         AfterVideo();
+        if (record_) record_->coins_bonus += int64_t{PlayerProfile(store_).coin()} - before;
     };
     // The pointer as seen a frame ago; a size that still changes is the screen popping open.
     bool seen = false;
