@@ -31,21 +31,21 @@
 #include "screens/popup.h"
 #include "screens/rating_popup.h"
 #include "screens/win_popup.h"
+#include "tools/campaign/board_reading.h"
 #include "tools/scenario/game_view.h"
 #include "tools/scenario/level_units.h"
 
 namespace mf {
+
+using board_reading::FreeCellIndices;
+using board_reading::Row;
+using board_reading::Shown;
+using board_reading::TopTier;
+using board_reading::Unit;
+using board_reading::Units;
+
 namespace {
 
-// The board's rows, from the enemies' side back: animals want the front, archers the back.
-constexpr int kColumns = 5;
-int Row(int cell) {
-    return cell / kColumns;
-}
-
-// Frames after an action for the game to answer it: a bought unit joins its list a frame
-// after it is made, a screen opens or closes, a lesson's arrow comes up.
-constexpr int64_t kSettleFrames = 3;
 // Past the tutorial's delays (a hand after 0.3 s, an arrow after 0.5 s) at 60 frames a second.
 constexpr int64_t kLessonFrames = 40;
 // How long the bot waits for a scene to come up, a battle to end, a screen to open, in
@@ -56,39 +56,6 @@ constexpr double kEndScreenSeconds = 15;
 // Actions in one preparation: a full board takes a few dozen; past this the bot is going
 // round in circles.
 constexpr int kMaxActions = 400;
-// The most a balance holds: a price past it can never be paid.
-constexpr double kCoinCap = std::numeric_limits<int32_t>::max();
-
-struct Unit {
-    animal_type kind;
-    int tier;  // the evolution value, 0 for e1
-    int cell;
-};
-
-std::vector<Unit> Units(const LevelControl& level) {
-    std::vector<Unit> units;
-    ForEachAlly(level, [&](const Ally& ally) {
-        if (ally.dead) return;
-        units.push_back(
-            {ally.animalType, static_cast<int>(ally.evolution), game_view::CellOf(level, ally)});
-    });
-    return units;
-}
-
-std::vector<int> FreeCellIndices(const LevelControl& level) {
-    std::vector<int> free;
-    const GridSelection* board = level.grid.get();
-    if (!board) return free;
-    for (SceneObject* cell : level.FreeCells()) free.push_back(board->IndexOf(cell));
-    return free;
-}
-
-int TopTier(const std::vector<Unit>& units, animal_type kind) {
-    int top = 0;
-    for (const Unit& u : units)
-        if (u.kind == kind) top = std::max(top, u.tier + 1);
-    return top;
-}
 
 // The open screen of class T, if one is open: from the world's kept list of open screens, so
 // that a bot waiting frame by frame searches nothing.
@@ -97,10 +64,6 @@ T* OpenScreen(World& world) {
     for (Popup* popup : world.ActiveComponents<Popup>())
         if (typeid(*popup) == typeid(T)) return static_cast<T*>(popup);
     return nullptr;
-}
-
-bool Shown(const SceneObject* object) {
-    return object && object->active_in_hierarchy();
 }
 
 const char* KindName(animal_type kind) {
@@ -117,35 +80,6 @@ CampaignBot::CampaignBot(GameHost& host, KeyValueStore& store, ScenarioRunner& r
       options_(std::move(options)),
       fill_random_(options_.seed * 0x9E3779B97F4A7C15ull + 1),
       play_random_(options_.seed * 0xD1B54A32D192ED03ull + 7) {}
-
-bool CampaignBot::KeepsBonusInReach(animal_type kind, int32_t level, int32_t count) {
-    if (count >= std::numeric_limits<int32_t>::max() - 1) return false;
-    const int32_t next = Shop::Price(kind, level, count + 1);
-    return static_cast<double>(next) * Shop::kBonusPrice7 <= kCoinCap;
-}
-
-bool CampaignBot::BonusBeatsBasics(animal_type kind, int32_t level, int32_t count, int tier) {
-    const double bonus =
-        static_cast<double>(Shop::Price(kind, level, count)) *
-        (tier >= static_cast<int>(evolution::e7) ? Shop::kBonusPrice7 : Shop::kBonusPrice4);
-    // Tier value t stands for 2^t units of e1, each dearer than the one before.
-    const int64_t units = int64_t{1} << std::clamp(tier, 0, 30);
-    double basics = 0;
-    for (int64_t i = 0; i < units && basics < bonus; ++i)
-        basics += Shop::Price(kind, level,
-                              static_cast<int32_t>(std::min<int64_t>(
-                                  int64_t{count} + i, std::numeric_limits<int32_t>::max())));
-    return bonus <= basics;
-}
-
-float CampaignBot::PointerAhead(float x, float step, int64_t frames, float low, float high) {
-    const float span = high - low;
-    if (!(span > 0)) return x;
-    // Unfolded, the back-and-forth sweep is a straight run with a period of two spans.
-    float at = std::fmod(x - low + step * static_cast<float>(frames), 2 * span);
-    if (at < 0) at += 2 * span;
-    return low + (at <= span ? at : 2 * span - at);
-}
 
 int32_t CampaignBot::stored_level() const {
     // The level the game loads for the stored index: one outside the table plays the nearest
@@ -445,204 +379,11 @@ bool CampaignBot::FollowLesson(std::string& error) {
 }
 
 bool CampaignBot::Merge() {
-    const LevelControl& level = *LevelView::Of(host_.world());
-    const std::vector<Unit> units = Units(level);
-    if (casual()) {
-        // Any equal pair, either way round.
-        std::vector<std::pair<int, int>> pairs;
-        for (std::size_t i = 0; i < units.size(); ++i)
-            for (std::size_t j = i + 1; j < units.size(); ++j) {
-                const Unit& a = units[i];
-                const Unit& b = units[j];
-                if (!BoardModel::CanMerge(a.kind, static_cast<evolution>(a.tier), b.kind,
-                                          static_cast<evolution>(b.tier)))
-                    continue;
-                if (!Refused(a.cell, b.cell)) pairs.emplace_back(a.cell, b.cell);
-                if (!Refused(b.cell, a.cell)) pairs.emplace_back(b.cell, a.cell);
-            }
-        if (pairs.empty()) return false;
-        std::uniform_int_distribution<std::size_t> pick(0, pairs.size() - 1);
-        const auto [from, to] = pairs[pick(play_random_)];
-        DragChecked(from, to, true);
-        return true;
-    }
-    // The lowest pair first, so that merges cascade up through the tiers.
-    std::optional<std::pair<Unit, Unit>> best;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        for (std::size_t j = i + 1; j < units.size(); ++j) {
-            const Unit& a = units[i];
-            const Unit& b = units[j];
-            if (!BoardModel::CanMerge(a.kind, static_cast<evolution>(a.tier), b.kind,
-                                      static_cast<evolution>(b.tier)))
-                continue;
-            if (best && best->first.tier <= a.tier) continue;
-            // The merged unit stays on the target's cell: the front one for animals, the
-            // back one for archers.
-            const bool a_first = a.kind == animal_type::animal ? Row(a.cell) <= Row(b.cell)
-                                                               : Row(a.cell) >= Row(b.cell);
-            std::pair<Unit, Unit> pair = a_first ? std::pair(b, a) : std::pair(a, b);
-            if (Refused(pair.first.cell, pair.second.cell)) std::swap(pair.first, pair.second);
-            if (Refused(pair.first.cell, pair.second.cell)) continue;
-            best = pair;
-        }
-    }
-    if (!best) return false;
-    DragChecked(best->first.cell, best->second.cell, true);
-    return true;
-}
-
-bool CampaignBot::Arrange() {
-    const LevelControl& level = *LevelView::Of(host_.world());
-    const std::vector<int> free = FreeCellIndices(level);
-    if (free.empty()) return false;
-    for (const Unit& u : Units(level)) {
-        const bool archer = u.kind == animal_type::human;
-        int target = -1;
-        for (int cell : free) {
-            const bool better = archer ? Row(cell) > Row(u.cell) : Row(cell) < Row(u.cell);
-            if (!better || Refused(u.cell, cell)) continue;
-            if (target < 0 || (archer ? Row(cell) > Row(target) : Row(cell) < Row(target)))
-                target = cell;
-        }
-        if (target < 0) continue;
-        DragChecked(u.cell, target, false);
-        return true;
-    }
-    return false;
+    return casual() ? MergeCasual() : MergeSensible();
 }
 
 bool CampaignBot::Buy(LevelRecord& record) {
-    if (casual()) return BuyCasual(record);
-    const LevelControl& level = *LevelView::Of(host_.world());
-    const std::vector<Unit> units = Units(level);
-    const std::size_t free = FreeCellIndices(level).size();
-    if (free == 0) return false;
-    // A unit that neither merges at once nor leaves a cell free could fill the board with
-    // units of which no two are equal: such a board never merges or grows again.
-    auto merges = [&](animal_type kind, int tier) {
-        return std::any_of(units.begin(), units.end(),
-                           [&](const Unit& u) { return u.kind == kind && u.tier == tier; });
-    };
-    auto fits = [&](animal_type kind, int tier) { return free >= 2 || merges(kind, tier); };
-    auto bought = [&] {
-        Frames(kSettleFrames);
-        if (Units(level).size() <= units.size()) return false;
-        ++record.units_bought;
-        return true;
-    };
-    auto shown = [](const Ref<SceneObject>& button) {
-        const SceneObject* b = button.get();
-        return b && b->active_in_hierarchy();
-    };
-    // The price rule's inputs: the tier reached and the units placed, which the prices show.
-    const PlayerProfile profile(store_);
-    const int32_t animal_level = profile.animal_level();
-    const int32_t human_level = profile.human_level();
-    const int32_t animal_count = profile.animal_spawn_count();
-    const int32_t human_count = profile.human_spawn_count();
-    const bool animal_room = KeepsBonusInReach(animal_type::animal, animal_level, animal_count);
-    const bool human_room = KeepsBonusInReach(animal_type::human, human_level, human_count);
-    // The bonus offers give a unit of tier 4 or 7 for a multiple of the price, and count as
-    // one unit placed: taken when that costs less than buying and merging the basic units,
-    // or once basic units would put the next bonus past what a balance holds.
-    auto bonus_tier = [&](const Ref<SceneObject>& seven) { return shown(seven) ? 6 : 3; };
-    const int animal_bonus = bonus_tier(level.i_animal7);
-    const int human_bonus = bonus_tier(level.i_human7);
-    if (shown(level.buy_animal2) && fits(animal_type::animal, animal_bonus) &&
-        (!animal_room ||
-         BonusBeatsBasics(animal_type::animal, animal_level, animal_count, animal_bonus)) &&
-        Click("buy_animal2") && bought())
-        return true;
-    if (shown(level.buy_human2) && fits(animal_type::human, human_bonus) &&
-        (!human_room ||
-         BonusBeatsBasics(animal_type::human, human_level, human_count, human_bonus)) &&
-        Click("buy_human2") && bought())
-        return true;
-    if (options_.watch_ads && video_units_left_ > 0) {
-        for (animal_type kind : {animal_type::animal, animal_type::human}) {
-            const char* video = kind == animal_type::animal ? "buy_animal_ads" : "buy_human_ads";
-            if (!fits(kind, 0) || !Visible(video)) continue;
-            --video_units_left_;
-            ScriptVideo();
-            const bool taken = Click(video) && bought();
-            AfterVideo();
-            if (taken) return true;
-        }
-    }
-    const int32_t coins = PlayerProfile(store_).coin();
-    const bool animal_ok = animal_room && shown(level.buy_animal) && coins >= level.price_animal &&
-                           fits(animal_type::animal, 0);
-    const bool human_ok = human_room && shown(level.buy_human) && coins >= level.price_human &&
-                          fits(animal_type::human, 0);
-    if (!animal_ok && !human_ok) return false;
-    // One that merges at once first, as it carries up through the tiers; else the cheaper,
-    // which keeps both kinds coming as their prices grow apart.
-    bool animal = animal_ok && (!human_ok || level.price_animal <= level.price_human);
-    if (animal_ok && human_ok && merges(animal_type::animal, 0) != merges(animal_type::human, 0))
-        animal = merges(animal_type::animal, 0);
-    return Click(animal ? "buy_animal" : "buy_human") && bought();
-}
-
-bool CampaignBot::BuyCasual(LevelRecord& record) {
-    const LevelControl& level = *LevelView::Of(host_.world());
-    const std::vector<Unit> units = Units(level);
-    const std::size_t free = FreeCellIndices(level).size();
-    if (free == 0) return false;
-    // Even a casual player does not fill the last cell with a unit that merges with nothing:
-    // such a board can never grow again, and no table could make that campaign playable.
-    auto fits = [&](animal_type kind, int tier) {
-        return free >= 2 || std::any_of(units.begin(), units.end(), [&](const Unit& u) {
-                   return u.kind == kind && u.tier == tier;
-               });
-    };
-    auto shown = [](const Ref<SceneObject>& button) {
-        const SceneObject* b = button.get();
-        return b && b->active_in_hierarchy();
-    };
-    struct Offer {
-        const char* button;
-        bool video;
-    };
-    std::vector<Offer> offers;
-    const int32_t coins = PlayerProfile(store_).coin();
-    const struct {
-        animal_type kind;
-        const Ref<SceneObject>& buy;
-        const Ref<SceneObject>& bonus;
-        const Ref<SceneObject>& seven;
-        int32_t price;
-        const char* basic_name;
-        const char* bonus_name;
-        const char* video_name;
-    } sides[] = {{animal_type::animal, level.buy_animal, level.buy_animal2, level.i_animal7,
-                  level.price_animal, "buy_animal", "buy_animal2", "buy_animal_ads"},
-                 {animal_type::human, level.buy_human, level.buy_human2, level.i_human7,
-                  level.price_human, "buy_human", "buy_human2", "buy_human_ads"}};
-    for (const auto& side : sides) {
-        if (shown(side.bonus) && fits(side.kind, shown(side.seven) ? 6 : 3))
-            offers.push_back({side.bonus_name, false});
-        if (shown(side.buy) && coins >= side.price && fits(side.kind, 0))
-            offers.push_back({side.basic_name, false});
-        if (options_.watch_ads && video_units_left_ > 0 && fits(side.kind, 0) &&
-            Visible(side.video_name))
-            offers.push_back({side.video_name, true});
-    }
-    if (offers.empty()) return false;
-    std::uniform_int_distribution<std::size_t> pick(0, offers.size() - 1);
-    const Offer offer = offers[pick(play_random_)];
-    if (offer.video) {
-        --video_units_left_;
-        ScriptVideo();
-    }
-    bool taken = Click(offer.button);
-    if (taken) {
-        Frames(kSettleFrames);
-        taken = Units(level).size() > units.size();
-        if (taken) ++record.units_bought;
-    }
-    if (offer.video) AfterVideo();
-    // An offer that brought nothing (a failed video) still counts as a look at the shop.
-    return taken || offer.video;
+    return casual() ? BuyCasual(record) : BuySensible(record);
 }
 
 bool CampaignBot::ReinforcementFits(const LevelControl& level) const {
@@ -792,10 +533,12 @@ void CampaignBot::TakeBonus(WinPopup& end, std::string& error) {
         std::max<int64_t>(0, std::llround(options_.reaction_seconds / host_.frame_seconds()));
     const int64_t limit = static_cast<int64_t>(kEndScreenSeconds / host_.frame_seconds());
     auto press = [&] {
+        const int32_t before = PlayerProfile(store_).coin();
         ScriptVideo();
         Click("btn_bonus_coin");
         Frames(kSettleFrames);
         AfterVideo();
+        if (record_) record_->coins_bonus += int64_t{PlayerProfile(store_).coin()} - before;
     };
     // The pointer as seen a frame ago; a size that still changes is the screen popping open.
     bool seen = false;
@@ -820,54 +563,17 @@ void CampaignBot::TakeBonus(WinPopup& end, std::string& error) {
         const bool standing =
             size.x > 0 && size.y > 0 && seen && size.x == last_size.x && size.y == last_size.y;
         if (standing && casual()) {
-            // No aim: a reaction after the screen stands, or not at all.
-            if (std::bernoulli_distribution(0.5)(play_random_)) {
+            if (PressesBonusAtOnce()) {
                 Frames(reaction);
                 press();
             }
             return;
         }
         const float x = (area.min.x + area.max.x) / 2;
-        if (standing) {
-            // The best zone, and the ends of the sweep, as the bar shows them.
-            const Rect* best = nullptr;
-            int32_t best_value = 0;
-            float low = std::numeric_limits<float>::max();
-            float high = std::numeric_limits<float>::lowest();
-            std::vector<Rect> rects;
-            rects.reserve(arrow->zones.size());
-            for (const Ref<BoxRW>& ref : arrow->zones) {
-                const BoxRW* zone = ref.get();
-                const RectTransform* rect =
-                    zone ? zone->object().GetComponent<RectTransform>() : nullptr;
-                if (!rect || !zone->object().active_in_hierarchy()) continue;
-                rects.push_back(rect->CanvasRect());
-                low = std::min(low, rects.back().min.x);
-                high = std::max(high, rects.back().max.x);
-                if (zone->RW > best_value) best_value = zone->RW;
-            }
-            std::size_t index = 0;
-            for (const Ref<BoxRW>& ref : arrow->zones) {
-                const BoxRW* zone = ref.get();
-                const RectTransform* rect =
-                    zone ? zone->object().GetComponent<RectTransform>() : nullptr;
-                if (!rect || !zone->object().active_in_hierarchy()) continue;
-                if (zone->RW == best_value && !best) best = &rects[index];
-                ++index;
-            }
-            const float half = size.x / 2;
-            const float step = x - last_x;
-            // Where the pointer will be when the finger lands, a reaction and the press's own
-            // frame from now; fully inside the best zone, so that it is the last one entered.
-            if (best && step != 0) {
-                const float ahead = PointerAhead(x, step, reaction + 1, low + half, high - half);
-                const float margin = std::abs(step);
-                if (ahead - half - margin >= best->min.x && ahead + half + margin <= best->max.x) {
-                    Frames(reaction);
-                    press();
-                    return;
-                }
-            }
+        if (standing && BonusAimed(*arrow, area, last_x, reaction)) {
+            Frames(reaction);
+            press();
+            return;
         }
         seen = size.x > 0 && size.y > 0;
         last_x = x;

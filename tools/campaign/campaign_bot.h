@@ -8,6 +8,7 @@
 
 #include "board/level_view.h"
 #include "data/animal_type.h"
+#include "platform/rect_transform.h"
 #include "platform/ref.h"
 #include "tools/campaign/campaign_report.h"
 #include "tools/scenario/scenario_runner.h"
@@ -15,6 +16,7 @@
 namespace mf {
 
 class Ally;
+class ArrowBonus;
 class GameHost;
 class KeyValueStore;
 class LevelControl;
@@ -93,6 +95,9 @@ public:
 
 private:
     enum class Outcome { Won, Lost, Stuck };
+    // Frames after an action for the game to answer it: a bought unit joins its list a frame
+    // after it is made, a screen opens or closes, a lesson's arrow comes up.
+    static constexpr int64_t kSettleFrames = 3;
 
     Outcome PlayTry(LevelRecord& record, std::string& error);
     // Steps until the stored level is loaded in a fresh scene; false after a long wait.
@@ -102,14 +107,25 @@ private:
     // Leaves whatever screen is open over the board; true when one was handled.
     bool HandleScreens(std::string& error);
     bool FollowLesson(std::string& error);
+    // One merge, one move, one purchase, as the player model makes them; false when it has
+    // none to make. Each model's own are in its file (sensible_player.cpp, casual_player.cpp).
     bool Merge();
-    bool Arrange();
     bool Buy(LevelRecord& record);
+    bool MergeSensible();
+    bool Arrange();
+    bool BuySensible(LevelRecord& record);
+    bool MergeCasual();
     bool BuyCasual(LevelRecord& record);
     // Whether the unit a reinforcement brings (an e1 animal) keeps the board able to grow.
     bool ReinforcementFits(const LevelControl& level) const;
     // The end screen's bonus, after a win or a loss, as the player model takes it.
     void TakeBonus(WinPopup& end, std::string& error);
+    // Sensible: whether a press now, landing a reaction later, finds the pointer (seen at
+    // `area`, a frame after `last_x`) inside the bar's best zone.
+    bool BonusAimed(const ArrowBonus& arrow, const Rect& area, float last_x,
+                    int64_t reaction) const;
+    // Casual: whether it presses the bonus once the screen stands, or leaves it.
+    bool PressesBonusAtOnce();
     bool casual() const { return options_.player == PlayerModel::casual; }
     Outcome Battle(LevelRecord& record, std::string& error);
     // Through the end-of-level screen to the next scene load (a retry after a loss, the next

@@ -19,6 +19,8 @@ struct LevelRecord {
     double longest_battle_seconds = 0;
     // Coins the level paid over all its tries: hits, bonuses and rewards.
     int64_t coins_earned = 0;
+    // The part of it the end screen's bonus paid, over all tries: the rest is hits and rewards.
+    int64_t coins_bonus = 0;
     // The stored balance when the bot left the level.
     int32_t coins_held = 0;
     // The highest tier number (1..11, 0 for none) on the board at the last battle's start.

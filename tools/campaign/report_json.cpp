@@ -27,6 +27,7 @@ Json LevelObject(const LevelRecord& r) {
                 {"battle_seconds", Round3(r.battle_seconds)},
                 {"longest_battle_seconds", Round3(r.longest_battle_seconds)},
                 {"coins_earned", r.coins_earned},
+                {"coins_bonus", r.coins_bonus},
                 {"coins_held", r.coins_held},
                 {"top_animal_tier", r.top_animal_tier},
                 {"top_human_tier", r.top_human_tier},
@@ -225,6 +226,7 @@ private:
                   Int(item, "tries", r.tries) && Bool(item, "won", r.won) &&
                   Number(item, "battle_seconds", r.battle_seconds) &&
                   Int(item, "coins_earned", r.coins_earned) &&
+                  OptionalInt(item, "coins_bonus", r.coins_bonus) &&
                   Int(item, "coins_held", r.coins_held) &&
                   Int(item, "top_animal_tier", r.top_animal_tier) &&
                   Int(item, "top_human_tier", r.top_human_tier) &&

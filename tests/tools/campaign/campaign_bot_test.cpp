@@ -312,6 +312,8 @@ TEST(CampaignBot, TimesTheBonusToTheBestZoneAfterAWinAndALoss) {
         for (const Ref<BoxRW>& zone : screen.bonusrw->arrow->zones) best = std::max(best, zone->RW);
         EXPECT_TRUE(game.Played("click btn_bonus_coin")) << game.Tail();
         EXPECT_EQ(screen.bonusrw->reward, WinPopup::coin * best);
+        // The report tells the bonus apart from the hits: it is what the press paid.
+        EXPECT_EQ(record.coins_bonus, screen.bonusrw->reward);
     }
 }
 

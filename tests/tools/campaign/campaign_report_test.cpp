@@ -62,6 +62,7 @@ CampaignReport SmallReport() {
          .won = true,
          .battle_seconds = 12.26,
          .coins_earned = 1234567,
+         .coins_bonus = 1200000,
          .coins_held = 1200300,
          .top_animal_tier = 5,
          .top_human_tier = 3,
@@ -111,6 +112,7 @@ void ExpectSameLevels(const std::vector<LevelRecord>& a, const std::vector<Level
         EXPECT_EQ(a[i].won, b[i].won);
         EXPECT_EQ(a[i].battle_seconds, b[i].battle_seconds);
         EXPECT_EQ(a[i].coins_earned, b[i].coins_earned);
+        EXPECT_EQ(a[i].coins_bonus, b[i].coins_bonus);
         EXPECT_EQ(a[i].coins_held, b[i].coins_held);
         EXPECT_EQ(a[i].top_animal_tier, b[i].top_animal_tier);
         EXPECT_EQ(a[i].top_human_tier, b[i].top_human_tier);
