@@ -3,7 +3,8 @@
 add_executable(mf_soak_tests reliability/soak_test.cpp reliability/bounded_logs_test.cpp)
 target_link_libraries(mf_soak_tests PRIVATE mf_campaign nlohmann_json::nlohmann_json GTest::gtest_main)
 target_compile_definitions(mf_soak_tests PRIVATE MF_CONTENT_DIR="${MF_CONTENT_DIR}")
-gtest_discover_tests(mf_soak_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+# Long runs: started early (COST), so that a run does not end on them alone.
+gtest_discover_tests(mf_soak_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit COST 50)
 
 # Mounts file systems of its own (tmpfs, an ext4 image on a loop device): skips without root,
 # and is left out under node, which has no mounts.
