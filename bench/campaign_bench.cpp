@@ -15,7 +15,9 @@
 // level 14, 2.8 us (5,940 to 5,980 times; main 5,220 to 5,230). The later battles
 // field more and stronger units, so the whole campaign costs more a frame. On the tuned
 // tables every level is won, so both runs are the whole campaign: 5.1 us a frame, 3,240
-// times real time (0.36 CPU seconds, load average about 40). The benchmark
+// times real time (0.36 CPU seconds, load average about 40). With colliders synced only when
+// told of a change and the hidden screens built when first opened, 4.1 us a frame, 4,010 to
+// 4,070 times (main at 80a8532, alternately: 5.1 us, 3,290 to 3,300 times). The benchmark
 // library's "built as DEBUG" warning is about that library's own build (Debian's package
 // compiles it without NDEBUG), not about this program's.
 #include <benchmark/benchmark.h>
