@@ -41,6 +41,10 @@ bool HasUnit(const std::vector<Unit>& units, animal_type kind, int tier) {
                        [&](const Unit& u) { return u.kind == kind && u.tier == tier; });
 }
 
+Room RoomOf(const LevelControl& level) {
+    return Room{Units(level), FreeCellIndices(level).size()};
+}
+
 bool Shown(const SceneObject* object) {
     return object && object->active_in_hierarchy();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "data/animal_type.h"
@@ -33,6 +34,16 @@ std::vector<int> FreeCellIndices(const LevelControl& level);
 int TopTier(const std::vector<Unit>& units, animal_type kind);
 // Whether a unit of that kind and tier stands on the board: one bought then merges at once.
 bool HasUnit(const std::vector<Unit>& units, animal_type kind, int tier);
+
+// The board as a purchase finds it. Both players keep one rule for the last free cell: a unit
+// goes there only if it merges at once, since a board of units no two of which are equal never
+// merges or grows again (and no table could make such a campaign playable).
+struct Room {
+    std::vector<Unit> units;
+    std::size_t free = 0;
+    bool Fits(animal_type kind, int tier) const { return free >= 2 || HasUnit(units, kind, tier); }
+};
+Room RoomOf(const LevelControl& level);
 bool Shown(const SceneObject* object);
 bool Shown(const Ref<SceneObject>& object);
 

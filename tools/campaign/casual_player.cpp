@@ -18,6 +18,8 @@ namespace mf {
 
 using board_reading::FreeCellIndices;
 using board_reading::HasUnit;
+using board_reading::Room;
+using board_reading::RoomOf;
 using board_reading::Shown;
 using board_reading::Unit;
 using board_reading::Units;
@@ -46,12 +48,11 @@ bool CampaignBot::MergeCasual() {
 
 bool CampaignBot::BuyCasual(LevelRecord& record) {
     const LevelControl& level = *LevelView::Of(host_.world());
-    const std::vector<Unit> units = Units(level);
-    const std::size_t free = FreeCellIndices(level).size();
-    if (free == 0) return false;
-    // Even a casual player does not fill the last cell with a unit that merges with nothing:
-    // such a board can never grow again, and no table could make that campaign playable.
-    auto fits = [&](animal_type kind, int tier) { return free >= 2 || HasUnit(units, kind, tier); };
+    const Room room = RoomOf(level);
+    if (room.free == 0) return false;
+    const std::vector<Unit>& units = room.units;
+    // Even a casual player keeps the last free cell's rule (Room::Fits).
+    auto fits = [&](animal_type kind, int tier) { return room.Fits(kind, tier); };
     struct Offer {
         const char* button;
         bool video;

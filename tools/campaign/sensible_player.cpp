@@ -22,6 +22,8 @@ namespace mf {
 
 using board_reading::FreeCellIndices;
 using board_reading::HasUnit;
+using board_reading::Room;
+using board_reading::RoomOf;
 using board_reading::Row;
 using board_reading::Shown;
 using board_reading::Unit;
@@ -113,13 +115,11 @@ bool CampaignBot::Arrange() {
 
 bool CampaignBot::BuySensible(LevelRecord& record) {
     const LevelControl& level = *LevelView::Of(host_.world());
-    const std::vector<Unit> units = Units(level);
-    const std::size_t free = FreeCellIndices(level).size();
-    if (free == 0) return false;
-    // A unit that neither merges at once nor leaves a cell free could fill the board with
-    // units of which no two are equal: such a board never merges or grows again.
+    const Room room = RoomOf(level);
+    if (room.free == 0) return false;
+    const std::vector<Unit>& units = room.units;
     auto merges = [&](animal_type kind, int tier) { return HasUnit(units, kind, tier); };
-    auto fits = [&](animal_type kind, int tier) { return free >= 2 || merges(kind, tier); };
+    auto fits = [&](animal_type kind, int tier) { return room.Fits(kind, tier); };
     auto bought = [&] {
         Frames(kSettleFrames);
         if (Units(level).size() <= units.size()) return false;
