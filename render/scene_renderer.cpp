@@ -123,9 +123,10 @@ public:
         world_discs_.program.Start(gl_, options.gles, kSpriteVertexShader, kDiscFragmentShader);
         for (int kind = 0; kind < kSpritePrograms; ++kind)
             flat_[kind].program.Start(gl_, options.gles, kInterfaceVertexShader,
-                                      flat_fragments[kind]);
+                                      flat_fragments[kind], kInterfaceInputs);
         meshes_.Start(gl_, options.gles);
-        bake_.program.Start(gl_, options.gles, kInterfaceVertexShader, kIconBakeFragmentShader);
+        bake_.program.Start(gl_, options.gles, kInterfaceVertexShader, kIconBakeFragmentShader,
+                            kInterfaceInputs);
         // Sent now, not at the end of the caller's task.
         gl_.Flush();
         return true;

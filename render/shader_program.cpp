@@ -54,11 +54,11 @@ void IconShape(int icon, vec3 field, vec2 p, float s, float width, out float d, 
 }
 )";
 
-GLuint Compile(const Gl& gl, GLenum stage, bool gles, const char* source) {
+GLuint Compile(const Gl& gl, GLenum stage, bool gles, const char* inputs, const char* source) {
     const GLuint shader = gl.CreateShader(stage);
     const char* parts[] = {gles ? kGlesHeader : kDesktopHeader,
-                           stage == GL_FRAGMENT_SHADER ? kShapeFunctions : "", source};
-    gl.ShaderSource(shader, 3, parts, nullptr);
+                           stage == GL_FRAGMENT_SHADER ? kShapeFunctions : "", inputs, source};
+    gl.ShaderSource(shader, 4, parts, nullptr);
     gl.CompileShader(shader);
     return shader;
 }
@@ -79,14 +79,15 @@ std::string CompileFailure(const Gl& gl, GLuint shader) {
 }  // namespace
 
 bool ShaderProgram::Build(const Gl& gl, bool gles, const char* name, const char* vertex,
-                          const char* fragment, std::string& error) {
-    Start(gl, gles, vertex, fragment);
+                          const char* fragment, std::string& error, const char* fragment_inputs) {
+    Start(gl, gles, vertex, fragment, fragment_inputs);
     return Finish(gl, name, error);
 }
 
-void ShaderProgram::Start(const Gl& gl, bool gles, const char* vertex, const char* fragment) {
-    vertex_ = Compile(gl, GL_VERTEX_SHADER, gles, vertex);
-    fragment_ = Compile(gl, GL_FRAGMENT_SHADER, gles, fragment);
+void ShaderProgram::Start(const Gl& gl, bool gles, const char* vertex, const char* fragment,
+                          const char* fragment_inputs) {
+    vertex_ = Compile(gl, GL_VERTEX_SHADER, gles, "", vertex);
+    fragment_ = Compile(gl, GL_FRAGMENT_SHADER, gles, fragment_inputs, fragment);
     id_ = gl.CreateProgram();
     gl.AttachShader(id_, vertex_);
     gl.AttachShader(id_, fragment_);
@@ -210,13 +211,6 @@ void main() {
 // program's block path alone, to the same pixels, with no atlas or icon lookups. Takes the
 // interface vertex shader.
 const char* const kBlockFragmentShader = R"(
-in vec2 v_local;
-in vec4 v_shape;
-in vec4 v_color;
-in vec4 v_shade;
-in vec4 v_outline;
-in vec4 v_style;
-layout(location = 0) out vec4 o_color;
 void main() {
     vec4 color = v_color;
     float d, face, down, band;
@@ -236,19 +230,12 @@ void main() {
 // the interface vertex shader; the linker drops what they do not read.
 const char* const kGlyphFragmentShader = R"(
 uniform sampler2D u_atlas;
-in vec2 v_uv;
-in vec4 v_color;
-layout(location = 0) out vec4 o_color;
 void main() {
     o_color = vec4(v_color.rgb, v_color.a * texture(u_atlas, v_uv).r);
 }
 )";
 
 const char* const kPlainFragmentShader = R"(
-in vec2 v_local;
-in vec4 v_shape;
-in vec4 v_color;
-layout(location = 0) out vec4 o_color;
 void main() {
     float d = Box(v_local, v_shape.xy, v_shape.z);
     o_color = vec4(v_color.rgb, v_color.a * clamp(0.5 - d, 0.0, 1.0));
@@ -257,14 +244,6 @@ void main() {
 
 const char* const kIconFragmentShader = R"(
 uniform sampler2D u_icons;
-in vec2 v_local;
-in vec4 v_shape;
-in vec4 v_color;
-in vec4 v_shade;
-in vec4 v_outline;
-in vec4 v_style;
-in vec2 v_icon;
-layout(location = 0) out vec4 o_color;
 void main() {
     int icon = int(v_style.w + 0.5);
     float s = max(min(v_shape.x, v_shape.y), 1e-3);
@@ -323,15 +302,27 @@ void main() {
 }
 )";
 
+// What the interface vertex shader hands on, as the inputs of every fragment shader that
+// takes it (put in front of its source, after the shape functions): the linker drops what a
+// program does not read.
+const char* const kInterfaceInputs = R"(
+in vec2 v_uv;
+in vec2 v_local;
+in vec4 v_shape;
+in vec4 v_color;
+in vec4 v_shade;
+in vec4 v_outline;
+in vec4 v_style;
+in vec2 v_icon;
+layout(location = 0) out vec4 o_color;
+)";
+
 // The icons, baked once into a texture of distance fields, a cell each, by drawing every cell
 // with this program: icons are distance fields in a square of side 2 around the centre, from
 // the usual formulas for boxes, segments, triangles, stars and hearts. Red holds the distance
 // out of the icon, green out of the coin's face (inside its rim), blue out of the coin's
 // struck star, each over a quarter of a unit either side of the edge.
 const char* const kIconBakeFragmentShader = R"(
-in vec2 v_local;
-in vec4 v_style;
-layout(location = 0) out vec4 o_color;
 
 float Segment(vec2 p, vec2 a, vec2 b) {
     vec2 pa = p - a, ba = b - a;
@@ -442,15 +433,6 @@ void main() {
 const char* const kInterfaceFragmentShader = R"(
 uniform sampler2D u_atlas;
 uniform sampler2D u_icons;
-in vec2 v_uv;
-in vec2 v_local;
-in vec4 v_shape;
-in vec4 v_color;
-in vec4 v_shade;
-in vec4 v_outline;
-in vec4 v_style;
-in vec2 v_icon;
-layout(location = 0) out vec4 o_color;
 
 void main() {
     float coverage = texture(u_atlas, v_uv).r;

@@ -15,13 +15,16 @@ public:
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
     // False, with the compiler's or linker's log, when the driver refuses it.
+    // `fragment_inputs` goes in front of the fragment source: the inputs it shares with
+    // others of its vertex shader (kInterfaceInputs).
     bool Build(const Gl& gl, bool gles, const char* name, const char* vertex, const char* fragment,
-               std::string& error);
+               std::string& error, const char* fragment_inputs = "");
     // Build in two halves: Start hands both sources to the driver and links them without
     // asking how it went, so that the driver (a browser's GPU process) compiles while the
     // caller goes on; Finish asks, waiting for the driver when it has not finished. Programs
     // started together and finished together wait once, not once a program.
-    void Start(const Gl& gl, bool gles, const char* vertex, const char* fragment);
+    void Start(const Gl& gl, bool gles, const char* vertex, const char* fragment,
+               const char* fragment_inputs = "");
     bool Finish(const Gl& gl, const char* name, std::string& error);
     void Destroy(const Gl& gl);
 
@@ -47,6 +50,9 @@ extern const char* const kPlainFragmentShader;
 extern const char* const kBlockFragmentShader;
 extern const char* const kIconFragmentShader;
 extern const char* const kInterfaceVertexShader;
+// The inputs of every fragment shader that takes the interface vertex shader: Glyph, Plain,
+// Block, Icon, Interface and IconBake are written without them.
+extern const char* const kInterfaceInputs;
 extern const char* const kInterfaceFragmentShader;
 extern const char* const kIconBakeFragmentShader;
 // The baked icons: cells a side of the square texture, pixels a side of a cell, and how far
