@@ -471,37 +471,45 @@ public:
         changed_.clear();
     }
 
-    std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float max_distance,
-                                      uint32_t mask) {
-        float length = direction.Length();
+    // A ray's segment, as long as it asks and no longer than the longest cast, with the bodies
+    // synced and their boxes placed for it; none for a ray with no direction or no length.
+    struct RaySegment {
+        btVector3 from;
+        btVector3 to;
+        float length;
+    };
+    std::optional<RaySegment> PrepareRay(Vec3 origin, Vec3 direction, float max_distance) {
+        const float length = direction.Length();
         if (!(length > 0) || !(max_distance > 0) || !std::isfinite(length)) return std::nullopt;
         max_distance = std::min(max_distance, physics_world::kMaxRayDistance);
         SyncAll();
         collision_world_.updateAabbs();
-        Vec3 to = origin + direction * (max_distance / length);
-        btVector3 from_bt(origin.x, origin.y, origin.z);
-        btVector3 to_bt(to.x, to.y, to.z);
-        physics_world::LayerRayCallback callback(from_bt, to_bt, mask);
-        collision_world_.rayTest(from_bt, to_bt, callback);
+        const Vec3 to = origin + direction * (max_distance / length);
+        return RaySegment{btVector3(origin.x, origin.y, origin.z), btVector3(to.x, to.y, to.z),
+                          max_distance};
+    }
+
+    std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float max_distance,
+                                      uint32_t mask) {
+        const std::optional<RaySegment> ray = PrepareRay(origin, direction, max_distance);
+        if (!ray) return std::nullopt;
+        physics_world::LayerRayCallback callback(ray->from, ray->to, mask);
+        collision_world_.rayTest(ray->from, ray->to, callback);
         if (!callback.hasHit()) return std::nullopt;
         auto* body = static_cast<PhysicsBody*>(callback.m_collisionObject->getUserPointer());
         return RaycastHit{body->collider, &body->collider->object(),
                           physics_world::FromBt(callback.m_hitPointWorld),
                           physics_world::FromBt(callback.m_hitNormalWorld.normalized()),
-                          callback.m_closestHitFraction * max_distance};
+                          callback.m_closestHitFraction * ray->length};
     }
 
     // Which collider the ray meets first, boxes worked out exactly by their slabs (the
     // library casts a point at them, an iterative search); other shapes through the library.
     SceneObject* RaycastObject(Vec3 origin, Vec3 direction, float max_distance, uint32_t mask) {
-        float length = direction.Length();
-        if (!(length > 0) || !(max_distance > 0) || !std::isfinite(length)) return nullptr;
-        max_distance = std::min(max_distance, physics_world::kMaxRayDistance);
-        SyncAll();
-        collision_world_.updateAabbs();
-        const Vec3 to = origin + direction * (max_distance / length);
-        const btVector3 from_bt(origin.x, origin.y, origin.z);
-        const btVector3 to_bt(to.x, to.y, to.z);
+        const std::optional<RaySegment> ray = PrepareRay(origin, direction, max_distance);
+        if (!ray) return nullptr;
+        const btVector3& from_bt = ray->from;
+        const btVector3& to_bt = ray->to;
         physics_world::LayerRayCallback callback(from_bt, to_bt, mask);
         btTransform from_t = btTransform::getIdentity();
         btTransform to_t = btTransform::getIdentity();
