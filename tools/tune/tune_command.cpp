@@ -388,8 +388,8 @@ int TuneCommand::Run(const std::string& program, uint64_t seed, int fps,
     // The result is what whole campaigns on the best tables do, from fresh profiles. The
     // search's one-level runs start each level with the seed's random numbers afresh, so a
     // line-up on the edge of a band can tip over in a whole campaign; with --repairs, the
-    // first level a whole campaign misses is played one rung
-    // weaker, and the whole campaigns again, up to that many times. A level misses where a
+    // first level a whole campaign misses is played one rung weaker, and the whole campaigns
+    // again, up to that many times. A level misses where a
     // seed never won it, or needed more tries than a band's `tries_at_most`.
     std::vector<ChildRun> runs;
     std::vector<std::string> repairs;
